@@ -1,0 +1,705 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace hb {
+
+Engine* Engine::current_ = nullptr;
+RoutineEntry* Engine::runningRoutine = nullptr;
+
+Engine::Engine() { current_ = this; }
+
+Engine::~Engine() {
+  // Tear down every object so components see OnDisable/OnDestroy while the
+  // engine still exists; then systems go.
+  while (!objects_.empty()) {
+    SceneObject* root = objects_.back().get();
+    while (root->parent_) root = root->parent_;
+    DestroyNow(root);
+  }
+  for (auto& e : routines_)
+    if (!e->done && e->top) e->top.destroy();
+  routines_.clear();
+  systems_.clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+// ---- frame -------------------------------------------------------------------
+
+void Engine::Frame(double realDt) {
+  current_ = this;
+  TimeState& t = time_;
+  float unscaled = float(std::min<double>(realDt, t.maximumDeltaTime));
+  t.frameCount++;
+  t.unscaledDeltaTime = unscaled;
+  t.deltaTime = unscaled * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += unscaled;
+  t.realtime += realDt;
+
+  for (auto& s : systems_) s->OnInput();
+
+  // Fixed steps on scaled time; a small epsilon keeps 0.02-multiples exact.
+  fixedAccumulator_ += t.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime && steps < maxFixedStepsPerFrame) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    ++steps;
+    t.inFixedStep = true;
+    RunList(fixedList_, [](Component* c) { c->FixedUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep();
+    t.inFixedStep = false;
+  }
+  if (steps == maxFixedStepsPerFrame && fixedAccumulator_ > t.fixedDeltaTime) fixedAccumulator_ = 0;
+
+  RunStarts();
+  RunList(updateList_, [](Component* c) { c->Update(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnUpdate();
+  ResumeRoutines(false);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens();
+  RunList(lateList_, [](Component* c) { c->LateUpdate(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
+  ResumeRoutines(true);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
+  ProcessDestroyQueue();
+  ProcessSceneLoads();
+}
+
+void Engine::RunFor(double seconds, double frameTime) {
+  double ran = 0;
+  while (ran + 1e-9 < seconds && !quitRequested_) {
+    Frame(frameTime);
+    ran += frameTime;
+  }
+}
+
+template <class F>
+void Engine::RunList(std::vector<Component*>& list, F&& call) {
+  size_t n = list.size();  // components added meanwhile wait for the next frame
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->enabledState_ && c->started_) call(c);
+  }
+  if (listsDirty_) {
+    auto compact = [](std::vector<Component*>& l, size_t Component::*slot) {
+      size_t w = 0;
+      for (size_t r = 0; r < l.size(); ++r)
+        if (l[r]) {
+          l[w] = l[r];
+          l[w]->*slot = w;
+          ++w;
+        }
+      l.resize(w);
+    };
+    compact(updateList_, &Component::updateSlot_);
+    compact(lateList_, &Component::lateSlot_);
+    compact(fixedList_, &Component::fixedSlot_);
+    listsDirty_ = false;
+  }
+}
+
+void Engine::RunStarts() {
+  // Components enabled during a Start also start this frame.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->enabledState_ && !c->started_) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+  startQueue_.clear();
+}
+
+void Engine::SendAppPause(bool paused) {
+  std::vector<Ref<Component>> targets;
+  for (Component* c : all_)
+    if (c && c->enabledState_) targets.emplace_back(c);
+  for (auto& r : targets)
+    if (Component* c = r.get()) c->OnAppPause(paused);
+}
+
+void Engine::SendAppQuit() {
+  std::vector<Ref<Component>> targets;
+  for (Component* c : all_)
+    if (c && c->enabledState_) targets.emplace_back(c);
+  for (auto& r : targets)
+    if (Component* c = r.get()) c->OnAppQuit();
+}
+
+// ---- objects -------------------------------------------------------------------
+
+Scene* Engine::EnsureDefaultScene() {
+  if (activeScene_) return activeScene_;
+  auto s = std::make_unique<Scene>();
+  s->name_ = "Untitled";
+  s->loaded_ = true;
+  activeScene_ = s.get();
+  scenes_.push_back(std::move(s));
+  return activeScene_;
+}
+
+SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name)));
+  SceneObject* o = owned.get();
+  o->engineSlot_ = objects_.size();
+  objects_.push_back(std::move(owned));
+  o->scene_ = parent ? parent->scene_ : EnsureDefaultScene();
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  return o;
+}
+
+SceneObject* Engine::Instantiate(const Template& t, SceneObject* parent) {
+  if (!t) return nullptr;
+  SceneObject* root;
+  {
+    ConstructionScope scope(*this);
+    root = CreateObject(t.name(), parent);
+    t.Build(*root);
+  }
+  return root;
+}
+
+SceneObject* Engine::Instantiate(const Template& t, Vec3 position, Quat rotation, SceneObject* parent) {
+  if (!t) return nullptr;
+  SceneObject* root;
+  {
+    ConstructionScope scope(*this);
+    root = CreateObject(t.name(), parent);
+    t.Build(*root);
+    root->transform.SetPosition(position);
+    root->transform.SetRotation(rotation);
+  }
+  return root;
+}
+
+void Engine::EndConstruction() {
+  if (--constructionDepth_ > 0) return;
+  // Handlers may construct more; those run in the same flush, in order.
+  for (size_t i = 0; i < pendingCreate_.size(); ++i)
+    if (Component* c = pendingCreate_[i].get()) BringUp(c);
+  pendingCreate_.clear();
+}
+
+void Engine::RegisterComponent(Component* c, uint8_t hooks, SceneObject* obj) {
+  (void)obj;
+  c->hooks_ = hooks;
+  ++componentCount_;
+  all_.push_back(c);
+  if (hooks & kHookUpdate) { c->updateSlot_ = updateList_.size(); updateList_.push_back(c); }
+  if (hooks & kHookLate) { c->lateSlot_ = lateList_.size(); lateList_.push_back(c); }
+  if (hooks & kHookFixed) { c->fixedSlot_ = fixedList_.size(); fixedList_.push_back(c); }
+  for (auto& [type, cache] : typeCaches_)
+    if (cache.matches(c)) cache.items.emplace_back(c, c->life());
+  if (constructionDepth_ > 0)
+    pendingCreate_.emplace_back(c);
+  else
+    BringUp(c);
+}
+
+void Engine::BringUp(Component* c) {
+  SceneObject* o = c->object_;
+  if (!c->alive() || c->destroyQueued_ || !o->activeInHierarchy()) return;
+  if (!c->created_) {
+    c->created_ = true;
+    c->OnCreate();
+    if (!c->alive() || !o->activeInHierarchy()) return;
+  }
+  if (c->enabledSelf_ && !c->enabledState_) {
+    c->enabledState_ = true;
+    c->OnEnable();
+    if (!c->started_ && !c->startQueued_ && c->alive()) {
+      c->startQueued_ = true;
+      startQueue_.emplace_back(c);
+    }
+  }
+}
+
+void Engine::TakeDown(Component* c) {
+  if (c->enabledState_) {
+    c->enabledState_ = false;
+    c->OnDisable();
+  }
+}
+
+void Engine::OnObjectActivationChanged(SceneObject* obj, bool nowActive) {
+  // Walk the subtree whose hierarchy state actually changed, parents first.
+  std::vector<Ref<SceneObject>> order;
+  std::vector<SceneObject*> stack{obj};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    order.emplace_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+      if ((*it)->activeSelf_) stack.push_back(*it);
+  }
+  for (auto& ref : order) {
+    SceneObject* o = ref.get();
+    if (!o || o->activeInHierarchy() != nowActive) continue;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    if (nowActive) {
+      if (constructionDepth_ > 0) {
+        for (auto& c : comps) pendingCreate_.push_back(c);
+      } else {
+        for (auto& c : comps)
+          if (Component* p = c.get()) BringUp(p);
+      }
+    } else {
+      for (auto& c : comps)
+        if (Component* p = c.get()) TakeDown(p);
+      // Routines end with their owner's object.
+      for (auto& c : comps)
+        if (Component* p = c.get()) StopAllRoutines(p);
+    }
+  }
+}
+
+void Engine::OnComponentEnabledChanged(Component* c) {
+  if (!c->object_->activeInHierarchy()) return;
+  if (c->enabledSelf_) {
+    if (constructionDepth_ > 0)
+      pendingCreate_.emplace_back(c);
+    else
+      BringUp(c);
+  } else {
+    TakeDown(c);
+  }
+}
+
+void Engine::OnTagChanged(SceneObject* obj, const std::string& oldTag) {
+  if (!oldTag.empty() && oldTag != "Untagged") {
+    auto& v = tagIndex_[oldTag];
+    v.erase(std::remove(v.begin(), v.end(), obj), v.end());
+  }
+  const std::string& t = obj->tag_;
+  if (!t.empty() && t != "Untagged") {
+    auto& v = tagIndex_[t];
+    auto pos = std::lower_bound(v.begin(), v.end(), obj, [](SceneObject* a, SceneObject* b) {
+      return a->creationId() < b->creationId();
+    });
+    v.insert(pos, obj);
+  }
+}
+
+void Engine::Destroy(SceneObject* obj, float delay) {
+  if (!obj || !obj->alive()) return;
+  destroyQueue_.push_back({Ref<SceneObject>(obj), {}, time_.time + delay});
+}
+
+void Engine::Destroy(Component* c, float delay) {
+  if (!c || !c->alive()) return;
+  destroyQueue_.push_back({{}, Ref<Component>(c), time_.time + delay});
+}
+
+void Engine::DestroyImmediate(SceneObject* obj) {
+  if (obj && obj->alive()) DestroyNow(obj);
+}
+
+void Engine::ProcessDestroyQueue() {
+  if (destroyQueue_.empty()) return;
+  std::vector<PendingDestroy> due;
+  std::vector<PendingDestroy> later;
+  for (auto& d : destroyQueue_) (d.due <= time_.time + 1e-9 ? due : later).push_back(std::move(d));
+  destroyQueue_ = std::move(later);
+  for (auto& d : due) {
+    if (SceneObject* o = d.obj.get()) DestroyNow(o);
+    if (Component* c = d.comp.get()) DestroyComponentNow(c);
+  }
+}
+
+void Engine::DestroyNow(SceneObject* obj) {
+  // Collect the subtree, parents first.
+  std::vector<SceneObject*> order;
+  std::vector<SceneObject*> stack{obj};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->destroyQueued_) continue;
+    o->destroyQueued_ = true;
+    order.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  std::vector<Component*> comps;
+  for (SceneObject* o : order)
+    for (auto& c : o->components_) {
+      c->destroyQueued_ = true;
+      comps.push_back(c.get());
+    }
+  for (Component* c : comps) TakeDown(c);
+  for (Component* c : comps) {
+    StopAllRoutines(c);
+    if (c->created_) c->OnDestroy();
+  }
+  if (obj->parent_) {
+    auto& sib = obj->parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    obj->parent_ = nullptr;
+  }
+  // Children first, so no object outlives its parent.
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    SceneObject* o = *it;
+    for (auto& c : o->components_) {
+      StopAllRoutines(c.get());  // a handler may have started one meanwhile
+      UnregisterComponent(c.get());
+      c->MarkDead();
+    }
+    if (o->tag_ != "Untagged" && !o->tag_.empty()) {
+      auto& v = tagIndex_[o->tag_];
+      v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    }
+    o->MarkDead();
+    o->components_.clear();
+    size_t slot = o->engineSlot_;
+    std::unique_ptr<SceneObject> owned = std::move(objects_[slot]);
+    if (slot != objects_.size() - 1) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->engineSlot_ = slot;
+    }
+    objects_.pop_back();
+    owned.reset();
+  }
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (c->destroyQueued_) return;
+  c->destroyQueued_ = true;
+  TakeDown(c);
+  StopAllRoutines(c);
+  if (c->created_) c->OnDestroy();
+  StopAllRoutines(c);
+  UnregisterComponent(c);
+  c->MarkDead();
+  auto& v = c->object_->components_;
+  for (auto it = v.begin(); it != v.end(); ++it)
+    if (it->get() == c) {
+      v.erase(it);
+      break;
+    }
+}
+
+void Engine::UnregisterComponent(Component* c) {
+  --componentCount_;
+  if (c->updateSlot_ != SIZE_MAX) { updateList_[c->updateSlot_] = nullptr; listsDirty_ = true; }
+  if (c->lateSlot_ != SIZE_MAX) { lateList_[c->lateSlot_] = nullptr; listsDirty_ = true; }
+  if (c->fixedSlot_ != SIZE_MAX) { fixedList_[c->fixedSlot_] = nullptr; listsDirty_ = true; }
+  auto it = std::find(all_.begin(), all_.end(), c);
+  if (it != all_.end()) all_.erase(it);
+  for (auto& [type, cache] : typeCaches_) {
+    auto& items = cache.items;
+    for (auto jt = items.begin(); jt != items.end(); ++jt)
+      if (jt->first == c) {
+        items.erase(jt);
+        break;
+      }
+  }
+}
+
+std::vector<Component*>* Engine::CacheFor(std::type_index t, bool (*matches)(Component*)) {
+  auto it = typeCaches_.find(t);
+  if (it == typeCaches_.end()) {
+    TypeCache cache;
+    cache.matches = matches;
+    for (Component* c : all_)
+      if (matches(c)) cache.items.emplace_back(c, c->life());
+    it = typeCaches_.emplace(t, std::move(cache)).first;
+  }
+  // Reused scratch list of live pointers, in creation order.
+  static thread_local std::vector<Component*> scratch;
+  scratch.clear();
+  for (auto& [c, life] : it->second.items)
+    if (life->alive && !c->destroyQueued_) scratch.push_back(c);
+  return &scratch;
+}
+
+SceneObject* Engine::FindWithTag(const std::string& tag) const {
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return nullptr;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy() && !o->destroyQueued_) return o;
+  return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(const std::string& tag) const {
+  std::vector<SceneObject*> out;
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return out;
+  for (SceneObject* o : it->second)
+    if (o->activeInHierarchy() && !o->destroyQueued_) out.push_back(o);
+  return out;
+}
+
+SceneObject* Engine::FindByName(const std::string& name) const {
+  SceneObject* best = nullptr;
+  for (auto& o : objects_)
+    if (o->name == name && o->activeInHierarchy() && !o->destroyQueued_ &&
+        (!best || o->creationId() < best->creationId()))
+      best = o.get();
+  return best;
+}
+
+// ---- routines ------------------------------------------------------------------
+
+size_t Engine::routineCount() const {
+  size_t n = 0;
+  for (auto& e : routines_)
+    if (!e->done) ++n;
+  return n;
+}
+
+RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
+  if (!owner || !owner->alive() || !routine.valid()) return {};
+  // An inactive object runs nothing, as the owner would stop it at once.
+  if (!owner->object_->activeInHierarchy() || owner->destroyQueued_) return {};
+  auto entry = std::make_unique<RoutineEntry>();
+  RoutineEntry* e = entry.get();
+  e->id = nextRoutineId_++;
+  e->top = routine.Release();
+  e->leaf = e->top;
+  e->owner = owner;
+  e->ownerSlot = owner->routines_.size();
+  owner->routines_.push_back(e);
+  routines_.push_back(std::move(entry));
+  routineById_[e->id] = e;
+  bool alive = ResumeEntry(e);
+  return alive ? RoutineHandle{e->id} : RoutineHandle{};
+}
+
+bool Engine::ResumeEntry(RoutineEntry* e) {
+  RoutineEntry* outer = runningRoutine;
+  runningRoutine = e;
+  e->running = true;
+  e->kind = WaitKind::None;
+  e->leaf.resume();
+  e->running = false;
+  runningRoutine = outer;
+  if (e->top.done() || e->dead) {
+    FinishEntry(e);
+    return false;
+  }
+  return true;
+}
+
+void Engine::FinishEntry(RoutineEntry* e) {
+  if (e->done) return;
+  e->done = true;
+  if (e->top) e->top.destroy();
+  e->top = {};
+  e->leaf = {};
+  e->until = nullptr;
+  if (Component* o = e->owner) {
+    auto& v = o->routines_;
+    size_t slot = e->ownerSlot;
+    if (slot < v.size() && v[slot] == e) {
+      v[slot] = v.back();
+      v[slot]->ownerSlot = slot;
+      v.pop_back();
+    }
+  }
+  e->owner = nullptr;
+  routineById_.erase(e->id);
+  routinesDirty_ = true;
+}
+
+void Engine::KillEntry(RoutineEntry* e) {
+  if (e->done) return;
+  if (e->running) {
+    e->dead = true;  // destroyed as soon as its current step suspends
+    return;
+  }
+  FinishEntry(e);
+}
+
+void Engine::StopRoutine(RoutineHandle h) {
+  auto it = routineById_.find(h.id);
+  if (it != routineById_.end()) KillEntry(it->second);
+}
+
+void Engine::StopAllRoutines(Component* owner) {
+  if (!owner) return;
+  std::vector<RoutineEntry*> list = owner->routines_;
+  for (RoutineEntry* e : list) KillEntry(e);
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+  const uint64_t frame = time_.frameCount;
+  size_t n = routines_.size();  // routines started meanwhile wait for the next phase
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].get();
+    if (e->done || e->running) continue;
+    bool ready = false;
+    switch (e->kind) {
+      case WaitKind::EndOfFrame: ready = endOfFrame; break;
+      case WaitKind::NextFrame: ready = !endOfFrame && frame > e->waitFrame; break;
+      case WaitKind::Scaled: ready = !endOfFrame && frame > e->waitFrame && time_.time + 1e-6 >= e->wakeTime; break;
+      case WaitKind::Realtime:
+        ready = !endOfFrame && frame > e->waitFrame && time_.unscaledTime + 1e-6 >= e->wakeTime;
+        break;
+      case WaitKind::Until: ready = !endOfFrame && frame > e->waitFrame && e->until && e->until(); break;
+      case WaitKind::None: ready = false; break;
+    }
+    if (ready && !e->done) ResumeEntry(e);
+  }
+  if (routinesDirty_) {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->done; }),
+                    routines_.end());
+    routinesDirty_ = false;
+  }
+}
+
+// ---- scenes ----------------------------------------------------------------------
+
+int Engine::AddSceneToBuild(SceneDef def) {
+  buildScenes_.push_back(std::move(def));
+  return int(buildScenes_.size()) - 1;
+}
+
+int Engine::SceneIndex(const std::string& name) const {
+  for (size_t i = 0; i < buildScenes_.size(); ++i)
+    if (buildScenes_[i].name == name) return int(i);
+  return -1;
+}
+
+void Engine::LoadScene(const std::string& name) {
+  int i = SceneIndex(name);
+  if (i < 0) {
+    Log::Error("Scene '" + name + "' is not in the build list");
+    return;
+  }
+  LoadScene(i);
+}
+
+void Engine::LoadScene(int index) {
+  if (index < 0 || index >= int(buildScenes_.size())) {
+    Log::Error("Scene index " + std::to_string(index) + " is not in the build list");
+    return;
+  }
+  PendingLoad p;
+  p.index = index;
+  p.additive = false;
+  p.op = std::make_shared<SceneLoad>();
+  p.op->sceneName = buildScenes_[index].name;
+  p.sync = true;
+  pendingLoads_.push_back(std::move(p));
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name, bool additive) {
+  int i = SceneIndex(name);
+  if (i < 0) {
+    Log::Error("Scene '" + name + "' is not in the build list");
+    return nullptr;
+  }
+  return LoadSceneAsync(i, additive);
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index, bool additive) {
+  if (index < 0 || index >= int(buildScenes_.size())) {
+    Log::Error("Scene index " + std::to_string(index) + " is not in the build list");
+    return nullptr;
+  }
+  PendingLoad p;
+  p.index = index;
+  p.additive = additive;
+  p.op = std::make_shared<SceneLoad>();
+  p.op->sceneName = buildScenes_[index].name;
+  pendingLoads_.push_back(p);
+  return p.op;
+}
+
+void Engine::ProcessSceneLoads() {
+  if (pendingLoads_.empty()) return;
+  PendingLoad& p = pendingLoads_.front();
+  const SceneDef& def = buildScenes_[p.index];
+  if (!p.scene) {
+    auto s = std::make_unique<Scene>();
+    s->name_ = def.name;
+    s->buildIndex_ = p.index;
+    s->loaded_ = false;  // objects built into it stay inactive until activation
+    p.scene = s.get();
+    scenes_.push_back(std::move(s));
+  }
+  Scene* previousActive = activeScene_;
+  auto runStage = [&](size_t i) {
+    activeScene_ = p.scene;
+    def.stages[i]();
+    activeScene_ = previousActive;
+  };
+  if (p.sync) {
+    while (p.nextStage < def.stages.size()) runStage(p.nextStage++);
+  } else if (p.nextStage < def.stages.size()) {
+    runStage(p.nextStage++);
+    p.op->progress = def.stages.empty() ? 0.9f : 0.9f * float(p.nextStage) / float(def.stages.size());
+    if (p.nextStage < def.stages.size()) return;  // one stage per frame
+  }
+  // Activation.
+  Scene* scene = p.scene;
+  auto op = p.op;
+  bool additive = p.additive;
+  pendingLoads_.erase(pendingLoads_.begin());
+  if (!additive) {
+    for (auto& s : scenes_) {
+      if (s.get() == scene) continue;
+      std::vector<SceneObject*> roots;
+      for (auto& o : objects_)
+        if (o->scene_ == s.get() && !o->parent_) roots.push_back(o.get());
+      for (SceneObject* r : roots)
+        if (r->alive()) DestroyNow(r);
+    }
+    std::erase_if(scenes_, [&](auto& s) { return s.get() != scene; });
+    activeScene_ = scene;
+  } else if (!activeScene_) {
+    activeScene_ = scene;
+  }
+  scene->loaded_ = true;
+  std::vector<SceneObject*> roots;
+  for (auto& o : objects_)
+    if (o->scene_ == scene && !o->parent_ && o->activeSelf_) roots.push_back(o.get());
+  std::sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
+  {
+    ConstructionScope scope(*this);
+    for (SceneObject* r : roots) OnObjectActivationChanged(r, true);
+  }
+  op->progress = 1.0f;
+  op->isDone = true;
+}
+
+bool Engine::SetActiveScene(int buildIndex) {
+  for (auto& s : scenes_)
+    if (s->buildIndex_ == buildIndex && s->loaded_) {
+      activeScene_ = s.get();
+      return true;
+    }
+  return false;
+}
+
+Scene* Engine::GetSceneByName(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->name_ == name) return s.get();
+  return nullptr;
+}
+
+Scene* Engine::GetSceneByIndex(int buildIndex) const {
+  for (auto& s : scenes_)
+    if (s->buildIndex_ == buildIndex) return s.get();
+  return nullptr;
+}
+
+std::vector<Scene*> Engine::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_)
+    if (s->loaded_) out.push_back(s.get());
+  return out;
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> s) {
+  EngineSystem* raw = s.get();
+  systemByType_[typeid(*raw)] = raw;
+  systems_.push_back(std::move(s));
+}
+
+}  // namespace hb

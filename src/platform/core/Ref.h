@@ -1,0 +1,64 @@
+#pragma once
+// Object lifetime and weak references. Every scene object and component carries
+// a shared life token; a Ref<T> keeps the token and reads as none once the
+// target is destroyed, so a cross-object field can never dangle.
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+namespace hb {
+
+struct LifeToken {
+  bool alive = true;
+};
+
+class Object {
+ public:
+  Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  // Monotonic creation number: finds return objects in this order.
+  uint64_t creationId() const { return creationId_; }
+  bool alive() const { return life_->alive; }
+  const std::shared_ptr<LifeToken>& life() const { return life_; }
+
+ protected:
+  void MarkDead() { life_->alive = false; }
+
+ private:
+  std::shared_ptr<LifeToken> life_;
+  uint64_t creationId_;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), life_(p ? p->life() : nullptr) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : ptr_(o.get()), life_(ptr_ ? ptr_->life() : nullptr) {}
+
+  T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  operator T*() const { return get(); }
+  void reset() {
+    ptr_ = nullptr;
+    life_.reset();
+  }
+  // Two refs are equal when they name the same live target (or are both none).
+  template <class U>
+  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<LifeToken> life_;
+};
+
+}  // namespace hb

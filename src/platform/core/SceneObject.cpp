@@ -1,0 +1,149 @@
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+
+namespace hb {
+
+namespace detail {
+void RegisterWithEngine(Engine* e, Component* c, uint8_t hooks, SceneObject* obj) {
+  e->RegisterComponent(c, hooks, obj);
+}
+}  // namespace detail
+
+// ---- Transform --------------------------------------------------------------
+
+Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform : nullptr; }
+
+Mat4 Transform::WorldMatrix() const {
+  Mat4 local = LocalMatrix();
+  Transform* p = parent();
+  return p ? p->WorldMatrix() * local : local;
+}
+
+Vec3 Transform::position() const {
+  Transform* p = parent();
+  return p ? p->WorldMatrix().TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  Transform* p = parent();
+  localPosition = p ? p->WorldMatrix().Inverse().TransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  Transform* p = parent();
+  return p ? (p->rotation() * localRotation).Normalized() : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+  Transform* p = parent();
+  localRotation = p ? (p->rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::lossyScale() const {
+  Transform* p = parent();
+  return p ? Scale(p->lossyScale(), localScale) : localScale;
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  Vec3 d = target - position();
+  if (d.SqrLength() > 1e-12f) SetRotation(Quat::LookRotation(d, up));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  owner_->SetParent(parent ? parent->owner_ : nullptr, worldPositionStays);
+}
+
+int Transform::childCount() const { return owner_->childCount(); }
+Transform* Transform::GetChild(int index) const {
+  SceneObject* c = owner_->child(index);
+  return c ? &c->transform : nullptr;
+}
+
+// ---- SceneObject --------------------------------------------------------------
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  engine_->OnTagChanged(this, old);
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return scene_ && scene_->isLoaded();
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = active;
+  bool after = activeInHierarchy();
+  if (before != after) engine_->OnObjectActivationChanged(this, after);
+}
+
+SceneObject* SceneObject::FindChild(const std::string& n) const {
+  for (SceneObject* c : children_) {
+    if (c->name == n) return c;
+    if (SceneObject* d = c->FindChild(n)) return d;
+  }
+  return nullptr;
+}
+
+SceneObject* SceneObject::root() {
+  SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+static void SetSceneRecursive(SceneObject* o, Scene* s);
+
+void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (SceneObject* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // no cycles
+  Vec3 wp = transform.position();
+  Quat wr = transform.rotation();
+  Vec3 ws = transform.lossyScale();
+  bool before = activeInHierarchy();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(this);
+    if (newParent->scene_ != scene_) SetSceneRecursive(this, newParent->scene_);
+  }
+  if (worldPositionStays) {
+    transform.SetPosition(wp);
+    transform.SetRotation(wr);
+    Vec3 ps = newParent ? newParent->transform.lossyScale() : Vec3::One();
+    transform.localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                            ps.z != 0 ? ws.z / ps.z : ws.z};
+  }
+  bool after = activeInHierarchy();
+  if (before != after) engine_->OnObjectActivationChanged(this, after);
+}
+
+void SceneObject::AttachComponent(Component* c, std::unique_ptr<Component> owned) {
+  c->object_ = this;
+  c->engine_ = engine_;
+  components_.push_back(std::move(owned));
+}
+
+// Friend access lives in the class; this helper only walks children.
+struct SceneObjectAccess {
+  static void SetScene(SceneObject* o, Scene* s) {
+    o->scene_ = s;
+    for (SceneObject* c : o->children_) SetScene(c, s);
+  }
+};
+static void SetSceneRecursive(SceneObject* o, Scene* s) { SceneObjectAccess::SetScene(o, s); }
+
+}  // namespace hb

@@ -1,0 +1,137 @@
+#pragma once
+// A node of the scene graph: name, tag, own active flag, ordered children,
+// a transform and components. Objects are owned by the engine; the hierarchy
+// links are plain pointers kept valid by the engine's deferred destruction.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace hb {
+
+class Component;
+class Engine;
+class Scene;
+class SceneObject;
+
+class Transform {
+ public:
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale = Vec3::One();
+
+  explicit Transform(SceneObject* owner) : owner_(owner) {}
+
+  SceneObject* object() const { return owner_; }
+  Transform* parent() const;
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+  Vec3 localEulerAngles() const { return localRotation.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 deg) { localRotation = Quat::Euler(deg); }
+  Vec3 lossyScale() const;
+
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+
+  Mat4 LocalMatrix() const { return Mat4::TRS(localPosition, localRotation, localScale); }
+  Mat4 WorldMatrix() const;
+  Vec3 TransformPoint(Vec3 local) const { return WorldMatrix().TransformPoint(local); }
+  Vec3 InverseTransformPoint(Vec3 world) const { return WorldMatrix().Inverse().TransformPoint(world); }
+
+  void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
+  // Rotates about the object's own axes by Euler degrees.
+  void Rotate(Vec3 eulerDeg) { localRotation = (localRotation * Quat::Euler(eulerDeg)).Normalized(); }
+
+  // Re-parents the owner. With worldPositionStays the world pose is kept,
+  // otherwise the local pose is kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const;
+  Transform* GetChild(int index) const;
+
+ private:
+  SceneObject* owner_;
+};
+
+class SceneObject : public Object {
+ public:
+  std::string name;
+  Transform transform{this};
+
+  ~SceneObject() override;
+
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  int childCount() const { return int(children_.size()); }
+  // Child by position in child order, or none.
+  SceneObject* child(int index) const {
+    return index >= 0 && index < int(children_.size()) ? children_[index] : nullptr;
+  }
+  // First descendant with this name (depth first), or none.
+  SceneObject* FindChild(const std::string& childName) const;
+  SceneObject* root();
+  Scene* scene() const { return scene_; }
+  void SetParent(SceneObject* parent, bool worldPositionStays = true);
+
+  // Adds a component. Its creation and enabling handlers run now when the object
+  // is active (or when construction of a template copy ends).
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // On this object or the nearest ancestor.
+  template <class T>
+  T* GetComponentInParent() const;
+  // On this object or a descendant (depth first); inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Lets the physics layer treat this object as a body (movers and agents are bodies anyway).
+  bool markedAsBody = false;
+
+ private:
+  friend class Engine;
+  friend class Transform;
+  friend class Component;
+  friend struct SceneObjectAccess;
+  SceneObject(Engine* engine, std::string n) : name(std::move(n)), engine_(engine) {}
+  void AttachComponent(Component* c, std::unique_ptr<Component> owned);
+
+  Engine* engine_;
+  Scene* scene_ = nullptr;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroyQueued_ = false;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  size_t engineSlot_ = 0;
+};
+
+}  // namespace hb
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.inl"

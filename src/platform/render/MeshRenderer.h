@@ -1,0 +1,98 @@
+#pragma once
+// What the renderer draws, as plain data on scene objects. These components
+// exist headless too (the rules never read them); the OpenGL renderer in
+// render/gl/ reads them each frame.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace hb {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Color color;  // multiplied with the renderer's material colour
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;
+  Vec3 boundsMin, boundsMax;
+  void ComputeBounds();
+};
+using MeshPtr = std::shared_ptr<const MeshData>;
+
+// Procedural low-poly meshes, unit sized and centred on the origin unless said
+// otherwise; flat-shaded (each face has its own vertices). Cached by shape.
+namespace Meshes {
+MeshPtr Box();                                // 1 × 1 × 1
+MeshPtr BevelBox(float bevel = 0.1f);         // 1 × 1 × 1 with chamfered edges
+MeshPtr Cylinder(int segments = 12);          // radius 0.5, height 1
+MeshPtr Cone(int segments = 12);              // radius 0.5, height 1, apex up
+MeshPtr Sphere(int segments = 10);            // radius 0.5 (low-poly uv sphere)
+MeshPtr Capsule(int segments = 10);           // radius 0.5, height 2
+MeshPtr Plane();                              // 1 × 1 in x-z, facing up
+// Bakes pieces (mesh, local matrix, colour) into one mesh with vertex colours.
+struct Piece {
+  MeshPtr mesh;
+  Mat4 transform;
+  Color color;
+};
+MeshPtr Merge(const std::vector<Piece>& pieces);
+}  // namespace Meshes
+
+class MeshRenderer : public Component {
+ public:
+  MeshPtr mesh;
+  Color color{1, 1, 1, 1};
+  bool castShadows = true;
+  bool sway = false;          // plants: a gentle procedural sway when swaying is on
+  explicit MeshRenderer(MeshPtr m = nullptr, Color c = {1, 1, 1, 1}) : mesh(std::move(m)), color(c) {}
+};
+
+// A camera. The main camera is the enabled one with the highest priority;
+// a rig with higher priority (the focus view) takes over with a short blend.
+class Camera : public Component {
+ public:
+  float fieldOfView = 50.0f;  // vertical, degrees
+  float nearClip = 0.3f, farClip = 300.0f;
+  int priority = 0;
+  static Camera* main();
+  // Projection of a world point to screen pixels (y down) for a screen size.
+  Vec3 WorldToScreen(Vec3 world, Vec2 screenSize) const;
+  Mat4 ViewMatrix() const;
+  Mat4 ProjectionMatrix(float aspect) const;
+};
+
+// A sprite that always faces the camera (wish bubbles, icons above heads).
+class Billboard : public Component {
+ public:
+  std::string sprite;  // name in the sprite atlas
+  float size = 0.8f;
+  Color color{1, 1, 1, 1};
+};
+
+// Objects registered here get an icon and an arrow at the screen edge while
+// they are outside the view.
+class OffscreenMarker : public Component {
+ public:
+  std::string sprite;
+  Color color{1, 1, 1, 1};
+};
+
+// Scene-wide look: sun, ambient, fog, sky.
+struct RenderSettings {
+  Vec3 sunDirection = Vec3{-0.4f, -1.0f, -0.3f}.Normalized();
+  Color sunColor{1.0f, 0.96f, 0.88f};
+  Color skyTop = Color::Hex(0x6EC6FF), skyHorizon = Color::Hex(0xDFF3FF);
+  Color ambientSky = Color::Hex(0xBFD9FF), ambientGround = Color::Hex(0x8C7A5B);
+  Color fogColor = Color::Hex(0xDFF3FF);
+  float fogStart = 60, fogEnd = 160;
+  bool plantSway = true;
+  static RenderSettings& Get();
+};
+
+}  // namespace hb

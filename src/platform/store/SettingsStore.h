@@ -1,0 +1,49 @@
+#pragma once
+// The settings store: ints, floats and texts by key, kept in one JSON file
+// ($XDG_DATA_HOME/haybrook/settings.json, ~/.local/share/haybrook/ when unset,
+// or --data-dir). Save writes atomically (temporary file, flush, rename). A
+// damaged file is kept beside as settings.json.damaged-<time>, logged as an
+// error, and the store starts empty.
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace hb {
+
+class SettingsStore {
+ public:
+  static SettingsStore& Get();
+
+  // Opens the store in `dir` (created if missing) and loads it.
+  bool Open(const std::string& dir);
+  // In-memory only (tests); Save() then does nothing but succeed.
+  void OpenInMemory();
+  const std::string& path() const { return path_; }
+  const std::string& directory() const { return dir_; }
+
+  bool HasKey(const std::string& key) const;
+  int GetInt(const std::string& key, int fallback = 0) const;
+  float GetFloat(const std::string& key, float fallback = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& fallback = "") const;
+  void SetInt(const std::string& key, int v);
+  void SetFloat(const std::string& key, float v);
+  void SetString(const std::string& key, const std::string& v);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  bool Save();
+  size_t size() const { return values_.size(); }
+
+  using Value = std::variant<int, float, std::string>;
+  const std::map<std::string, Value>& values() const { return values_; }
+
+ private:
+  std::map<std::string, Value> values_;
+  std::string dir_, path_;
+  bool inMemory_ = true;
+};
+
+// The default data folder ($XDG_DATA_HOME/haybrook or ~/.local/share/haybrook).
+std::string DefaultDataDir();
+
+}  // namespace hb

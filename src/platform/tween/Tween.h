@@ -1,0 +1,143 @@
+#pragma once
+// Tweens and sequences. Every tween is linked to a target object; when the
+// target is destroyed the tween stops quietly (no callbacks). Tweens advance in
+// the frame's tween phase, on scaled time unless SetUpdate(true) (unscaled).
+//
+//   Tweens::Move(obj, {0, 2, 0}, 0.5f)->SetEase(Ease::OutCubic)->OnComplete([] { ... });
+//   auto s = Tweens::NewSequence(obj);
+//   s->Append(Tweens::Scale(obj, {1.2f, 1.2f, 1}, 0.15f))->AppendInterval(0.5f)->AppendCallback(fn);
+//
+// The default ease of a tween is out-quad; a sequence's own ease is linear.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+
+namespace hb {
+
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, Flash, InFlash, OutFlash, InOutFlash };
+
+// The standard eases, t in 0..1. The flash family takes a flash count
+// (`overshoot`, default 1) and a period (default 0).
+float EaseValue(Ease ease, float t, float overshoot = 1.0f, float period = 0.0f);
+
+enum class LoopType { Restart, Yoyo, Incremental };
+enum class RotateMode { Fast, FastBeyond360 };  // FastBeyond360 turns through the whole angle
+
+class Tween;
+using TweenPtr = std::shared_ptr<Tween>;
+
+class Tween : public std::enable_shared_from_this<Tween> {
+ public:
+  virtual ~Tween() = default;
+  TweenPtr SetEase(Ease ease, float overshoot = 1.0f, float period = 0.0f);
+  TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
+  TweenPtr SetDelay(float seconds);
+  TweenPtr SetUpdate(bool unscaledTime);
+  TweenPtr OnComplete(std::function<void()> fn);
+  TweenPtr OnUpdate(std::function<void()> fn);
+  TweenPtr SetRelative(bool relative = true);
+
+  void Pause();
+  void Play();  // resume
+  // Stops the tween; with complete it first jumps to its end (and runs OnComplete).
+  void Kill(bool complete = false);
+  void Complete();
+  bool IsActive() const;  // not killed and not finished
+  bool IsPlaying() const;
+  float Duration() const;
+  float Elapsed() const;  // of the current loop, before delay
+  Object* target() const;
+
+  // Implementation hooks (see Tweens.cpp).
+  virtual void Apply(float easedFraction) = 0;
+  virtual void OnStartValues() {}  // reads start values on the first update after the delay
+
+  // State, for the manager.
+  Ref<Object> target_;
+  bool hasTarget_ = false;
+  float duration_ = 0;
+  float delay_ = 0;
+  float elapsed_ = 0;
+  float delayElapsed_ = 0;
+  Ease ease_ = Ease::OutQuad;
+  float overshoot_ = 1.0f, period_ = 0.0f;
+  int loops_ = 1, loopsDone_ = 0;
+  LoopType loopType_ = LoopType::Restart;
+  bool unscaled_ = false, paused_ = false, killed_ = false, finished_ = false, started_ = false;
+  bool relative_ = false;
+  bool inSequence_ = false;
+  std::function<void()> onComplete_, onUpdate_;
+};
+
+class Sequence : public Tween {
+ public:
+  Sequence() { ease_ = Ease::Linear; }
+  std::shared_ptr<Sequence> Append(TweenPtr t);
+  std::shared_ptr<Sequence> Join(TweenPtr t);  // runs alongside the last appended
+  std::shared_ptr<Sequence> Insert(float atTime, TweenPtr t);
+  std::shared_ptr<Sequence> AppendInterval(float seconds);
+  std::shared_ptr<Sequence> AppendCallback(std::function<void()> fn);
+  std::shared_ptr<Sequence> PrependInterval(float seconds);
+  void Apply(float easedFraction) override;
+
+  struct Item {
+    float start = 0;
+    TweenPtr tween;              // or
+    std::function<void()> call;  // a callback at `start`
+    bool called = false;
+  };
+  std::vector<Item> items_;
+  float lastAppendStart_ = 0;
+  float lastTime_ = -1;
+};
+using SequencePtr = std::shared_ptr<Sequence>;
+
+namespace Tweens {
+// World-space position.
+TweenPtr Move(SceneObject* obj, Vec3 to, float duration);
+TweenPtr MoveX(SceneObject* obj, float to, float duration);
+TweenPtr MoveY(SceneObject* obj, float to, float duration);
+TweenPtr MoveZ(SceneObject* obj, float to, float duration);
+TweenPtr LocalMove(SceneObject* obj, Vec3 to, float duration);
+TweenPtr LocalMoveX(SceneObject* obj, float to, float duration);
+TweenPtr LocalMoveY(SceneObject* obj, float to, float duration);
+TweenPtr LocalMoveZ(SceneObject* obj, float to, float duration);
+TweenPtr Scale(SceneObject* obj, Vec3 to, float duration);
+TweenPtr Scale(SceneObject* obj, float to, float duration);
+// Euler degrees; FastBeyond360 turns through the whole angle (e.g. 0 → 720).
+TweenPtr Rotate(SceneObject* obj, Vec3 toEulerDeg, float duration, RotateMode mode = RotateMode::Fast);
+TweenPtr LocalRotate(SceneObject* obj, Vec3 toEulerDeg, float duration, RotateMode mode = RotateMode::Fast);
+// A UI rect's anchored position (see platform/ui/RectTransform.h).
+TweenPtr AnchorPos(SceneObject* obj, Vec2 to, float duration);
+// x and z linear to the end; y rises by `power` and falls back `numJumps` times.
+TweenPtr Jump(SceneObject* obj, Vec3 to, float power, int numJumps, float duration);
+// A float from a to b; `update` receives each value. Linked to `target` when given.
+TweenPtr Value(float from, float to, float duration, std::function<void(float)> update, Object* target = nullptr);
+// Catmull-Rom path from the object's current position through `waypoints`
+// (world space), sampled at waypoints × resolution and traversed at constant speed.
+TweenPtr Path(SceneObject* obj, std::vector<Vec3> waypoints, float duration, int resolution = 10);
+// A timer tween that does nothing but call OnComplete after `seconds`.
+TweenPtr Delay(float seconds, Object* target = nullptr);
+SequencePtr NewSequence(Object* target = nullptr);
+
+// Tweens whose target is `target` (playing or paused, not killed).
+bool IsTweening(Object* target);
+int Kill(Object* target, bool complete = false);
+void KillAll(bool complete = false);
+void PauseAll();
+void PlayAll();
+size_t ActiveCount();
+}  // namespace Tweens
+
+// The tween system; advances every live tween in the frame's tween phase.
+class TweenManager : public EngineSystem {
+ public:
+  void OnTweens() override;
+  void Add(TweenPtr t);
+  std::vector<TweenPtr> tweens;
+};
+
+}  // namespace hb

@@ -1,0 +1,42 @@
+#pragma once
+// Text widgets: a HUD text on a canvas and a world-space text (price and stock
+// labels). A Font names a face found through fontconfig and whether it is the
+// outlined variant; the renderer rasterises it with SDL2_ttf.
+#include <memory>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace hb {
+
+struct Font {
+  std::string family;   // fontconfig family, e.g. "DejaVu Sans"
+  bool bold = false;
+  bool outline = false; // drawn with an outline around each glyph
+  float outlineWidth = 2.0f;
+  Color outlineColor{0.1f, 0.1f, 0.1f, 1};
+};
+using FontPtr = std::shared_ptr<const Font>;
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+ public:
+  std::string text;
+  FontPtr font;
+  float fontSize = 32;  // reference pixels
+  Color color{1, 1, 1, 1};
+  TextAlign align = TextAlign::Center;
+};
+
+class WorldText : public Component {
+ public:
+  std::string text;
+  FontPtr font;
+  float worldHeight = 0.5f;  // height of a line in world units
+  Color color{1, 1, 1, 1};
+  bool faceCamera = true;
+};
+
+}  // namespace hb

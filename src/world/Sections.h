@@ -1,0 +1,25 @@
+#pragma once
+// The gameplay scene is built in sections, each in its own file, in this order.
+// Every section adds its objects to the scene being built; cross-section links
+// are looked up by name or tag after all sections ran (Link* functions).
+#include "platform/core/Engine.h"
+
+namespace world {
+
+// The numbers of the world plan in one place (positions, prices, times).
+struct HaybrookLayout;
+
+// Ground, roads, buildings, trees, houses, decoration, lights and cameras.
+void BuildEnvironment();
+// Game state, save, sound, texts: GameManager, DataManager, ResetGameManager,
+// SoundManager, LanguageManager.
+void BuildGameSystems();
+// Goods, piles, shelves and the player.
+void BuildGoodsAndPlayer();
+// Checkouts, money piles, customers' waypoints, the spawner.
+void BuildShop();
+
+// Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
+void RegisterScenes(hb::Engine& engine);
+
+}  // namespace world
