@@ -1,0 +1,105 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+bool ParseDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0';
+}
+
+bool ParseInt(const std::string& s, long long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(Usage: haybrook [options]
+
+  --headless            run without a window or sound card
+  --seconds N           headless: game seconds to run (default 30); windowed: quit after N s
+  --frame-time S        headless: fixed frame time in seconds (default 1/60)
+  --seed S              seed of the random source (default 1)
+  --data-dir DIR        where settings and saves live (default $XDG_DATA_HOME/haybrook)
+  --state-out FILE      write a JSON summary of the game state at the end
+  --autoplay            let the game play itself through the joystick
+  --input FILE          replay scripted input events (see README)
+  --screenshot FILE     render, save the last frame as PNG and exit
+  --frames N            frames to render before the screenshot (default 120)
+  --size WxH            window size (default 1280x720)
+  --scene NAME          start scene: splash, MainMenu, Haybrook or demo
+  --offline             report the network as unreachable
+  --quiet               keep information log lines off standard error
+  --version             print the version
+  --help                this text
+)";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  bool secondsGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) {
+        error = "option " + a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--offline") o.offline = true;
+    else if (a == "--quiet") o.quiet = true;
+    else if (a == "--seconds" || a == "--frame-time") {
+      if (!value(v)) return std::nullopt;
+      double d;
+      if (!ParseDouble(v, d) || d < 0 || (a == "--frame-time" && (d <= 0 || d > 1))) {
+        error = "bad value for " + a + ": " + v;
+        return std::nullopt;
+      }
+      if (a == "--seconds") { o.seconds = d; secondsGiven = true; }
+      else o.frameTime = d;
+    } else if (a == "--seed" || a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      long long n;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "bad value for " + a + ": " + v;
+        return std::nullopt;
+      }
+      if (a == "--seed") { o.seed = uint64_t(n); o.seedGiven = true; }
+      else o.frames = int(n);
+    } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
+    else if (a == "--state-out") { if (!value(o.stateOut)) return std::nullopt; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
+    else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
+    else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      long long w, h;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        error = "bad value for --size (want WxH): " + v;
+        return std::nullopt;
+      }
+      o.width = int(w);
+      o.height = int(h);
+    } else {
+      error = "unknown option: " + a;
+      return std::nullopt;
+    }
+  }
+  if (o.headless && !secondsGiven) o.seconds = 30;
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 120;
+  return o;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  double seconds = 0;          // headless: game seconds to run; windowed: 0 = until closed
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::string dataDir;         // empty: the default data folder
+  std::string stateOut;        // write the JSON state summary here at the end
+  bool autoplay = false;
+  std::string screenshot;      // write the last frame as PNG and exit
+  int frames = 0;              // frames to render before the screenshot
+  int width = 1280, height = 720;
+  std::string inputFile;       // scripted input replay
+  bool offline = false;
+  double frameTime = 1.0 / 60.0;  // headless fixed frame time
+  std::string scene;           // start scene: "splash" (window default), "Haybrook" (headless default), "demo"
+  bool quiet = false;          // headless: keep information lines off standard error
+};
+
+// Parses argv. On a bad option fills `error` and returns nullopt.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();

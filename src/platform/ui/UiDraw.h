@@ -1,0 +1,47 @@
+#pragma once
+// The UI's output for the renderer: a flat list of screen-space quads in
+// draw order, built once per frame by UiSystem. Images are CPU-side RGBA
+// bitmaps (sprite atlas pages, rasterised text); the renderer uploads each
+// one to a texture and re-uploads when `version` changes.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace hb {
+
+struct UiImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom, straight alpha
+  uint64_t version = 1;       // bump after changing the pixels
+};
+using UiImagePtr = std::shared_ptr<UiImage>;
+
+enum class UiFill : uint8_t { None, Horizontal, Radial };
+
+struct UiQuad {
+  Vec2 min, max;           // window pixels, y down
+  Color color{1, 1, 1, 1};
+  UiImagePtr image;        // none: a plain coloured quad
+  Vec2 uvMin{0, 0}, uvMax{1, 1};
+  UiFill fill = UiFill::None;
+  float fillAmount = 1.0f; // 0..1: horizontal from the left, radial clockwise from the top
+  float cornerRadius = 0;  // pixels, for rounded panels and buttons
+  int clipIndex = -1;      // index into UiDrawList::clips, or -1
+};
+
+struct UiClip {
+  Vec2 min, max;  // scroll views clip their content
+};
+
+struct UiDrawList {
+  std::vector<UiQuad> quads;
+  std::vector<UiClip> clips;
+  void Clear() {
+    quads.clear();
+    clips.clear();
+  }
+};
+
+}  // namespace hb
