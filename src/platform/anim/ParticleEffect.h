@@ -1,5 +1,12 @@
 #pragma once
 // A particle holder with a small simulation the renderer draws as billboards.
+// Particles live in world space: they leave the emitter's position and keep
+// flying when it moves. Emission draws from hb::Random, so a seeded run
+// repeats particle for particle.
+//
+// Playing means emitting, or (after a non-looping effect's emission time)
+// still having live particles. Stop ends emission at once; the particles in
+// flight live out their time unless cleared. Disabling clears everything.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -29,16 +36,22 @@ class ParticleEffect : public Component {
   bool playOnEnable = false;
   int maxParticles = 200;
 
+  // Starts emitting (with the burst); does nothing while already playing.
   void Play();
   void Stop(bool clear = false);
   bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return emitting_; }
   const std::vector<Particle>& particles() const { return particles_; }
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
+  // One step of the simulation (Update runs it with the frame time).
+  void Simulate(float dt);
 
  private:
-  bool playing_ = false;
+  void Emit(int count);
+  bool playing_ = false, emitting_ = false;
   float emitAccumulator_ = 0, playTime_ = 0;
   std::vector<Particle> particles_;
 };

@@ -38,6 +38,7 @@ class Component : public Object {
   bool enabled() const { return enabledSelf_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabledState_; }
+  bool started() const { return started_; }  // Start has run
 
   virtual void OnCreate() {}
   virtual void OnEnable() {}

@@ -633,8 +633,8 @@ void Engine::ProcessSceneLoads() {
     while (p.nextStage < def.stages.size()) runStage(p.nextStage++);
   } else if (p.nextStage < def.stages.size()) {
     runStage(p.nextStage++);
-    p.op->progress = def.stages.empty() ? 0.9f : 0.9f * float(p.nextStage) / float(def.stages.size());
-    if (p.nextStage < def.stages.size()) return;  // one stage per frame
+    p.op->progress = 0.9f * float(p.nextStage) / float(def.stages.size());
+    return;  // one stage per frame; activation comes on the frame after the last
   }
   // Activation.
   Scene* scene = p.scene;

@@ -1,8 +1,12 @@
 #pragma once
 // The navigation mesh, baked with Recast from the walkable ground (NavSurface)
-// and obstacle (NavObstacle) boxes of the loaded scenes, and the Detour crowd
+// and obstacle (NavObstacle) boxes of the active objects, and the Detour crowd
 // that moves every NavAgent. The mesh is (re)baked before the first crowd
-// update after surfaces or obstacles changed, or on Bake().
+// update or mesh query after surfaces or obstacles changed, or on Bake().
+// One solo mesh covers the whole world (a 90 x 90 world is 450 x 450 cells).
+//
+// Heights on the mesh are snapped to the exact top of the surface box under
+// them, so characters stand on the ground rather than on Recast's voxel steps.
 #include <memory>
 #include <vector>
 
@@ -24,18 +28,29 @@ struct NavBakeSettings {
 
 class NavWorld : public EngineSystem {
  public:
+  static constexpr int kMaxAgents = 128;
+
   NavWorld();
   ~NavWorld() override;
   NavBakeSettings settings;
+  // Bakes now from the active surfaces and obstacles; false (and no mesh) when
+  // there is nothing walkable. Agents are put back on the new mesh.
   bool Bake();
+  // Bakes when something changed since the last bake.
+  void EnsureBaked();
   bool hasMesh() const;
+  int polygonCount() const;
   void MarkDirty() { dirty_ = true; }
   void OnUpdate() override;  // crowd update after the every-frame handlers
 
   // Nearest point on the mesh within maxDistance of p.
   bool SamplePosition(Vec3 p, float maxDistance, Vec3* out) const;
   // Moves along the mesh surface from `from` towards `to`, sliding along edges.
+  // Returns `to` unchanged when there is no mesh near `from`.
   Vec3 MoveAlongSurface(Vec3 from, Vec3 to) const;
+  // As above; false when there is no mesh near `from` (within 1 unit across,
+  // 3 units up or down), and then *out is untouched.
+  bool TryMoveAlongSurface(Vec3 from, Vec3 to, Vec3* out) const;
   // Straight path corners from a to b (empty when none).
   std::vector<Vec3> FindPath(Vec3 a, Vec3 b) const;
 
@@ -43,21 +58,26 @@ class NavWorld : public EngineSystem {
   Impl* impl() const { return impl_.get(); }
   void RegisterAgent(NavAgent* a);
   void UnregisterAgent(NavAgent* a);
+  // Re-places the agent at its object's position, path cleared; true when on the mesh.
+  bool WarpAgent(NavAgent* a);
+  void ResetAgent(NavAgent* a);
 
  private:
   std::unique_ptr<Impl> impl_;
   bool dirty_ = true;
 };
 
-// A walkable ground box (its top face is walked on).
+// A walkable ground box (its top face is walked on), centred on the object's
+// position plus `center`, turned and scaled with the object.
 class NavSurface : public Component {
  public:
   Vec3 size{10, 0.2f, 10};
+  Vec3 center;
   void OnEnable() override;
   void OnDisable() override;
 };
 
-// A box the mesh is cut around.
+// A box the mesh is cut around (the cut keeps the agent radius from it).
 class NavObstacle : public Component {
  public:
   Vec3 size{1, 2, 1};

@@ -4,7 +4,11 @@
 // as argument. A pair counts when at least one side is a body (an object with a
 // CharacterMover or NavAgent, or markedAsBody). Trigger-to-trigger pairs count.
 // Switching a volume off (SetEnabled(false)), deactivating or destroying its
-// object ends its pairs with exits.
+// object ends its pairs with exits, delivered at once from OnDisable (so a
+// destroyed volume is still alive when its partners hear of it).
+//
+// Shapes use the object's world position, rotation and lossy scale. A volume
+// never pairs with a volume of its own object, its ancestors or descendants.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -24,6 +28,7 @@ class TriggerVolume : public Component {
   void OnDisable() override;
 
   size_t physicsSlot = SIZE_MAX;  // owned by PhysicsWorld
+  class PhysicsWorld* physicsWorld = nullptr;
 };
 
 class BoxVolume : public TriggerVolume {
@@ -42,7 +47,8 @@ class SphereVolume : public TriggerVolume {
   void WorldBounds(Vec3& min, Vec3& max) const override;
 };
 
-// Upright capsule (axis y): total height including the caps.
+// Upright capsule (local axis y): total height including the caps; the radius
+// scales with the larger of x and z, the height with y.
 class CapsuleVolume : public TriggerVolume {
  public:
   float radius = 0.5f, height = 2.0f;
@@ -51,6 +57,7 @@ class CapsuleVolume : public TriggerVolume {
   void WorldBounds(Vec3& min, Vec3& max) const override;
 };
 
+// Shape test in world space (touching counts).
 bool Overlaps(const TriggerVolume& a, const TriggerVolume& b);
 
 }  // namespace hb

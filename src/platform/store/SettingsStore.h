@@ -2,8 +2,17 @@
 // The settings store: ints, floats and texts by key, kept in one JSON file
 // ($XDG_DATA_HOME/haybrook/settings.json, ~/.local/share/haybrook/ when unset,
 // or --data-dir). Save writes atomically (temporary file, flush, rename). A
-// damaged file is kept beside as settings.json.damaged-<time>, logged as an
+// damaged file is kept beside as settings.json.damaged-<UTC time>, logged as an
 // error, and the store starts empty.
+//
+// Each value keeps its type on disk: {"version":1,"values":{"k":{"int":1}}},
+// with "float" and "text" for the other two, so a float 1.0 stays a float.
+// Floats are written with enough digits to read back bit for bit.
+//
+// Reading across types: GetInt of a float key rounds to the nearest int
+// (clamped to the int range), GetFloat of an int key converts it; a text
+// key read as a number, or a number read as text, gives the fallback.
+// Changes live in memory until Save().
 #include <map>
 #include <optional>
 #include <string>
@@ -15,7 +24,9 @@ class SettingsStore {
  public:
   static SettingsStore& Get();
 
-  // Opens the store in `dir` (created if missing) and loads it.
+  // Opens the store in `dir` (created if missing) and loads it. Returns false
+  // when the folder or the file cannot be used; the store then keeps its
+  // values in memory only, so an unreadable file is never overwritten.
   bool Open(const std::string& dir);
   // In-memory only (tests); Save() then does nothing but succeed.
   void OpenInMemory();
@@ -27,11 +38,13 @@ class SettingsStore {
   float GetFloat(const std::string& key, float fallback = 0.0f) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   void SetInt(const std::string& key, int v);
-  void SetFloat(const std::string& key, float v);
+  void SetFloat(const std::string& key, float v);  // NaN and infinities are refused
   void SetString(const std::string& key, const std::string& v);
   void DeleteKey(const std::string& key);
   void DeleteAll();
+  // Writes atomically; false (and an error line) when it could not.
   bool Save();
+  bool inMemory() const { return inMemory_; }
   size_t size() const { return values_.size(); }
 
   using Value = std::variant<int, float, std::string>;

@@ -8,6 +8,19 @@
 //   s->Append(Tweens::Scale(obj, {1.2f, 1.2f, 1}, 0.15f))->AppendInterval(0.5f)->AppendCallback(fn);
 //
 // The default ease of a tween is out-quad; a sequence's own ease is linear.
+//
+// Timing: a tween made before the frame's tween phase (in Update, a routine,
+// a contact) advances by that frame's delta in the same frame's phase, so a
+// 0.3 s tween made in frame k at 1/60 s a frame completes in frame k + 17 (its
+// 18th advance). A tween made inside the tween phase (from another tween's
+// callback) or after it (LateUpdate, end of frame) first advances in the next
+// frame. Start values (the position a move starts from, etc.) are read on the
+// first advance after the delay, not when the tween is made.
+//
+// A tween appended to a sequence leaves the manager and is driven by the
+// sequence; its own pause and time settings are then ignored. A sequence with
+// no target of its own stops quietly once a target of one of its tweens is
+// destroyed; a sequence with a target skips nested tweens whose target died.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +34,15 @@ enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, Flash, 
 
 // The standard eases, t in 0..1. The flash family takes a flash count
 // (`overshoot`, default 1) and a period (default 0).
+//
+// Flash family: the time is cut into `overshoot` (rounded, at least 1) equal
+// steps; odd steps rise from 0 to the flash's peak, even steps fall back to 0,
+// each shaped by linear (Flash), in-quad (InFlash), out-quad (OutFlash) or
+// in-out-quad (InOutFlash); a falling step is the time mirror of a rising one,
+// so the curve is continuous. With period 0 every peak is 1; a period in
+// (0, 1] damps later flashes and one in [-1, 0) makes early flashes weaker,
+// growing to full at the last. An odd count ends on its last peak, an even
+// count ends back at 0 (a blink). One flash with period 0: OutFlash is OutQuad.
 float EaseValue(Ease ease, float t, float overshoot = 1.0f, float period = 0.0f);
 
 enum class LoopType { Restart, Yoyo, Incremental };
@@ -33,11 +55,14 @@ class Tween : public std::enable_shared_from_this<Tween> {
  public:
   virtual ~Tween() = default;
   TweenPtr SetEase(Ease ease, float overshoot = 1.0f, float period = 0.0f);
-  TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
+  // -1: endless. Incremental applies to move, scale, value, anchored position
+  // and whole-angle rotation; other tweens restart.
+  TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart);
   TweenPtr SetDelay(float seconds);
   TweenPtr SetUpdate(bool unscaledTime);
   TweenPtr OnComplete(std::function<void()> fn);
   TweenPtr OnUpdate(std::function<void()> fn);
+  // The end value is taken as an offset from the start value.
   TweenPtr SetRelative(bool relative = true);
 
   void Pause();
@@ -51,9 +76,25 @@ class Tween : public std::enable_shared_from_this<Tween> {
   float Elapsed() const;  // of the current loop, before delay
   Object* target() const;
 
-  // Implementation hooks (see Tweens.cpp).
+  // Implementation hooks (see Tween.cpp).
   virtual void Apply(float easedFraction) = 0;
   virtual void OnStartValues() {}  // reads start values on the first update after the delay
+  // Back to the start values (a sequence's restart loop rewinds its tweens).
+  virtual void Rewind();
+  // A new loop begins (a sequence rewinds its tweens here).
+  virtual void OnLoopRestart() {}
+  // True when the tween's link is gone and it must stop quietly.
+  virtual bool LinkDead() const { return hasTarget_ && !target_.get(); }
+  // True when the tween (or, for a sequence, one of its tweens) drives `t`.
+  virtual bool Drives(const Object* t) const { return hasTarget_ && target_.get() == t; }
+
+  // Driven by the manager: one frame of `dt` seconds.
+  void Advance(float dt);
+  // Driven by a sequence: the state at `t` seconds since the tween's own start
+  // (delay included); finite loops only.
+  void NestedGoto(float t);
+  // Delay plus every loop (an endless tween counts one loop).
+  float FullDuration() const;
 
   // State, for the manager.
   Ref<Object> target_;
@@ -69,7 +110,16 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool unscaled_ = false, paused_ = false, killed_ = false, finished_ = false, started_ = false;
   bool relative_ = false;
   bool inSequence_ = false;
+  // Loops completed so far in Incremental mode (0 otherwise): Apply adds this
+  // many whole changes to the start value.
+  int incrementStep_ = 0;
   std::function<void()> onComplete_, onUpdate_;
+
+ protected:
+  // Applies loop `loop` at `fraction` of it (yoyo and increments handled here).
+  void ApplyLoop(int loop, float fraction);
+  bool Stopped() const { return killed_ || finished_; }
+  void Begin();
 };
 
 class Sequence : public Tween {
@@ -82,6 +132,11 @@ class Sequence : public Tween {
   std::shared_ptr<Sequence> AppendCallback(std::function<void()> fn);
   std::shared_ptr<Sequence> PrependInterval(float seconds);
   void Apply(float easedFraction) override;
+  void OnStartValues() override;
+  void Rewind() override;
+  void OnLoopRestart() override;
+  bool LinkDead() const override;
+  bool Drives(const Object* t) const override;
 
   struct Item {
     float start = 0;
@@ -92,6 +147,11 @@ class Sequence : public Tween {
   std::vector<Item> items_;
   float lastAppendStart_ = 0;
   float lastTime_ = -1;
+  std::vector<size_t> order_;  // items by start time (stable), fixed when the sequence starts
+
+ private:
+  bool Adopt(const TweenPtr& t);
+  std::shared_ptr<Sequence> Self();
 };
 using SequencePtr = std::shared_ptr<Sequence>;
 
@@ -121,10 +181,18 @@ TweenPtr Value(float from, float to, float duration, std::function<void(float)> 
 TweenPtr Path(SceneObject* obj, std::vector<Vec3> waypoints, float duration, int resolution = 10);
 // A timer tween that does nothing but call OnComplete after `seconds`.
 TweenPtr Delay(float seconds, Object* target = nullptr);
+// Give a sequence of callbacks and intervals a target: with no tween inside it
+// has nothing else to link it, and it would outlive the object its calls use.
 SequencePtr NewSequence(Object* target = nullptr);
 
-// Tweens whose target is `target` (playing or paused, not killed).
+// A request on a missing object (or without an engine) logs a warning and
+// returns a tween that never runs, so chained calls stay safe.
+
+// Tweens whose target is `target` (playing or paused, not killed); a sequence
+// counts for the targets of the tweens inside it.
 bool IsTweening(Object* target);
+// Stops those tweens (a sequence as a whole); returns how many were stopped.
+// Tweens that completion callbacks make meanwhile are left running.
 int Kill(Object* target, bool complete = false);
 void KillAll(bool complete = false);
 void PauseAll();

@@ -14,10 +14,18 @@ struct Font {
   std::string family;   // fontconfig family, e.g. "DejaVu Sans"
   bool bold = false;
   bool outline = false; // drawn with an outline around each glyph
-  float outlineWidth = 2.0f;
+  float outlineWidth = 2.0f;  // pixels at a 32-pixel text; grows with the size
   Color outlineColor{0.1f, 0.1f, 0.1f, 1};
 };
 using FontPtr = std::shared_ptr<const Font>;
+
+// The game's default faces. Both families cover Vietnamese; the rasteriser
+// falls back through fontconfig when the asked family is missing.
+namespace Fonts {
+FontPtr Make(std::string family, bool bold = false, bool outline = false);
+FontPtr Plain();     // "Noto Sans" bold
+FontPtr Outlined();  // the same with a dark outline
+}  // namespace Fonts
 
 enum class TextAlign { Left, Center, Right };
 
@@ -28,6 +36,10 @@ class Text : public Component {
   float fontSize = 32;  // reference pixels
   Color color{1, 1, 1, 1};
   TextAlign align = TextAlign::Center;
+  bool shrinkToFit = true;  // scale down to the rect's width instead of overflowing
+  // Written by the layout: the text's size in canvas units (an estimate when
+  // headless, where there is no rasteriser).
+  float preferredWidth = 0, preferredHeight = 0;
 };
 
 class WorldText : public Component {

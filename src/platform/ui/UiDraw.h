@@ -29,6 +29,7 @@ struct UiQuad {
   float fillAmount = 1.0f; // 0..1: horizontal from the left, radial clockwise from the top
   float cornerRadius = 0;  // pixels, for rounded panels and buttons
   int clipIndex = -1;      // index into UiDrawList::clips, or -1
+  float angle = 0;         // degrees, clockwise on screen about the quad's centre (spinning wheels)
 };
 
 struct UiClip {

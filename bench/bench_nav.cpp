@@ -1,0 +1,79 @@
+// The crowd update with 30 agents walking between random points of a 90 x 90
+// world with obstacles, and a bake of that world. Also counts heap
+// allocations per crowd update.
+// The counting operator new below is plain malloc/free; GCC cannot see that
+// through inlining and warns about a mismatch that is not there.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
+
+static std::atomic<long> gAllocs{0};
+void* operator new(std::size_t n) {
+  ++gAllocs;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kGround = -1.27f;
+
+void BuildWorld(hb::Engine& e) {
+  hb::SceneObject* g = e.CreateObject("ground");
+  g->transform.localPosition = {0, kGround - 0.1f, 0};
+  g->AddComponent<hb::NavSurface>()->size = {90, 0.2f, 90};
+  hb::Random::Seed(3);
+  for (int i = 0; i < 40; ++i) {  // shelves, walls, houses
+    hb::SceneObject* o = e.CreateObject("obstacle");
+    o->transform.localPosition = {hb::Random::Range(-40.0f, 40.0f), kGround + 1, hb::Random::Range(-40.0f, 40.0f)};
+    o->transform.localRotation = hb::Quat::Euler(0, hb::Random::Range(0.0f, 90.0f), 0);
+    o->AddComponent<hb::NavObstacle>()->size = {hb::Random::Range(1.0f, 8.0f), 2, hb::Random::Range(1.0f, 3.0f)};
+  }
+}
+
+hb::Vec3 RandomPoint() { return {hb::Random::Range(-42.0f, 42.0f), kGround, hb::Random::Range(-42.0f, 42.0f)}; }
+
+void BM_Bake90x90(benchmark::State& state) {
+  hb::Engine e;
+  BuildWorld(e);
+  hb::NavWorld& nav = e.System<hb::NavWorld>();
+  for (auto _ : state) benchmark::DoNotOptimize(nav.Bake());
+  state.counters["polygons"] = nav.polygonCount();
+}
+BENCHMARK(BM_Bake90x90)->Unit(benchmark::kMillisecond);
+
+void BM_CrowdUpdate30Agents(benchmark::State& state) {
+  hb::Engine e;
+  BuildWorld(e);
+  std::vector<hb::NavAgent*> agents;
+  for (int i = 0; i < 30; ++i) {
+    hb::SceneObject* o = e.CreateObject("walker");
+    o->transform.localPosition = RandomPoint();
+    agents.push_back(o->AddComponent<hb::NavAgent>());
+  }
+  hb::NavWorld& nav = e.System<hb::NavWorld>();
+  nav.Bake();
+  e.time().deltaTime = 1.0f / 60.0f;
+  long updates = 0, allocs = 0;
+  for (auto _ : state) {
+    for (hb::NavAgent* a : agents)
+      if (!a->hasDestination_ || (!a->pathPending() && !a->hasPath())) a->SetDestination(RandomPoint());
+    long before = gAllocs.load();
+    nav.OnUpdate();
+    allocs += gAllocs.load() - before;
+    ++updates;
+  }
+  state.counters["allocsPerUpdate"] = double(allocs) / double(updates);
+}
+BENCHMARK(BM_CrowdUpdate30Agents)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+}  // namespace

@@ -1,0 +1,268 @@
+#include "app/Autoplay.h"
+#include "app/AutoplayShop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/GameManager.h"
+#include "game/goods/Cart.h"
+#include "game/goods/Goods.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
+#include "game/player/PlayerControl.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/TriggerVolume.h"
+
+namespace {
+
+// The centre of an object's trigger volume, in the world.
+hb::Vec3 VolumeCentre(hb::SceneObject* o) {
+  hb::Vec3 p = o->transform.position();
+  if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
+    hb::Vec3 lo, hi;
+    v->WorldBounds(lo, hi);
+    p = (lo + hi) * 0.5f;
+    p.y = o->transform.position().y;
+  }
+  return p;
+}
+
+// Restock: fill the stack at a pile that has stock and walk into the shelf of
+// that product. The emptiest shelf that a stocked pile can feed goes first.
+class RestockShelfGoal : public AutoplayGoal {
+ public:
+  std::string name() const override { return "restock the emptiest shelf"; }
+
+  float Score(AutoplayBot& bot) override {
+    Pick(bot);
+    if (!shelf_ || !pile_) return 0;
+    // Emptier shelves matter more; always worth something while one can be fed.
+    return 10.0f / float(1 + std::max(0, shelf_->currentQuantity));
+  }
+
+  void Begin(AutoplayBot& bot) override {
+    (void)bot;
+    phase_ = Phase::ToPile;
+    waited_ = 0;
+  }
+
+  bool Step(AutoplayBot& bot) override {
+    PlayerControl* pc = bot.Player();
+    Cart* cart = pc ? pc->cart.get() : nullptr;
+    if (!cart || !shelf_) return true;
+    const int32_t id = shelf_->productNeeded;
+    switch (phase_) {
+      case Phase::ToPile: {
+        if (!pile_ || pile_->currentQuantity <= 0) {
+          phase_ = cart->CountOf(id) > 0 ? Phase::ToShelf : Phase::Done;
+          break;
+        }
+        if (Full(cart)) {
+          phase_ = Phase::ToShelf;
+          break;
+        }
+        if (bot.WalkTo(VolumeCentre(pile_->object()), 0.5f)) {
+          bot.Stop();
+          // Stand still while items hop on; a fill that cannot go on ends here.
+          if (!cart->taking) waited_ += hb::Time::deltaTime();
+          if (waited_ > 1.0f) phase_ = cart->CountOf(id) > 0 ? Phase::ToShelf : Phase::Done;
+        }
+        break;
+      }
+      case Phase::ToShelf: {
+        if (cart->CountOf(id) == 0 && !cart->taking) {
+          phase_ = Phase::StepOut;
+          break;
+        }
+        if (bot.WalkTo(VolumeCentre(shelf_->object()), 0.5f)) {
+          bot.Stop();
+          // Inside but nothing moved (the stack was busy on entry): leave and come back.
+          if (!cart->taking) {
+            waited_ += hb::Time::deltaTime();
+            if (waited_ > 1.5f) {
+              phase_ = Phase::StepOut;
+              retry_ = true;
+            }
+          } else {
+            waited_ = 0;
+          }
+        }
+        break;
+      }
+      case Phase::StepOut: {
+        hb::Vec3 out = shelf_->object()->transform.position() + hb::Vec3{0, 0, 4.0f};
+        if (bot.WalkTo(out, 0.6f)) {
+          bot.Stop();
+          if (retry_) {
+            retry_ = false;
+            waited_ = 0;
+            phase_ = Phase::ToShelf;
+          } else {
+            phase_ = Phase::Done;
+          }
+        }
+        break;
+      }
+      case Phase::Done:
+        return true;
+    }
+    return phase_ == Phase::Done;
+  }
+
+ private:
+  enum class Phase { ToPile, ToShelf, StepOut, Done };
+
+  static bool Full(Cart* cart) {
+    GameManager* gm = GameManager::instance.get();
+    const int32_t cap = std::min<int32_t>(gm ? gm->maxCart : 10, int32_t(cart->CartPos.size()));
+    return int32_t(cart->cart.size()) >= cap && !cart->taking;
+  }
+
+  void Pick(AutoplayBot& bot) {
+    shelf_ = nullptr;
+    pile_ = nullptr;
+    PlayerControl* pc = bot.Player();
+    Cart* cart = pc ? pc->cart.get() : nullptr;
+    for (Shelf* s : hb::FindAll<Shelf>()) {
+      // Goods already carried count as a source.
+      Stack* source = nullptr;
+      for (Stack* p : hb::FindAll<Stack>())
+        if (p->productToShow && p->productToShow->id == s->productNeeded && p->currentQuantity > 0) source = p;
+      const bool carrying = cart && cart->CountOf(s->productNeeded) > 0;
+      if (!source && !carrying) continue;
+      if (!shelf_ || s->currentQuantity < shelf_->currentQuantity) {
+        shelf_ = s;
+        pile_ = source;
+      }
+    }
+    if (shelf_ && !pile_ && cart && cart->CountOf(shelf_->productNeeded) > 0) {
+      // Nothing left to fetch, but the stack holds some: deliver it.
+      for (Stack* p : hb::FindAll<Stack>())
+        if (p->productToShow && p->productToShow->id == shelf_->productNeeded) pile_ = p;
+    }
+  }
+
+  hb::Ref<Shelf> shelf_;
+  hb::Ref<Stack> pile_;
+  Phase phase_ = Phase::ToPile;
+  float waited_ = 0;
+  bool retry_ = false;
+};
+
+}  // namespace
+
+PlayerControl* AutoplayBot::Player() const {
+  hb::SceneObject* p = hb::FindWithTag("Player");
+  return p ? p->GetComponent<PlayerControl>() : nullptr;
+}
+
+hb::Vec3 AutoplayBot::PlayerPosition() const {
+  PlayerControl* pc = Player();
+  return pc ? pc->transform().position() : hb::Vec3{};
+}
+
+float AutoplayBot::Distance2D(hb::Vec3 a, hb::Vec3 b) const {
+  const float dx = a.x - b.x, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+void AutoplayBot::OnCreate() { instance = hb::Ref<AutoplayBot>(this); }
+
+void AutoplayBot::OnDestroy() {
+  if (instance.get() == this) instance = nullptr;
+  hb::Input::Get().SetScriptedStick({0, 0}, false);
+}
+
+void AutoplayBot::Steer(hb::Vec2 stick) { hb::Input::Get().SetScriptedStick(stick, true); }
+
+void AutoplayBot::Stop() {
+  Steer({0, 0});
+  hasPath_ = false;
+}
+
+bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
+  const hb::Vec3 at = PlayerPosition();
+  if (Distance2D(at, target) <= within) return true;
+  const float dt = hb::Time::deltaTime();
+  repathTimer_ -= dt;
+  if (!hasPath_ || repathTimer_ <= 0 || Distance2D(pathTarget_, target) > 0.3f) {
+    auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
+    path_ = nav ? nav->FindPath(at, target) : std::vector<hb::Vec3>{};
+    if (path_.empty()) path_ = {target};  // no mesh or no path: head straight for it
+    pathTarget_ = target;
+    pathNext_ = 0;
+    repathTimer_ = 0.5f;
+    hasPath_ = true;
+  }
+  while (pathNext_ + 1 < path_.size() && Distance2D(at, path_[pathNext_]) < 0.35f) ++pathNext_;
+  hb::Vec3 next = path_[std::min(pathNext_, path_.size() - 1)];
+  hb::Vec3 d{next.x - at.x, 0, next.z - at.z};
+  const float len = d.Length();
+  if (len < 1e-4f) return false;
+  d = d / len;
+
+  // A walker that makes no headway for a second sidesteps briefly.
+  if (Distance2D(at, lastPos_) < 0.5f * dt) stuckTimer_ += dt;
+  else stuckTimer_ = 0;
+  lastPos_ = at;
+  if (stuckTimer_ > 1.0f) {
+    stuckTimer_ = 0;
+    sidestepTimer_ = 0.4f;
+    const float s = hb::Random::Range(0, 2) == 0 ? 1.0f : -1.0f;
+    sidestep_ = {-d.z * s, d.x * s};
+    hasPath_ = false;
+  }
+  if (sidestepTimer_ > 0) {
+    sidestepTimer_ -= dt;
+    d = hb::Vec3{sidestep_.x, 0, sidestep_.y};
+  }
+  // The controller moves along (-h, 0, -v): invert to get the stick.
+  Steer({-d.x, -d.z});
+  return false;
+}
+
+void AutoplayBot::Update() {
+  if (!Player()) {
+    Steer({0, 0});
+    return;
+  }
+  goalTime += hb::Time::deltaTime();
+  if (current && goalTime > maxGoalSeconds) {
+    hb::Log::Info("autoplay: giving up on " + current->name());
+    current = nullptr;
+  }
+  if (!current) {
+    float best = 0;
+    for (auto& g : goals) {
+      const float s = g->Score(*this);
+      if (s > best) {
+        best = s;
+        current = g.get();
+      }
+    }
+    if (!current) {
+      Stop();
+      return;
+    }
+    goalTime = 0;
+    current->Begin(*this);
+  }
+  if (current->Step(*this)) {
+    current = nullptr;
+    Stop();
+  }
+}
+
+void StartAutoplay(hb::Engine& engine) {
+  hb::SceneObject* o = engine.CreateObject("Autoplay");
+  auto* bot = o->AddComponent<AutoplayBot>();
+  bot->goals.push_back(std::make_unique<RestockShelfGoal>());
+  AddShopAutoplayGoals(*bot);
+  hb::Log::Info("autoplay: on");
+}
+
+void AddAutoplayGoal(std::unique_ptr<AutoplayGoal> goal) {
+  if (AutoplayBot* bot = AutoplayBot::instance.get()) bot->goals.push_back(std::move(goal));
+}

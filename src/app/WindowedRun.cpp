@@ -1,0 +1,167 @@
+#include "app/WindowedRun.h"
+
+#include "app/Autoplay.h"
+#include "app/Options.h"
+#include "platform/core/Log.h"
+
+#ifndef HB_WINDOWED
+
+int RunWindowed(const Options&) {
+  hb::Log::Error("This build has no window: run with --headless");
+  return 1;
+}
+
+#else
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/app/Application.h"
+#include "platform/app/sdl/SdlWindow.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/sdl/SdlAudioBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/sdl/SdlEventPump.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "world/Sections.h"
+
+#if __has_include("platform/ui/sdl/SdlTextRasterizer.h")
+#include "platform/ui/sdl/SdlTextRasterizer.h"
+#define HB_HAS_SDL_TEXT 1
+#endif
+
+namespace {
+
+void WriteWindowedState(const std::string& path, hb::Engine& e, int frames) {
+  nlohmann::json out;
+  out["frames"] = frames;
+  out["gameSeconds"] = e.time().time;
+  out["objects"] = e.objectCount();
+  out["routines"] = e.routineCount();
+  if (hb::SceneObject* p = e.FindWithTag("Player")) {
+    hb::Vec3 pos = p->transform.position();
+    out["player"]["x"] = pos.x;
+    out["player"]["z"] = pos.z;
+  }
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream f(tmp, std::ios::trunc);
+    f << out.dump(2) << "\n";
+    if (!f) {
+      hb::Log::Error("Cannot write the state summary to " + path);
+      return;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) hb::Log::Error("Cannot write the state summary to " + path);
+}
+
+}  // namespace
+
+int RunWindowed(const Options& o) {
+  const bool screenshotRun = !o.screenshot.empty();
+  hb::Engine engine;
+  if (o.seedGiven || screenshotRun) hb::Random::Seed(o.seed);
+  world::RegisterScenes(engine);
+
+  hb::SdlWindow window;
+  hb::WindowConfig wc;
+  wc.width = o.width;
+  wc.height = o.height;
+  wc.vsync = !screenshotRun;
+  if (!window.Open(wc)) return 1;
+  hb::GlRenderer renderer;
+  if (!renderer.Init(window.gles())) {
+    hb::Log::Error("The renderer could not start");
+    return 1;
+  }
+  renderer.images.sprite = [](const std::string& name, hb::RenderImageSources::Region& r) {
+    const hb::SpriteRef* s = hb::UiSystem::Get().atlas.Find(name);
+    if (!s) return false;
+    r = {s->image, s->uvMin, s->uvMax};
+    return true;
+  };
+  renderer.images.text = [](const hb::WorldText& t, hb::RenderImageSources::Region& r) {
+    // Rasterised at a fixed pixel height; the quad is sized in world units.
+    hb::FontPtr font = t.font ? t.font : hb::Fonts::Outlined();
+    r.image = hb::UiSystem::Get().RasterizeText(t.text, font, 48, hb::Color{1, 1, 1, 1});
+    r.uvMin = {0, 0};
+    r.uvMax = {1, 1};
+    return r.image != nullptr;
+  };
+#ifdef HB_HAS_SDL_TEXT
+  hb::UiSystem::Get().SetTextRasterizer(hb::CreateSdlTextRasterizer());
+#endif
+  engine.System<hb::AudioSystem>().SetBackend(hb::MakeSdlAudioBackend());
+  hb::Input& input = engine.System<hb::Input>();
+  if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
+    hb::Log::Error("Cannot read the input file " + o.inputFile);
+
+  std::string scene = !o.scene.empty() ? o.scene : screenshotRun ? "Haybrook" : "splash";
+  engine.LoadScene(scene);
+
+  hb::SdlEventPump pump;
+  hb::UiDrawList drawList;
+  const int fps = hb::Application::targetFrameRate > 0 ? hb::Application::targetFrameRate : 60;
+  const auto frameBudget = std::chrono::duration<double>(1.0 / fps);
+  auto last = std::chrono::steady_clock::now();
+  auto start = last;
+  int frame = 0, exitCode = 0;
+  bool autoplayStarted = false;
+  while (true) {
+    auto now = std::chrono::steady_clock::now();
+    double realDt = std::chrono::duration<double>(now - last).count();
+    last = now;
+
+    pump.Pump(engine, input, window.pixelScale(), {float(window.drawableWidth()), float(window.drawableHeight())});
+    if (pump.quitRequested() || engine.quitRequested()) {
+      engine.SendAppQuit();
+      break;
+    }
+
+    engine.Frame(screenshotRun || frame == 0 ? 1.0 / 60.0 : realDt);
+    ++frame;
+    // The bot joins once the gameplay scene is loaded (at once, or after the menus).
+    if (o.autoplay && !autoplayStarted && engine.GetSceneByName("Haybrook")) {
+      StartAutoplay(engine);
+      autoplayStarted = true;
+    }
+
+    const int w = window.drawableWidth(), h = window.drawableHeight();
+    drawList = hb::UiSystem::Get().Build();
+    renderer.Render(engine, w, h, &drawList);
+
+    if (screenshotRun && frame >= std::max(1, o.frames)) {
+      std::vector<uint8_t> rgba;
+      if (!renderer.ReadPixels(w, h, rgba) || !hb::WritePng(o.screenshot, w, h, rgba.data())) exitCode = 2;
+      engine.SendAppQuit();
+      break;
+    }
+    window.Swap();
+    if (!screenshotRun && o.seconds > 0 &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds) {
+      engine.SendAppQuit();
+      break;
+    }
+    // Vsync may be off or ignored (offscreen drivers): keep to the frame rate.
+    if (!screenshotRun) {
+      auto spent = std::chrono::steady_clock::now() - now;
+      if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+  }
+  if (!o.stateOut.empty()) WriteWindowedState(o.stateOut, engine, frame);
+  renderer.Shutdown();
+  window.Close();
+  return exitCode;
+}
+
+#endif

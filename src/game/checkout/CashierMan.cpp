@@ -1,0 +1,1 @@
+#include "game/checkout/CashierMan.h"

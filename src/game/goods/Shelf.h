@@ -1,0 +1,44 @@
+#pragma once
+// A shop shelf of one product: stocked by carriers walking into its delivery
+// volume, emptied by customers. Shows its stock as display objects switched on
+// and off one by one, restores its count from the save record.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace hb {
+class SceneObject;
+class TriggerVolume;
+}
+struct Goods;
+class Cart;
+class MatPlace;
+
+class Shelf : public hb::Component {
+ public:
+  int32_t currentQuantity = 0;
+  int32_t productNeeded = 0;
+  const Goods* productToShow = nullptr;
+  std::vector<hb::Ref<hb::SceneObject>> pos;  // display slots, fill order
+  hb::Ref<MatPlace> matPlace;
+  bool load = false;
+
+  void UpdateStockLooks();
+  hb::Routine DelayActive();
+  hb::Routine DelayDeative();
+  bool CheckCart(Cart* cart) const;
+
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(hb::TriggerVolume& other) override;
+  void OnDisable() override;
+
+  // Display routines now running (at most one of each kind).
+  bool activeRunning = false, deativeRunning = false;
+
+ private:
+  hb::RoutineHandle activeHandle_, deativeHandle_;
+  int32_t activeCount_ = -1, deativeCount_ = -1;  // count when each was last started
+};

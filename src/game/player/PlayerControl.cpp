@@ -1,0 +1,168 @@
+#include "game/player/PlayerControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/checkout/Cashier.h"
+#include "game/checkout/MoneyPiile.h"
+#include "game/core/GameManager.h"
+#include "game/goods/Cart.h"
+#include "game/goods/ParabolicMovement.h"
+#include "game/goods/Stack.h"
+#include "game/shell/SoundManager.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Joystick.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/TriggerVolume.h"
+
+void PlayerControl::Show(hb::Ref<hb::SceneObject>& obj, bool on) {
+  if (hb::SceneObject* o = obj.get())
+    if (o->activeSelf() != on) o->SetActive(on);
+}
+
+void PlayerControl::Start() {
+  oldPos = transform().position();
+  oldRotation = transform().rotation();
+}
+
+void PlayerControl::Update() {
+  const float dt = hb::Time::deltaTime();
+  GameManager* gm = GameManager::instance.get();
+
+  float h = 0, v = 0;
+  if (hb::Joystick* j = _joystick.get()) {
+    h = j->Horizontal();
+    v = j->Vertical();
+  }
+  // Both axes are negated: the camera looks toward -z, so the stick's right
+  // is world -x and its up is world -z.
+  hb::Vec3 d{-h, 0, -v};
+  const float len = d.Length();
+  d = len > 0.00001f ? d / len : hb::Vec3::Zero();
+  const float boost = gm ? gm->speedBoost : 1.0f;
+  const float s = std::min(speed * boost, kMaxSpeed);
+  _velocity = d * s;
+  if (hb::Animator* a = animator.get()) a->SetFloat("Speed", _velocity.Length());
+
+  if (h != 0 || v != 0) {
+    hb::Quat facing = hb::Quat::LookRotation(_velocity);
+    if (car)
+      transform().SetRotation(hb::RotateTowards(transform().rotation(), facing, rotationSpeed * dt));
+    else
+      transform().SetRotation(facing);
+  }
+  if (_velocity.SqrLength() >= 1e-10f) {
+    Show(tool, false);
+    idleTime = 0;
+    Show(ZZZ, false);
+  }
+  idleTime += dt;
+  if (idleTime > kIdleMarkerSeconds) Show(ZZZ, true);
+  Show(Speedy, gm && gm->speedBoostTime > 0);
+
+  ApplyGravity();
+  if (hb::CharacterMover* m = _characterController.get()) m->Move(_velocity * dt);
+  // The car leaving when its fuel runs out belongs to the delivery car.
+  spawnTime += dt;
+}
+
+void PlayerControl::ApplyGravity() {
+  hb::CharacterMover* m = _characterController.get();
+  if (m && m->isGrounded())
+    _velocity.y = 0;
+  else
+    _velocity.y -= gravity * hb::Time::deltaTime();
+}
+
+void PlayerControl::OnDisable() { spawnTime = 0; }
+
+void PlayerControl::Grab(Stack* stack) {
+  GameManager* gm = GameManager::instance.get();
+  if (!stack || !gm) return;
+  if (car && gm->truckTime <= 1) return;
+  if (Cart* c = cart.get()) c->Add(stack, gm->maxCart);
+}
+
+// The contact rules, tested in this order on the body that stays. Rules whose
+// other side is built later (money piles, pads, the zombie, sleeping workers,
+// the hired cashier, farm places) are completed by those parts.
+void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
+  hb::SceneObject* o = other.object();
+  const std::string& t = o->tag();
+  if (t == "MoneyPile") {
+    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
+  }
+  // "Unlock" (paying into a pad), "Zombie", "STOP" (a sleeping farmer's slap
+  // zone), "NO" / "MoneyReciver" (the hired cashier) and the farm places come
+  // here, in that order, with the parts that build them.
+  if (t == "Stack" || t == "Stack2") {
+    Stack* s = o->GetComponent<Stack>();
+    if (!s) s = o->GetComponentInParent<Stack>();
+    Grab(s);
+  }
+}
+
+void PlayerControl::OnTriggerEnter(hb::TriggerVolume& other) {
+  hb::SceneObject* o = other.object();
+  if (o->CompareTag("MoneyPile")) {
+    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
+  }
+  // Then: "Unlock" (the unlock-reward offer), the parked car's offer and the
+  // zombie's button, with the parts that build them.
+}
+
+void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
+  hb::SceneObject* o = other.object();
+  if (o->CompareTag("MoneyPile")) {
+    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
+  }
+  // Then: "Zombie", "STOP" and "NO" hide their buttons, with the parts that build them.
+}
+
+void PlayerControl::TakeMyMoney(MoneyPiile* piile) {
+  if (!piile || takingMoney || piile->currentQuantity <= 0) return;
+  if (Cashier* c = cashier.get(); c && c->isTaking) return;
+  StartRoutine(DelayTake(piile));
+}
+
+// One pack from the pile to the player. The amount is credited at once; the
+// flying bill is only a picture.
+hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
+  takingMoney = true;
+  GameManager* gm = GameManager::instance.get();
+  MoneyPiile* p = piile.get();
+  if (gm && p) {
+    const float pack = MoneyPiile::PackSize();
+    // A pile holding more than its slots can show hands the excess over at once.
+    const float most = pack * float(p->pos.size());
+    if (p->currentQuantity > most) {
+      gm->money += p->currentQuantity - most;
+      p->currentQuantity = most;
+    }
+    if (p->currentQuantity > 0) {
+      hb::SceneObject* bill = p->productToShow ? hb::Instantiate(p->productToShow, p->prevPos, hb::Quat::Identity())
+                                               : nullptr;
+      p->UpdateNextPos(false);
+      const float taken = p->currentQuantity >= pack ? pack : p->currentQuantity;
+      p->currentQuantity -= taken;
+      gm->money += taken;
+      if (bill) {
+        hb::Ref<hb::SceneObject> billRef(bill);
+        ::ParabolicMovement(bill, transform().position(), 0.2f, 1.0f, [billRef] {
+          if (hb::SceneObject* b = billRef.get()) hb::Destroy(b);
+        });
+      }
+      if (hb::Random::Range(0, 4) == 0) {
+        if (SoundManager* sm = SoundManager::instance.get())
+          if (hb::ClipPtr clip = sm->Slot(5)) sm->CreateSound(clip, transform().position(), 0.5f);
+      }
+      co_await hb::NextFrame();
+    }
+  }
+  takingMoney = false;
+}
+
+hb::TweenPtr PlayerControl::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration,
+                                              float height, std::function<void()> onComplete) {
+  return ::ParabolicMovement(object, target, duration, height, std::move(onComplete));
+}

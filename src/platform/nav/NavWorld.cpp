@@ -1,0 +1,632 @@
+#include "platform/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/nav/NavAgent.h"
+
+namespace hb {
+
+namespace {
+
+constexpr float kMaxAgentRadius = 1.5f;
+constexpr int kMaxStraight = 64;
+constexpr int kMaxPathPolys = 256;
+constexpr float kDestinationReach[3] = {5.0f, 5.0f, 5.0f};
+constexpr float kMoverReach[3] = {1.0f, 3.0f, 1.0f};
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr double kMaxCells = 16.0e6;  // bigger worlds get coarser cells
+
+const float* F(const Vec3& v) { return &v.x; }
+Vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
+
+void BoxCorners(const Transform& t, Vec3 center, Vec3 size, Vec3 out[8]) {
+  Mat4 m = t.WorldMatrix();
+  Vec3 h = size * 0.5f;
+  for (int i = 0; i < 8; ++i)
+    out[i] = m.TransformPoint(center + Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
+}
+
+// Convex hull on the ground plane (x, z), counter-clockwise.
+int HullXZ(const Vec3 pts[8], Vec3 hull[16]) {
+  Vec3 p[8];
+  std::copy(pts, pts + 8, p);
+  std::sort(p, p + 8, [](Vec3 a, Vec3 b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  auto cross = [](Vec3 o, Vec3 a, Vec3 b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
+  int k = 0;
+  for (int i = 0; i < 8; ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  for (int i = 6, t = k + 1; i >= 0; --i) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], p[i]) <= 0) --k;
+    hull[k++] = p[i];
+  }
+  return k - 1;
+}
+
+struct RcDeleter {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+template <class T>
+using RcPtr = std::unique_ptr<T, RcDeleter>;
+
+}  // namespace
+
+struct NavWorld::Impl {
+  struct SurfaceBox {
+    Vec3 c;
+    Quat rot;
+    Vec3 half;
+  };
+  dtNavMesh* mesh = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtCrowd* crowd = nullptr;
+  dtQueryFilter filter;
+  int polys = 0;
+  std::vector<Ref<NavAgent>> agents;  // registration order
+  std::vector<SurfaceBox> surfaces;   // for exact ground heights
+  float heightTolerance = 0.25f;
+
+  ~Impl() { Free(); }
+  void Free() {
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+    crowd = nullptr;
+    query = nullptr;
+    mesh = nullptr;
+    polys = 0;
+  }
+
+  // The exact top of the surface box under p, when Recast's height is near it.
+  float RefineHeight(Vec3 p) const {
+    float best = p.y, bestDiff = heightTolerance;
+    for (const SurfaceBox& s : surfaces) {
+      Vec3 up = s.rot * Vec3::Up();
+      if (up.y < 0) up = -up;
+      if (up.y < 0.5f) continue;
+      Vec3 top = s.c + up * s.half.y;
+      float y = top.y - (up.x * (p.x - top.x) + up.z * (p.z - top.z)) / up.y;
+      Vec3 local = s.rot.Inverse() * (Vec3{p.x, y, p.z} - s.c);
+      const float m = 1e-3f;
+      if (std::fabs(local.x) > s.half.x + m || std::fabs(local.z) > s.half.z + m) continue;
+      float d = std::fabs(y - p.y);
+      if (d < bestDiff) {
+        bestDiff = d;
+        best = y;
+      }
+    }
+    return best;
+  }
+
+  float Remaining(const dtCrowdAgent* ag) const {
+    const dtPathCorridor& cor = ag->corridor;
+    float straight[kMaxStraight * 3];
+    unsigned char flags[kMaxStraight];
+    dtPolyRef refs[kMaxStraight];
+    int n = 0;
+    query->findStraightPath(ag->npos, cor.getTarget(), cor.getPath(), cor.getPathCount(), straight, flags, refs, &n,
+                            kMaxStraight, 0);
+    if (n == 0) return dtVdist(ag->npos, cor.getTarget());
+    float d = 0;
+    const float* prev = ag->npos;
+    for (int i = 0; i < n; ++i) {
+      d += dtVdist(prev, straight + i * 3);
+      prev = straight + i * 3;
+    }
+    if (!(flags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, cor.getTarget());
+    return d;
+  }
+
+  static dtCrowdAgentParams ParamsOf(const NavAgent& a) {
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a.radius);
+    p.height = std::max(0.01f, a.height);
+    p.maxAcceleration = std::max(0.0f, a.acceleration);
+    p.maxSpeed = a.isStopped ? 0.0f : std::max(0.0f, a.speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = std::max(0.0f, a.separationWeight);
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = 0;
+    return p;
+  }
+
+  static void RecordParams(NavAgent& a, const dtCrowdAgentParams& p) {
+    a.applied_[0] = a.radius;
+    a.applied_[1] = a.height;
+    a.applied_[2] = a.acceleration;
+    a.applied_[3] = p.maxSpeed;
+  }
+
+  static void Halt(dtCrowdAgent* ag) {
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+  }
+
+  void PlaceObject(NavAgent& a, const dtCrowdAgent* ag) {
+    Vec3 p = V(ag->npos);
+    p.y = RefineHeight(p);
+    a.transform().SetPosition(p);
+    a.lastWritten_ = a.transform().position();
+  }
+
+  void AddToCrowd(NavAgent& a) {
+    Vec3 pos = a.transform().position();
+    a.lastWritten_ = pos;
+    dtCrowdAgentParams p = ParamsOf(a);
+    int idx = crowd->addAgent(F(pos), &p);
+    if (idx < 0) {
+      if (!a.crowdFullLogged_)
+        Log::Warning("Navigation crowd is full (" + std::to_string(kMaxAgents) + " agents): '" + a.name() +
+                     "' waits for a free place");
+      a.crowdFullLogged_ = true;
+      return;
+    }
+    RecordParams(a, p);
+    a.crowdIndex = idx;
+    const dtCrowdAgent* ag = crowd->getAgent(idx);
+    a.onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
+    if (a.onMesh_) PlaceObject(a, ag);
+    if (a.hasDestination_ && !a.arrived_) {
+      a.requestPending_ = true;
+      a.pathPending_ = true;
+    }
+  }
+
+  void RemoveFromCrowd(NavAgent& a) {
+    if (crowd && a.crowdIndex >= 0) crowd->removeAgent(a.crowdIndex);
+    a.crowdIndex = -1;
+    a.onMesh_ = false;
+  }
+
+  void SubmitRequest(NavAgent& a) {
+    a.requestPending_ = false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query->findNearestPoly(F(a.destination_), kDestinationReach, &filter, &ref, nearest);
+    if (!ref || !crowd->requestMoveTarget(a.crowdIndex, ref, nearest)) {
+      a.pathPending_ = false;
+      a.hasPath_ = false;
+      a.remaining_ = kInf;
+      return;
+    }
+    a.meshTarget_ = V(nearest);
+    a.pathPending_ = true;
+  }
+};
+
+NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
+
+NavWorld::~NavWorld() {
+  for (auto& r : impl_->agents)
+    if (NavAgent* a = r.get()) {
+      a->crowdIndex = -1;
+      a->onMesh_ = false;
+      a->world_ = nullptr;
+    }
+}
+
+bool NavWorld::hasMesh() const { return impl_->query != nullptr; }
+int NavWorld::polygonCount() const { return impl_->polys; }
+
+void NavWorld::EnsureBaked() {
+  if (dirty_) Bake();
+}
+
+bool NavWorld::Bake() {
+  dirty_ = false;
+  Impl& m = *impl_;
+  for (auto& r : m.agents)
+    if (NavAgent* a = r.get()) {
+      a->crowdIndex = -1;
+      a->onMesh_ = false;
+    }
+  m.Free();
+  m.surfaces.clear();
+  Engine* engine = Engine::TryGet();
+  if (!engine) return false;
+
+  std::vector<float> verts;
+  std::vector<int> tris;
+  float bmin[3] = {kInf, kInf, kInf}, bmax[3] = {-kInf, -kInf, -kInf};
+  static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+  for (NavSurface* s : engine->FindAll<NavSurface>()) {
+    if (!s->isActiveAndEnabled()) continue;
+    const Transform& t = s->transform();
+    Vec3 c[8];
+    BoxCorners(t, s->center, s->size, c);
+    Vec3 scale = t.lossyScale();
+    Vec3 half = Scale(s->size, scale) * 0.5f;
+    half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+    m.surfaces.push_back({t.TransformPoint(s->center), t.rotation(), half});
+    Vec3 mid = m.surfaces.back().c;
+    int base = int(verts.size() / 3);
+    for (auto& p : c) {
+      verts.insert(verts.end(), {p.x, p.y, p.z});
+      bmin[0] = std::min(bmin[0], p.x), bmin[1] = std::min(bmin[1], p.y), bmin[2] = std::min(bmin[2], p.z);
+      bmax[0] = std::max(bmax[0], p.x), bmax[1] = std::max(bmax[1], p.y), bmax[2] = std::max(bmax[2], p.z);
+    }
+    for (auto& f : kFaces) {
+      Vec3 fc = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) * 0.25f;
+      for (int k = 0; k < 2; ++k) {
+        int i0 = f[0], i1 = f[1 + k], i2 = f[2 + k];
+        Vec3 n = Cross(c[i1] - c[i0], c[i2] - c[i0]);
+        float out = Dot(n, fc - mid);
+        // Recast walks on faces whose normal points up: wind every face outwards
+        // (a flat box has no inside, so its faces all face up).
+        if (out < 0 || (std::fabs(out) < 1e-9f && n.y < 0)) std::swap(i1, i2);
+        tris.insert(tris.end(), {base + i0, base + i1, base + i2});
+      }
+    }
+  }
+  if (tris.empty()) return false;
+
+  const NavBakeSettings& st = settings;
+  rcConfig cfg{};
+  cfg.cs = std::max(0.01f, st.cellSize);
+  cfg.ch = std::max(0.01f, st.cellHeight);
+  double area = double(bmax[0] - bmin[0]) * double(bmax[2] - bmin[2]);
+  if (area / (double(cfg.cs) * cfg.cs) > kMaxCells) {
+    cfg.cs = float(std::sqrt(area / kMaxCells));
+    Log::Warning("Navigation mesh: the ground is too large for cells of " + std::to_string(st.cellSize) +
+                 "; using " + std::to_string(cfg.cs));
+  }
+  cfg.walkableSlopeAngle = st.agentMaxSlope;
+  cfg.walkableHeight = std::max(3, int(std::ceil(st.agentHeight / cfg.ch)));
+  cfg.walkableClimb = std::max(0, int(std::floor(st.agentMaxClimb / cfg.ch)));
+  cfg.walkableRadius = std::max(0, int(std::ceil(st.agentRadius / cfg.cs)));
+  cfg.maxEdgeLen = int(12.0f / cfg.cs);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = 16;
+  cfg.mergeRegionArea = 400;
+  cfg.maxVertsPerPoly = 6;
+  cfg.detailSampleDist = cfg.cs * 6.0f;
+  cfg.detailSampleMaxError = cfg.ch;
+  bmin[0] -= cfg.cs, bmin[2] -= cfg.cs, bmin[1] -= 1.0f;
+  bmax[0] += cfg.cs, bmax[2] += cfg.cs, bmax[1] += st.agentHeight + 1.0f;
+  rcVcopy(cfg.bmin, bmin);
+  rcVcopy(cfg.bmax, bmax);
+  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  m.heightTolerance = 2.0f * cfg.ch + 0.05f;
+
+  rcContext ctx(false);
+  auto fail = [](const char* stage) {
+    Log::Error(std::string("Navigation mesh bake failed: ") + stage);
+    return false;
+  };
+  RcPtr<rcHeightfield> hf(rcAllocHeightfield());
+  if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    return fail("heightfield");
+  int nv = int(verts.size() / 3), nt = int(tris.size() / 3);
+  std::vector<unsigned char> areas(size_t(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+    return fail("rasterise");
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+  RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+    return fail("compact heightfield");
+  hf.reset();
+
+  // Obstacles are cut out before erosion, so the mesh keeps the agent radius from them.
+  for (NavObstacle* o : engine->FindAll<NavObstacle>()) {
+    if (!o->isActiveAndEnabled()) continue;
+    Vec3 c[8], hull[16];
+    BoxCorners(o->transform(), o->center, o->size, c);
+    float lo = kInf, hi = -kInf;
+    for (auto& p : c) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    int n = HullXZ(c, hull);
+    if (n < 3) continue;
+    float hv[16 * 3];
+    for (int i = 0; i < n; ++i) hv[i * 3] = hull[i].x, hv[i * 3 + 1] = lo, hv[i * 3 + 2] = hull[i].z;
+    rcMarkConvexPolyArea(&ctx, hv, n, lo - st.agentMaxClimb, hi, RC_NULL_AREA, *chf);
+  }
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
+  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
+  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  RcPtr<rcContourSet> cset(rcAllocContourSet());
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+    return fail("contours");
+  RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
+  if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
+  RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    return fail("detail mesh");
+  if (pmesh->npolys == 0) {
+    Log::Warning("Navigation mesh: nothing walkable");
+    return false;
+  }
+  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+
+  dtNavMeshCreateParams p{};
+  p.verts = pmesh->verts;
+  p.vertCount = pmesh->nverts;
+  p.polys = pmesh->polys;
+  p.polyAreas = pmesh->areas;
+  p.polyFlags = pmesh->flags;
+  p.polyCount = pmesh->npolys;
+  p.nvp = pmesh->nvp;
+  p.detailMeshes = dmesh->meshes;
+  p.detailVerts = dmesh->verts;
+  p.detailVertsCount = dmesh->nverts;
+  p.detailTris = dmesh->tris;
+  p.detailTriCount = dmesh->ntris;
+  p.walkableHeight = st.agentHeight;
+  p.walkableRadius = st.agentRadius;
+  p.walkableClimb = st.agentMaxClimb;
+  rcVcopy(p.bmin, pmesh->bmin);
+  rcVcopy(p.bmax, pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("detour data");
+  m.mesh = dtAllocNavMesh();
+  if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    m.Free();
+    return fail("detour mesh");
+  }
+  m.query = dtAllocNavMeshQuery();
+  m.crowd = dtAllocCrowd();
+  if (!m.query || dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd ||
+      !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
+    m.Free();
+    return fail("detour query");
+  }
+  m.polys = pmesh->npolys;
+  dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  oa.adaptiveDepth = 2;
+  m.crowd->setObstacleAvoidanceParams(0, &oa);
+  for (auto& r : m.agents)
+    if (NavAgent* a = r.get()) m.AddToCrowd(*a);
+  return true;
+}
+
+void NavWorld::RegisterAgent(NavAgent* a) {
+  Impl& m = *impl_;
+  for (auto& r : m.agents)
+    if (r.get() == a) return;
+  m.agents.emplace_back(a);
+  a->world_ = this;
+  if (m.crowd && !dirty_) m.AddToCrowd(*a);
+}
+
+void NavWorld::UnregisterAgent(NavAgent* a) {
+  Impl& m = *impl_;
+  m.RemoveFromCrowd(*a);
+  a->world_ = nullptr;
+  std::erase_if(m.agents, [a](const Ref<NavAgent>& r) { return !r || r.get() == a; });
+}
+
+bool NavWorld::WarpAgent(NavAgent* a) {
+  Impl& m = *impl_;
+  if (!m.crowd) return false;
+  m.RemoveFromCrowd(*a);
+  m.AddToCrowd(*a);
+  return a->isOnNavMesh();
+}
+
+void NavWorld::ResetAgent(NavAgent* a) {
+  Impl& m = *impl_;
+  if (!m.crowd || a->crowdIndex < 0) return;
+  m.crowd->resetMoveTarget(a->crowdIndex);
+  if (dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex)) Impl::Halt(ag);
+}
+
+void NavWorld::OnUpdate() {
+  Impl& m = *impl_;
+  if (dirty_) Bake();
+  if (!m.crowd) {
+    for (auto& r : m.agents)
+      if (NavAgent* a = r.get()) {
+        a->pathPending_ = false;
+        a->hasPath_ = false;
+        a->velocity_ = {};
+      }
+    return;
+  }
+  float dt = Time::deltaTime();
+
+  // Hand changes to the crowd: new agents, objects moved by other code,
+  // changed parameters, new destinations.
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavAgent* a = m.agents[i].get();
+    if (!a) continue;
+    if (a->crowdIndex < 0) {
+      m.AddToCrowd(*a);
+      if (a->crowdIndex < 0) continue;
+    } else if ((a->transform().position() - a->lastWritten_).SqrLength() > 1e-6f) {
+      m.RemoveFromCrowd(*a);
+      m.AddToCrowd(*a);
+      if (a->crowdIndex < 0) continue;
+    }
+    dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
+    float speedNow = a->isStopped ? 0.0f : a->speed;
+    if (a->applied_[0] != a->radius || a->applied_[1] != a->height || a->applied_[2] != a->acceleration ||
+        a->applied_[3] != speedNow) {
+      bool halt = speedNow == 0.0f && a->applied_[3] != 0.0f;
+      dtCrowdAgentParams p = Impl::ParamsOf(*a);
+      m.crowd->updateAgentParameters(a->crowdIndex, &p);
+      Impl::RecordParams(*a, p);
+      if (halt) Impl::Halt(ag);
+    }
+    if (a->requestPending_ && a->onMesh_) m.SubmitRequest(*a);
+  }
+
+  if (dt > 0) m.crowd->update(dt, nullptr);
+
+  // Read back: positions, facing, path state, arrival.
+  for (size_t i = 0; i < m.agents.size(); ++i) {
+    NavAgent* a = m.agents[i].get();
+    if (!a || a->crowdIndex < 0) continue;
+    dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
+    a->onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
+    if (!a->onMesh_) {
+      // Off the mesh: it waits where it is until its object is moved onto it.
+      a->velocity_ = {};
+      a->pathPending_ = false;
+      a->hasPath_ = false;
+      a->remaining_ = kInf;
+      continue;
+    }
+    m.PlaceObject(*a, ag);
+    Vec3 vel = V(ag->vel);
+    switch (ag->targetState) {
+      case DT_CROWDAGENT_TARGET_VALID: {
+        a->pathPending_ = false;
+        a->hasPath_ = true;
+        a->remaining_ = m.Remaining(ag);
+        a->velocity_ = a->isStopped ? Vec3{} : vel;
+        if (a->remaining_ <= std::max(a->stoppingDistance, NavAgent::kArriveDistance)) {
+          m.crowd->resetMoveTarget(a->crowdIndex);
+          Impl::Halt(ag);
+          a->arrived_ = true;
+          a->hasPath_ = false;
+          a->velocity_ = {};
+          if (a->remaining_ <= NavAgent::kArriveDistance) a->remaining_ = 0;
+        }
+        break;
+      }
+      case DT_CROWDAGENT_TARGET_REQUESTING:
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE:
+      case DT_CROWDAGENT_TARGET_WAITING_FOR_PATH:
+        a->pathPending_ = true;
+        a->remaining_ = kInf;
+        a->velocity_ = a->isStopped ? Vec3{} : vel;
+        break;
+      case DT_CROWDAGENT_TARGET_FAILED:
+        a->pathPending_ = false;
+        a->hasPath_ = false;
+        a->remaining_ = kInf;
+        a->velocity_ = {};
+        break;
+      default:  // no target: standing (arrived, reset or never sent)
+        a->pathPending_ = a->requestPending_;
+        a->hasPath_ = false;
+        a->velocity_ = {};
+        break;
+    }
+    if (a->updateRotation && dt > 0) {
+      Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
+      if (flat.SqrLength() > 1e-4f) {
+        Transform& t = a->transform();
+        t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
+      }
+    }
+  }
+}
+
+bool NavWorld::SamplePosition(Vec3 p, float maxDistance, Vec3* out) const {
+  const_cast<NavWorld*>(this)->EnsureBaked();
+  const Impl& m = *impl_;
+  if (!m.query || !(maxDistance >= 0)) return false;
+  const float ext[3] = {maxDistance, maxDistance, maxDistance};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(m.query->findNearestPoly(F(p), ext, &m.filter, &ref, nearest)) || !ref) return false;
+  Vec3 q = V(nearest);
+  q.y = m.RefineHeight(q);
+  if (Distance(p, q) > maxDistance + 1e-4f) return false;
+  if (out) *out = q;
+  return true;
+}
+
+bool NavWorld::TryMoveAlongSurface(Vec3 from, Vec3 to, Vec3* out) const {
+  const_cast<NavWorld*>(this)->EnsureBaked();
+  const Impl& m = *impl_;
+  if (!m.query) return false;
+  dtPolyRef start = 0;
+  float startPos[3];
+  if (dtStatusFailed(m.query->findNearestPoly(F(from), kMoverReach, &m.filter, &start, startPos)) || !start)
+    return false;
+  float target[3] = {to.x, startPos[1], to.z};
+  float result[3];
+  dtPolyRef visited[16];
+  int nvisited = 0;
+  if (dtStatusFailed(m.query->moveAlongSurface(start, startPos, target, &m.filter, result, visited, &nvisited, 16)))
+    return false;
+  dtPolyRef last = nvisited > 0 ? visited[nvisited - 1] : start;
+  float h;
+  if (dtStatusSucceed(m.query->getPolyHeight(last, result, &h))) {
+    result[1] = h;
+  } else {
+    float closest[3];
+    if (dtStatusSucceed(m.query->closestPointOnPoly(last, result, closest, nullptr))) result[1] = closest[1];
+  }
+  Vec3 r = V(result);
+  r.y = m.RefineHeight(r);
+  *out = r;
+  return true;
+}
+
+Vec3 NavWorld::MoveAlongSurface(Vec3 from, Vec3 to) const {
+  Vec3 out;
+  return TryMoveAlongSurface(from, to, &out) ? out : to;
+}
+
+std::vector<Vec3> NavWorld::FindPath(Vec3 a, Vec3 b) const {
+  const_cast<NavWorld*>(this)->EnsureBaked();
+  std::vector<Vec3> out;
+  const Impl& m = *impl_;
+  if (!m.query) return out;
+  dtPolyRef ra = 0, rb = 0;
+  float pa[3], pb[3];
+  m.query->findNearestPoly(F(a), kDestinationReach, &m.filter, &ra, pa);
+  m.query->findNearestPoly(F(b), kDestinationReach, &m.filter, &rb, pb);
+  if (!ra || !rb) return out;
+  dtPolyRef path[kMaxPathPolys];
+  int npath = 0;
+  if (dtStatusFailed(m.query->findPath(ra, rb, pa, pb, &m.filter, path, &npath, kMaxPathPolys)) || npath == 0)
+    return out;
+  float end[3];
+  dtVcopy(end, pb);
+  if (path[npath - 1] != rb) m.query->closestPointOnPoly(path[npath - 1], pb, end, nullptr);
+  float straight[kMaxPathPolys * 3];
+  int n = 0;
+  m.query->findStraightPath(pa, end, path, npath, straight, nullptr, nullptr, &n, kMaxPathPolys, 0);
+  for (int i = 0; i < n; ++i) {
+    Vec3 q = V(straight + i * 3);
+    q.y = m.RefineHeight(q);
+    out.push_back(q);
+  }
+  return out;
+}
+
+// ---- surfaces and obstacles ---------------------------------------------------
+
+static void MarkNavDirty(bool create) {
+  Engine* e = Engine::TryGet();
+  if (!e) return;
+  if (NavWorld* w = create ? &e->System<NavWorld>() : e->FindSystem<NavWorld>()) w->MarkDirty();
+}
+
+void NavSurface::OnEnable() { MarkNavDirty(true); }
+void NavSurface::OnDisable() { MarkNavDirty(false); }
+void NavObstacle::OnEnable() { MarkNavDirty(true); }
+void NavObstacle::OnDisable() { MarkNavDirty(false); }
+
+}  // namespace hb

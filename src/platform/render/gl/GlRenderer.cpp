@@ -1,0 +1,1199 @@
+#include "platform/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/anim/ParticleEffect.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/ui/Text.h"
+
+namespace hb {
+
+// ---- shaders ------------------------------------------------------------------
+// Written in the common subset of GLSL 3.30 and GLSL ES 3.00; the version line
+// (and the ES precision lines) are put in front at load time.
+namespace {
+
+const char* kMeshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;  // x: sway amount, y: sway phase
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform float uSwayBase;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec4 vLight;
+void main() {
+  mat4 M = mat4(iM0, iM1, iM2, iM3);
+  vec4 world = M * vec4(aPos, 1.0);
+  if (iParams.x > 0.0) {
+    float h = max(aPos.y - uSwayBase, 0.0);
+    float t = uTime * 1.6 + iParams.y;
+    world.xz += vec2(sin(t), cos(t * 0.77)) * (iParams.x * h * h);
+  }
+  // The inverse transpose of rotation * scale, without an inverse.
+  vec3 s = vec3(dot(M[0].xyz, M[0].xyz), dot(M[1].xyz, M[1].xyz), dot(M[2].xyz, M[2].xyz));
+  vNormal = mat3(M) * (aNormal / max(s, vec3(1e-8)));
+  vColor = aColor * iColor;
+  vWorld = world.xyz;
+  vLight = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFS = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+in vec4 vLight;
+uniform sampler2DShadow uShadow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform float uTexel;
+uniform float uShadowOn;
+out vec4 oColor;
+float Shadow(vec4 lp, float ndl) {
+  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0006 + 0.0015 * (1.0 - ndl);
+  float sum = 0.0;
+  // 3x3 taps of the hardware 2x2 comparison: a soft, wide penumbra.
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uTexel * 1.25, p.z - bias));
+  return sum / 9.0;
+}
+void main() {
+  vec3 N = normalize(vNormal);
+  float ndl = max(dot(N, -uSunDir), 0.0);
+  float sh = uShadowOn > 0.5 ? Shadow(vLight, ndl) : 1.0;
+  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
+  vec3 col = vColor.rgb * (amb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
+  float d = distance(vWorld, uCamPos);
+  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  oColor = vec4(mix(col, uFogColor, f), vColor.a);
+}
+)";
+
+const char* kDepthVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform float uSwayBase;
+void main() {
+  mat4 M = mat4(iM0, iM1, iM2, iM3);
+  vec4 world = M * vec4(aPos, 1.0);
+  if (iParams.x > 0.0) {
+    float h = max(aPos.y - uSwayBase, 0.0);
+    float t = uTime * 1.6 + iParams.y;
+    world.xz += vec2(sin(t), cos(t * 0.77)) * (iParams.x * h * h);
+  }
+  gl_Position = uLightViewProj * world;
+}
+)";
+
+const char* kDepthFS = R"(
+out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+const char* kSkyVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vNdc;
+void main() {
+  vNdc = aPos;
+  gl_Position = vec4(aPos, 0.9999, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float up = dir.y;
+  vec3 col = up > 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.6)) : uFogColor;
+  oColor = vec4(col, 1.0);
+}
+)";
+
+const char* kSpriteVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+out vec4 oColor;
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  if (c.a < 0.01) discard;
+  float d = distance(vWorld, uCamPos);
+  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  oColor = vec4(mix(c.rgb, uFogColor, f), c.a);
+}
+)";
+
+const char* kUiVS = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec4 aRect;   // half width, half height, corner radius, fill amount
+layout(location = 5) in float aMode;  // 0 plain, 1 horizontal fill, 2 radial fill
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vRect;
+out float vMode;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vLocal = aLocal;
+  vRect = aRect;
+  vMode = aMode;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFS = R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vRect;
+in float vMode;
+uniform sampler2D uTex;
+uniform float uUseTex;
+out vec4 oColor;
+void main() {
+  if (vMode > 0.5 && vMode < 1.5) {
+    float frac = (vLocal.x + vRect.x) / max(2.0 * vRect.x, 0.001);
+    if (frac > vRect.w) discard;
+  } else if (vMode > 1.5) {
+    // Clockwise from the top; screen y points down.
+    float a = atan(vLocal.x, -vLocal.y);
+    if (a < 0.0) a += 6.28318531;
+    if (a / 6.28318531 > vRect.w) discard;
+  }
+  float alpha = 1.0;
+  if (vRect.z > 0.0) {
+    vec2 q = abs(vLocal) - (vRect.xy - vec2(vRect.z));
+    float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vRect.z;
+    alpha = clamp(0.5 - dist, 0.0, 1.0);
+  }
+  vec4 c = vColor;
+  if (uUseTex > 0.5) c *= texture(uTex, vUV);
+  c.a *= alpha;
+  if (c.a < 0.002) discard;
+  oColor = c;
+}
+)";
+
+struct InstanceData {
+  float model[16];
+  float color[4];
+  float params[4];
+};
+
+struct SpriteVertex {
+  float pos[3];
+  float uv[2];
+  float color[4];
+};
+
+struct UiVertex {
+  float pos[2];
+  float uv[2];
+  float color[4];
+  float local[2];
+  float rect[4];
+  float mode;
+};
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+
+// The six planes of a view-projection (inside: n·p + d >= 0).
+void FrustumPlanes(const Mat4& m, Plane out[6]) {
+  auto row = [&](int r) { return std::array<float, 4>{m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)}; };
+  auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  std::array<float, 4> p[6];
+  for (int i = 0; i < 4; ++i) {
+    p[0][i] = r3[i] + r0[i];
+    p[1][i] = r3[i] - r0[i];
+    p[2][i] = r3[i] + r1[i];
+    p[3][i] = r3[i] - r1[i];
+    p[4][i] = r3[i] + r2[i];
+    p[5][i] = r3[i] - r2[i];
+  }
+  for (int k = 0; k < 6; ++k) {
+    Vec3 n{p[k][0], p[k][1], p[k][2]};
+    float len = n.Length();
+    if (len < 1e-12f) len = 1;
+    out[k] = {n / len, p[k][3] / len};
+  }
+}
+
+// A mesh's local bounds carried into world space as a centre and half extents.
+void WorldBox(const Mat4& m, Vec3 bmin, Vec3 bmax, Vec3& center, Vec3& extent) {
+  Vec3 c = (bmin + bmax) * 0.5f, e = (bmax - bmin) * 0.5f;
+  center = m.TransformPoint(c);
+  extent = {std::fabs(m.At(0, 0)) * e.x + std::fabs(m.At(0, 1)) * e.y + std::fabs(m.At(0, 2)) * e.z,
+            std::fabs(m.At(1, 0)) * e.x + std::fabs(m.At(1, 1)) * e.y + std::fabs(m.At(1, 2)) * e.z,
+            std::fabs(m.At(2, 0)) * e.x + std::fabs(m.At(2, 1)) * e.y + std::fabs(m.At(2, 2)) * e.z};
+}
+
+bool BoxVisible(const Plane planes[6], Vec3 c, Vec3 e) {
+  for (int k = 0; k < 6; ++k) {
+    const Plane& p = planes[k];
+    float r = e.x * std::fabs(p.n.x) + e.y * std::fabs(p.n.y) + e.z * std::fabs(p.n.z);
+    if (Dot(p.n, c) + p.d < -r) return false;
+  }
+  return true;
+}
+
+UiImagePtr MakeDisc(int size, bool soft) {
+  auto img = std::make_shared<UiImage>();
+  img->width = img->height = size;
+  img->rgba.resize(size_t(size) * size_t(size) * 4);
+  float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = soft ? Clamp01(1.0f - d) : Clamp01((1.0f - d) * r * 0.5f);
+      if (soft) a = a * a * (3 - 2 * a);
+      uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(a * 255.0f + 0.5f);
+    }
+  return img;
+}
+
+// A triangle pointing toward +x (screen right), for the off-screen markers.
+UiImagePtr MakeArrow(int size) {
+  auto img = std::make_shared<UiImage>();
+  img->width = img->height = size;
+  img->rgba.resize(size_t(size) * size_t(size) * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      // Inside when |v - 0.5| < 0.5 * (1 - u), softened over a pixel.
+      float edge = 0.5f * (1.0f - u) - std::fabs(v - 0.5f);
+      float a = Clamp01(edge * size + 0.5f) * Clamp01((u - 0.05f) * size);
+      uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(a * 255.0f + 0.5f);
+    }
+  return img;
+}
+
+uint32_t HashPhase(Vec3 p) {
+  uint32_t h = uint32_t(int32_t(p.x * 13.0f)) * 73856093u ^ uint32_t(int32_t(p.z * 17.0f)) * 19349663u;
+  return h % 628u;
+}
+
+}  // namespace
+
+// ---- GPU state ------------------------------------------------------------------
+
+struct GlRenderer::Impl {
+  bool gles = false;
+  struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> uniforms;
+    GLint U(const char* name) {
+      auto it = uniforms.find(name);
+      if (it != uniforms.end()) return it->second;
+      GLint loc = gl::GetUniformLocation(id, name);
+      uniforms[name] = loc;
+      return loc;
+    }
+  };
+  Program mesh, depth, sky, sprite, ui;
+
+  struct GpuMesh {
+    std::weak_ptr<const MeshData> source;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    float baseY = 0;
+  };
+  std::unordered_map<const MeshData*, GpuMesh> meshes;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+
+  struct GpuTexture {
+    std::weak_ptr<UiImage> source;
+    GLuint id = 0;
+    uint64_t version = 0;
+  };
+  std::unordered_map<const UiImage*, GpuTexture> textures;
+
+  GLuint skyVao = 0, skyVbo = 0;
+  GLuint spriteVao = 0, spriteVbo = 0;
+  size_t spriteCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0;
+  size_t uiCapacity = 0;
+
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  int msWidth = 0, msHeight = 0, msSamples = 0;
+  bool msaaFailed = false;
+
+  UiImagePtr disc, softDisc, arrow, white;
+  int frame = 0;
+
+  // Per-frame scratch.
+  struct Batch {
+    const MeshData* mesh;
+    MeshPtr keep;
+    std::vector<InstanceData> items;
+    bool transparent;
+  };
+  std::unordered_map<const MeshData*, size_t> batchIndex, shadowIndex;
+  std::vector<Batch> batches, shadowBatches;
+  std::vector<SpriteVertex> spriteVerts;
+  struct SpriteBatch {
+    UiImage* image;
+    size_t first, count;
+  };
+  std::vector<SpriteBatch> spriteBatches;
+  std::vector<UiVertex> uiVerts;
+  struct UiBatch {
+    UiImage* image;
+    int clip;
+    size_t first, count;
+  };
+  std::vector<UiBatch> uiBatches;
+};
+
+namespace {
+
+GLuint CompileShader(GLenum type, const char* body, bool gles) {
+  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                           "precision mediump sampler2D;\n"
+                         : "#version 330 core\n";
+  src += body;
+  GLuint s = gl::CreateShader(type);
+  const char* p = src.c_str();
+  gl::ShaderSource(s, 1, &p, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader compile failed: ") + log);
+    gl::DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool BuildProgram(GlRenderer::Impl::Program& prog, const char* vs, const char* fs, bool gles) {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, gles);
+  GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, gles);
+  if (!v || !f) return false;
+  prog.id = gl::CreateProgram();
+  gl::AttachShader(prog.id, v);
+  gl::AttachShader(prog.id, f);
+  gl::LinkProgram(prog.id);
+  gl::DeleteShader(v);
+  gl::DeleteShader(f);
+  GLint ok = 0;
+  gl::GetProgramiv(prog.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    gl::GetProgramInfoLog(prog.id, sizeof log, nullptr, log);
+    Log::Error(std::string("Shader link failed: ") + log);
+    return false;
+  }
+  return true;
+}
+
+void SetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+void SetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
+
+}  // namespace
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(bool gles) {
+  Impl& s = *impl_;
+  s.gles = gles;
+  if (!BuildProgram(s.mesh, kMeshVS, kMeshFS, gles) || !BuildProgram(s.depth, kDepthVS, kDepthFS, gles) ||
+      !BuildProgram(s.sky, kSkyVS, kSkyFS, gles) || !BuildProgram(s.sprite, kSpriteVS, kSpriteFS, gles) ||
+      !BuildProgram(s.ui, kUiVS, kUiFS, gles))
+    return false;
+
+  gl::GenBuffers(1, &s.instanceVbo);
+
+  const float tri[6] = {-1, -1, 3, -1, -1, 3};
+  gl::GenVertexArrays(1, &s.skyVao);
+  gl::BindVertexArray(s.skyVao);
+  gl::GenBuffers(1, &s.skyVbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+
+  gl::GenVertexArrays(1, &s.spriteVao);
+  gl::BindVertexArray(s.spriteVao);
+  gl::GenBuffers(1, &s.spriteVbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, uv));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+
+  gl::GenVertexArrays(1, &s.uiVao);
+  gl::BindVertexArray(s.uiVao);
+  gl::GenBuffers(1, &s.uiVbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+  const GLsizei us = sizeof(UiVertex);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, pos));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, uv));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, color));
+  gl::EnableVertexAttribArray(3);
+  gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, local));
+  gl::EnableVertexAttribArray(4);
+  gl::VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, rect));
+  gl::EnableVertexAttribArray(5);
+  gl::VertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, mode));
+  gl::BindVertexArray(0);
+
+  s.disc = MakeDisc(64, false);
+  s.softDisc = MakeDisc(32, true);
+  s.arrow = MakeArrow(32);
+  s.white = std::make_shared<UiImage>();
+  s.white->width = s.white->height = 1;
+  s.white->rgba = {255, 255, 255, 255};
+
+  GLint maxSamples = 0;
+  gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::min(4, int(maxSamples));
+  const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  Log::Info(std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?") +
+            ", multisampling " + std::to_string(samples_ > 1 ? samples_ : 0) + "x");
+  return true;
+}
+
+void GlRenderer::Shutdown() {
+  Impl& s = *impl_;
+  for (auto& [k, m] : s.meshes) {
+    gl::DeleteVertexArrays(1, &m.vao);
+    gl::DeleteBuffers(1, &m.vbo);
+    gl::DeleteBuffers(1, &m.ibo);
+  }
+  s.meshes.clear();
+  for (auto& [k, t] : s.textures) gl::DeleteTextures(1, &t.id);
+  s.textures.clear();
+  for (Impl::Program* p : {&s.mesh, &s.depth, &s.sky, &s.sprite, &s.ui})
+    if (p->id) gl::DeleteProgram(p->id);
+  GLuint bufs[] = {s.instanceVbo, s.skyVbo, s.spriteVbo, s.uiVbo};
+  gl::DeleteBuffers(4, bufs);
+  GLuint vaos[] = {s.skyVao, s.spriteVao, s.uiVao};
+  gl::DeleteVertexArrays(3, vaos);
+  if (s.shadowFbo) gl::DeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) gl::DeleteTextures(1, &s.shadowTex);
+  if (s.msFbo) gl::DeleteFramebuffers(1, &s.msFbo);
+  if (s.msColor) gl::DeleteRenderbuffers(1, &s.msColor);
+  if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
+  *impl_ = Impl{};
+}
+
+namespace {
+
+GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
+  auto it = s.meshes.find(mesh.get());
+  if (it != s.meshes.end()) {
+    if (!it->second.source.expired()) return &it->second;
+    // The address was reused by a new mesh: rebuild.
+    gl::DeleteVertexArrays(1, &it->second.vao);
+    gl::DeleteBuffers(1, &it->second.vbo);
+    gl::DeleteBuffers(1, &it->second.ibo);
+    s.meshes.erase(it);
+  }
+  if (mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
+  GlRenderer::Impl::GpuMesh g;
+  g.source = mesh;
+  g.baseY = mesh->boundsMin.y;
+  gl::GenVertexArrays(1, &g.vao);
+  gl::BindVertexArray(g.vao);
+  gl::GenBuffers(1, &g.vbo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
+                 GL_STATIC_DRAW);
+  const GLsizei vs = sizeof(MeshVertex);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, position));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, normal));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, color));
+  gl::GenBuffers(1, &g.ibo);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+                 GL_STATIC_DRAW);
+  g.indexCount = GLsizei(mesh->indices.size());
+  for (GLuint loc = 3; loc <= 8; ++loc) {
+    gl::EnableVertexAttribArray(loc);
+    gl::VertexAttribDivisor(loc, 1);
+  }
+  gl::BindVertexArray(0);
+  return &(s.meshes[mesh.get()] = g);
+}
+
+GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
+  if (!img || img->width <= 0 || img->height <= 0 ||
+      img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
+    return 0;
+  auto& t = s.textures[img.get()];
+  if (t.id && t.source.expired()) t.version = 0;  // reused address: upload again
+  if (!t.id) gl::GenTextures(1, &t.id);
+  gl::BindTexture(GL_TEXTURE_2D, t.id);
+  if (t.version != img->version) {
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   img->rgba.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.version = img->version;
+    t.source = img;
+  }
+  return t.id;
+}
+
+// Textures and meshes nobody holds any more are let go now and then.
+void Collect(GlRenderer::Impl& s) {
+  for (auto it = s.textures.begin(); it != s.textures.end();) {
+    if (it->second.source.expired()) {
+      gl::DeleteTextures(1, &it->second.id);
+      it = s.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+    if (it->second.source.expired()) {
+      gl::DeleteVertexArrays(1, &it->second.vao);
+      gl::DeleteBuffers(1, &it->second.vbo);
+      gl::DeleteBuffers(1, &it->second.ibo);
+      it = s.meshes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool EnsureShadowMap(GlRenderer::Impl& s, int size) {
+  if (s.shadowFbo && s.shadowSize == size) return true;
+  if (s.shadowFbo) gl::DeleteFramebuffers(1, &s.shadowFbo);
+  if (s.shadowTex) gl::DeleteTextures(1, &s.shadowTex);
+  gl::GenTextures(1, &s.shadowTex);
+  gl::BindTexture(GL_TEXTURE_2D, s.shadowTex);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  gl::GenFramebuffers(1, &s.shadowFbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.shadowTex, 0);
+  GLenum none = GL_NONE;
+  gl::DrawBuffers(1, &none);
+  gl::ReadBuffer(GL_NONE);
+  bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Warning("Shadow map framebuffer incomplete: shadows off");
+    gl::DeleteFramebuffers(1, &s.shadowFbo);
+    gl::DeleteTextures(1, &s.shadowTex);
+    s.shadowFbo = s.shadowTex = 0;
+    return false;
+  }
+  s.shadowSize = size;
+  return true;
+}
+
+bool EnsureMsaa(GlRenderer::Impl& s, int w, int h, int samples) {
+  if (samples <= 1 || s.msaaFailed) return false;
+  if (s.msFbo && s.msWidth == w && s.msHeight == h && s.msSamples == samples) return true;
+  if (s.msFbo) gl::DeleteFramebuffers(1, &s.msFbo);
+  if (s.msColor) gl::DeleteRenderbuffers(1, &s.msColor);
+  if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
+  gl::GenFramebuffers(1, &s.msFbo);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, s.msFbo);
+  gl::GenRenderbuffers(1, &s.msColor);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, s.msColor);
+  gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.msColor);
+  gl::GenRenderbuffers(1, &s.msDepth);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, s.msDepth);
+  gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.msDepth);
+  bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    Log::Warning("Multisampled framebuffer unavailable: drawing without multisampling");
+    s.msaaFailed = true;
+    gl::DeleteFramebuffers(1, &s.msFbo);
+    gl::DeleteRenderbuffers(1, &s.msColor);
+    gl::DeleteRenderbuffers(1, &s.msDepth);
+    s.msFbo = s.msColor = s.msDepth = 0;
+    return false;
+  }
+  s.msWidth = w;
+  s.msHeight = h;
+  s.msSamples = samples;
+  return true;
+}
+
+void AddInstance(GlRenderer::Impl& s, std::vector<GlRenderer::Impl::Batch>& batches,
+                 std::unordered_map<const MeshData*, size_t>& index, const MeshPtr& mesh, const InstanceData& inst,
+                 bool transparent) {
+  auto it = index.find(mesh.get());
+  size_t i;
+  if (it == index.end() || batches[it->second].transparent != transparent) {
+    i = batches.size();
+    batches.push_back({mesh.get(), mesh, {}, transparent});
+    if (it == index.end()) index[mesh.get()] = i;
+  } else {
+    i = it->second;
+  }
+  batches[i].items.push_back(inst);
+  (void)s;
+}
+
+void UploadInstances(GlRenderer::Impl& s, const std::vector<InstanceData>& items) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+  size_t bytes = items.size() * sizeof(InstanceData);
+  if (bytes > s.instanceCapacity) {
+    s.instanceCapacity = std::max(bytes, s.instanceCapacity * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.instanceCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), items.data());
+}
+
+void BindInstanceAttribs() {
+  const GLsizei st = sizeof(InstanceData);
+  for (int k = 0; k < 4; ++k)
+    gl::VertexAttribPointer(GLuint(3 + k), 4, GL_FLOAT, GL_FALSE, st,
+                            (void*)(offsetof(InstanceData, model) + sizeof(float) * 4 * size_t(k)));
+  gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, (void*)offsetof(InstanceData, color));
+  gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, (void*)offsetof(InstanceData, params));
+}
+
+// Draws every batch: each batch's instances go up and are drawn at once.
+void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vector<GlRenderer::Impl::Batch>& batches,
+                 bool transparentPass, RenderStats& stats) {
+  for (auto& b : batches) {
+    if (b.transparent != transparentPass || b.items.empty()) continue;
+    auto* g = GetMesh(s, b.keep);
+    if (!g) continue;
+    gl::BindVertexArray(g->vao);
+    UploadInstances(s, b.items);
+    BindInstanceAttribs();
+    gl::Uniform1f(prog.U("uSwayBase"), g->baseY);
+    gl::DrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.items.size()));
+    stats.drawCalls++;
+    stats.batches++;
+    stats.triangles += int64_t(g->indexCount / 3) * int64_t(b.items.size());
+  }
+  gl::BindVertexArray(0);
+}
+
+void PushSprite(GlRenderer::Impl& s, UiImage* image, const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, Color c) {
+  if (s.spriteBatches.empty() || s.spriteBatches.back().image != image)
+    s.spriteBatches.push_back({image, s.spriteVerts.size(), 0});
+  // corners: bottom-left, bottom-right, top-right, top-left; image rows run top to bottom.
+  const Vec2 uv[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : order) {
+    SpriteVertex v{{corners[k].x, corners[k].y, corners[k].z}, {uv[k].x, uv[k].y}, {c.r, c.g, c.b, c.a}};
+    s.spriteVerts.push_back(v);
+  }
+  s.spriteBatches.back().count += 6;
+}
+
+// A screen quad with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
+void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color c,
+            Vec2 half, float radius, UiFill fill, float fillAmount) {
+  if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip)
+    s.uiBatches.push_back({image, clip, s.uiVerts.size(), 0});
+  const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  float mode = fill == UiFill::Horizontal ? 1.0f : fill == UiFill::Radial ? 2.0f : 0.0f;
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : order) {
+    UiVertex v{{corners[k].x, corners[k].y}, {uv[k].x, uv[k].y}, {c.r, c.g, c.b, c.a}, {local[k].x, local[k].y},
+               {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)}, mode};
+    s.uiVerts.push_back(v);
+  }
+  s.uiBatches.back().count += 6;
+}
+
+}  // namespace
+
+void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList* ui) {
+  Impl& s = *impl_;
+  stats = RenderStats{};
+  if (width <= 0 || height <= 0) return;
+  if (++s.frame % 120 == 0) Collect(s);
+  const RenderSettings& rs = RenderSettings::Get();
+  const float time = float(engine.time().unscaledTime);
+
+  // ---- camera ----
+  Camera* cam = Camera::main();
+  float aspect = float(width) / float(height);
+  Mat4 view, proj;
+  Vec3 camPos{0, 10, 10}, camFwd{0, -0.7f, -0.7f}, camRight{-1, 0, 0}, camUp{0, 1, 0};
+  if (cam) {
+    view = cam->ViewMatrix();
+    proj = cam->ProjectionMatrix(aspect);
+    Quat q = cam->transform().rotation();
+    camPos = cam->transform().position();
+    camFwd = q * Vec3::Forward();
+    camRight = q * Vec3::Right();
+    camUp = q * Vec3::Up();
+  } else {
+    proj = Mat4::Perspective(50, aspect, 0.3f, 300);
+    view = Mat4::LookAt(camPos, camPos + camFwd, Vec3::Up());
+  }
+  Mat4 viewProj = proj * view;
+  Plane planes[6];
+  FrustumPlanes(viewProj, planes);
+
+  // ---- shadow frustum: a square around where the camera looks at the ground ----
+  Vec3 sunDir = rs.sunDirection.Normalized();
+  if (sunDir.SqrLength() < 0.5f) sunDir = Vec3{0, -1, 0};
+  Vec3 focus = camPos + camFwd * 20.0f;
+  if (camFwd.y < -0.05f) {
+    float t = (-1.27f - camPos.y) / camFwd.y;
+    if (t > 0 && t < 200) focus = camPos + camFwd * t;
+  }
+  const float radius = 34.0f;
+  Vec3 lightUp = std::fabs(sunDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up();
+  Mat4 lightView = Mat4::LookAt(focus - sunDir * 80.0f, focus, lightUp);
+  Mat4 lightProj = Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 180.0f);
+  Mat4 lightVP = lightProj * lightView;
+  {
+    // Snap to whole shadow texels so edges do not crawl as the camera moves.
+    float half = float(shadowMapSize) * 0.5f;
+    Vec3 o = lightVP.TransformPoint(Vec3{0, 0, 0});
+    float dx = (std::round(o.x * half) - o.x * half) / half;
+    float dy = (std::round(o.y * half) - o.y * half) / half;
+    lightProj.m[12] += dx;
+    lightProj.m[13] += dy;
+    lightVP = lightProj * lightView;
+  }
+  Plane lightPlanes[6];
+  FrustumPlanes(lightVP, lightPlanes);
+
+  // ---- collect meshes ----
+  s.batches.clear();
+  s.batchIndex.clear();
+  s.shadowBatches.clear();
+  s.shadowIndex.clear();
+  for (MeshRenderer* mr : engine.FindAll<MeshRenderer>()) {
+    if (!mr->enabled() || !mr->mesh || mr->color.a <= 0.001f) continue;
+    stats.meshObjects++;
+    Mat4 m = mr->transform().WorldMatrix();
+    Vec3 c, e;
+    WorldBox(m, mr->mesh->boundsMin, mr->mesh->boundsMax, c, e);
+    bool sway = mr->sway && rs.plantSway;
+    if (sway) e = e + Vec3{0.3f, 0.05f, 0.3f};
+    InstanceData inst;
+    std::memcpy(inst.model, m.m, sizeof inst.model);
+    inst.color[0] = mr->color.r;
+    inst.color[1] = mr->color.g;
+    inst.color[2] = mr->color.b;
+    inst.color[3] = mr->color.a;
+    inst.params[0] = sway ? 0.05f : 0.0f;
+    inst.params[1] = float(HashPhase(c)) * 0.01f;
+    inst.params[2] = inst.params[3] = 0;
+    bool transparent = mr->color.a < 0.999f;
+    if (BoxVisible(planes, c, e)) {
+      AddInstance(s, s.batches, s.batchIndex, mr->mesh, inst, transparent);
+      stats.meshesDrawn++;
+    } else {
+      stats.meshesCulled++;
+    }
+    if (mr->castShadows && !transparent && BoxVisible(lightPlanes, c, e))
+      AddInstance(s, s.shadowBatches, s.shadowIndex, mr->mesh, inst, false);
+  }
+
+  // ---- shadow pass ----
+  bool shadows = EnsureShadowMap(s, shadowMapSize);
+  if (shadows) {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+    gl::Viewport(0, 0, s.shadowSize, s.shadowSize);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Disable(GL_CULL_FACE);  // thin pieces (leaves, fences) cast from both sides
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    gl::UseProgram(s.depth.id);
+    SetMat(s.depth.U("uLightViewProj"), lightVP);
+    gl::Uniform1f(s.depth.U("uTime"), time);
+    DrawBatches(s, s.depth, s.shadowBatches, false, stats);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // ---- main pass ----
+  bool msaa = EnsureMsaa(s, width, height, samples_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? s.msFbo : 0);
+  gl::Viewport(0, 0, width, height);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::DepthMask(GL_TRUE);
+  gl::ClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Sky first, at the far plane.
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_BLEND);
+  gl::UseProgram(s.sky.id);
+  SetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
+  SetColor3(s.sky.U("uTop"), rs.skyTop);
+  SetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
+  SetColor3(s.sky.U("uFogColor"), rs.fogColor);
+  gl::BindVertexArray(s.skyVao);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  stats.drawCalls++;
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  // The view mirrors z (the scene's forward is +z), which turns the meshes'
+  // counter-clockwise faces clockwise on screen.
+  gl::FrontFace(GL_CW);
+  gl::UseProgram(s.mesh.id);
+  SetMat(s.mesh.U("uViewProj"), viewProj);
+  SetMat(s.mesh.U("uLightViewProj"), lightVP);
+  gl::Uniform1f(s.mesh.U("uTime"), time);
+  gl::Uniform3f(s.mesh.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+  SetColor3(s.mesh.U("uSunColor"), rs.sunColor);
+  SetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
+  SetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
+  SetColor3(s.mesh.U("uFogColor"), rs.fogColor);
+  gl::Uniform3f(s.mesh.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+  gl::Uniform2f(s.mesh.U("uFog"), rs.fogStart, rs.fogEnd);
+  gl::Uniform1f(s.mesh.U("uTexel"), 1.0f / float(shadowMapSize));
+  gl::Uniform1f(s.mesh.U("uShadowOn"), shadows ? 1.0f : 0.0f);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
+  gl::Uniform1i(s.mesh.U("uShadow"), 0);
+  DrawBatches(s, s.mesh, s.batches, false, stats);
+
+  // Transparent meshes, then camera-facing sprites, without depth writes.
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::DepthMask(GL_FALSE);
+  DrawBatches(s, s.mesh, s.batches, true, stats);
+
+  s.spriteVerts.clear();
+  s.spriteBatches.clear();
+  auto quad = [&](Vec3 center, float w, float h, Vec3 corners[4]) {
+    Vec3 r = camRight * (w * 0.5f), u = camUp * (h * 0.5f);
+    corners[0] = center - r - u;
+    corners[1] = center + r - u;
+    corners[2] = center + r + u;
+    corners[3] = center - r + u;
+  };
+  auto visible = [&](Vec3 p, float size) { return BoxVisible(planes, p, Vec3{size, size, size}); };
+  for (ParticleEffect* pe : engine.FindAll<ParticleEffect>()) {
+    for (const Particle& p : pe->particles()) {
+      if (p.size <= 0 || !visible(p.position, p.size)) continue;
+      Vec3 corners[4];
+      quad(p.position, p.size, p.size, corners);
+      PushSprite(s, s.softDisc.get(), corners, {0, 0}, {1, 1}, p.color);
+    }
+  }
+  std::vector<UiImagePtr> keepAlive;
+  for (Billboard* b : engine.FindAll<Billboard>()) {
+    if (!b->enabled()) continue;
+    Vec3 p = b->transform().position();
+    if (!visible(p, b->size)) continue;
+    RenderImageSources::Region reg;
+    if (!(images.sprite && images.sprite(b->sprite, reg) && reg.image)) reg = {s.disc, {0, 0}, {1, 1}};
+    keepAlive.push_back(reg.image);
+    Vec3 corners[4];
+    quad(p, b->size, b->size, corners);
+    PushSprite(s, reg.image.get(), corners, reg.uvMin, reg.uvMax, b->color);
+  }
+  if (images.text) {
+    for (WorldText* t : engine.FindAll<WorldText>()) {
+      if (!t->enabled() || t->text.empty()) continue;
+      Vec3 p = t->transform().position();
+      if (!visible(p, t->worldHeight * 4)) continue;
+      RenderImageSources::Region reg;
+      if (!images.text(*t, reg) || !reg.image) continue;
+      keepAlive.push_back(reg.image);
+      float pw = (reg.uvMax.x - reg.uvMin.x) * float(reg.image->width);
+      float ph = (reg.uvMax.y - reg.uvMin.y) * float(reg.image->height);
+      float h = t->worldHeight, w = ph > 0 ? h * pw / ph : h;
+      Vec3 corners[4];
+      if (t->faceCamera) {
+        quad(p, w, h, corners);
+      } else {
+        Vec3 r = t->transform().right() * (w * 0.5f), u = t->transform().up() * (h * 0.5f);
+        corners[0] = p - r - u;
+        corners[1] = p + r - u;
+        corners[2] = p + r + u;
+        corners[3] = p - r + u;
+      }
+      PushSprite(s, reg.image.get(), corners, reg.uvMin, reg.uvMax, t->color);
+    }
+  }
+  if (!s.spriteVerts.empty()) {
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(s.sprite.id);
+    SetMat(s.sprite.U("uViewProj"), viewProj);
+    SetColor3(s.sprite.U("uFogColor"), rs.fogColor);
+    gl::Uniform3f(s.sprite.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+    gl::Uniform2f(s.sprite.U("uFog"), rs.fogStart, rs.fogEnd);
+    gl::Uniform1i(s.sprite.U("uTex"), 0);
+    gl::BindVertexArray(s.spriteVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    size_t bytes = s.spriteVerts.size() * sizeof(SpriteVertex);
+    if (bytes > s.spriteCapacity) {
+      s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
+      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.spriteVerts.data());
+    for (auto& b : s.spriteBatches) {
+      for (auto* src : {&s.disc, &s.softDisc}) {
+        if (src->get() == b.image) GetTexture(s, *src);
+      }
+      UiImagePtr found;
+      for (auto& k : keepAlive)
+        if (k.get() == b.image) found = k;
+      if (found) GetTexture(s, found);
+      else if (b.image != s.disc.get() && b.image != s.softDisc.get()) continue;
+      gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+      stats.drawCalls++;
+    }
+  }
+  gl::DepthMask(GL_TRUE);
+
+  // ---- resolve the multisampled image into the window ----
+  if (msaa) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  // ---- screen overlay: off-screen markers, then the UI ----
+  s.uiVerts.clear();
+  s.uiBatches.clear();
+  std::vector<UiImagePtr> uiKeep;
+  const Vec2 screen{float(width), float(height)};
+  if (cam) {
+    const float margin = std::max(36.0f, float(std::min(width, height)) * 0.06f);
+    const float icon = margin * 1.1f;
+    for (OffscreenMarker* m : engine.FindAll<OffscreenMarker>()) {
+      if (!m->enabled()) continue;
+      Vec3 sp = cam->WorldToScreen(m->transform().position(), screen);
+      bool inFront = sp.z > 0;
+      if (inFront && sp.x >= 0 && sp.x <= screen.x && sp.y >= 0 && sp.y <= screen.y) continue;
+      Vec2 center = screen * 0.5f;
+      Vec2 d{sp.x - center.x, sp.y - center.y};
+      if (!inFront) d = d * -1.0f;  // behind the camera the projection mirrors
+      if (d.Length() < 1e-3f) d = {0, 1};
+      // Walk from the centre toward the point until the inset screen edge.
+      float hx = center.x - margin, hy = center.y - margin;
+      float k = std::min(std::fabs(d.x) > 1e-5f ? hx / std::fabs(d.x) : 1e9f,
+                         std::fabs(d.y) > 1e-5f ? hy / std::fabs(d.y) : 1e9f);
+      Vec2 at = center + d * k;
+      Vec2 dir = d / d.Length();
+      RenderImageSources::Region reg;
+      if (!(images.sprite && !m->sprite.empty() && images.sprite(m->sprite, reg) && reg.image))
+        reg = {s.disc, {0, 0}, {1, 1}};
+      uiKeep.push_back(reg.image);
+      Vec2 ih{icon * 0.5f, icon * 0.5f};
+      Vec2 ic[4] = {at - ih, {at.x + ih.x, at.y - ih.y}, at + ih, {at.x - ih.x, at.y + ih.y}};
+      // A white backing disc so the icon reads on any ground.
+      Vec2 bh = ih * 1.18f;
+      Vec2 bc[4] = {at - bh, {at.x + bh.x, at.y - bh.y}, at + bh, {at.x - bh.x, at.y + bh.y}};
+      PushUi(s, s.disc.get(), -1, bc, {0, 0}, {1, 1}, Color{1, 1, 1, 0.92f}, bh, 0, UiFill::None, 1);
+      PushUi(s, reg.image.get(), -1, ic, reg.uvMin, reg.uvMax, m->color, ih, 0, UiFill::None, 1);
+      // The arrow sits outside the icon, pointing at the object.
+      Vec2 ac = at + dir * (icon * 0.85f);
+      float as = icon * 0.45f;
+      Vec2 fx = dir * as, fy = Vec2{-dir.y, dir.x} * as;
+      Vec2 arr[4] = {ac - fx - fy, ac + fx - fy, ac + fx + fy, ac - fx + fy};
+      PushUi(s, s.arrow.get(), -1, arr, {0, 0}, {1, 1}, m->color, {as, as}, 0, UiFill::None, 1);
+    }
+  }
+  if (ui) {
+    for (const UiQuad& q : ui->quads) {
+      if (q.color.a <= 0.001f) continue;
+      if (q.fill != UiFill::None && q.fillAmount <= 0) continue;
+      Vec2 c[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+      Vec2 half = (q.max - q.min) * 0.5f;
+      if (q.angle != 0) {
+        // Clockwise on screen: with y down that is the usual rotation formula.
+        Vec2 mid = (q.min + q.max) * 0.5f;
+        float cs = std::cos(q.angle * kDeg2Rad), sn = std::sin(q.angle * kDeg2Rad);
+        for (Vec2& v : c) {
+          Vec2 d = v - mid;
+          v = mid + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+        }
+      }
+      UiImage* img = q.image ? q.image.get() : nullptr;
+      if (q.image) uiKeep.push_back(q.image);
+      int clip = q.clipIndex >= 0 && q.clipIndex < int(ui->clips.size()) ? q.clipIndex : -1;
+      PushUi(s, img, clip, c, q.uvMin, q.uvMax, q.color, half, q.cornerRadius, q.fill, q.fillAmount);
+    }
+  }
+  if (!s.uiVerts.empty()) {
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::UseProgram(s.ui.id);
+    gl::Uniform2f(s.ui.U("uScreen"), screen.x, screen.y);
+    gl::Uniform1i(s.ui.U("uTex"), 0);
+    gl::BindVertexArray(s.uiVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+    size_t bytes = s.uiVerts.size() * sizeof(UiVertex);
+    if (bytes > s.uiCapacity) {
+      s.uiCapacity = std::max(bytes, s.uiCapacity * 2);
+      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.uiCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.uiVerts.data());
+    auto findImage = [&](UiImage* p) -> UiImagePtr {
+      for (auto* own : {&s.disc, &s.arrow, &s.softDisc})
+        if (own->get() == p) return *own;
+      for (auto& k : uiKeep)
+        if (k.get() == p) return k;
+      return nullptr;
+    };
+    int clipNow = -2;
+    UiImage* lastImage = nullptr;
+    GLuint lastTex = 0;
+    for (auto& b : s.uiBatches) {
+      if (b.clip != clipNow) {
+        if (b.clip < 0) {
+          gl::Disable(GL_SCISSOR_TEST);
+        } else {
+          const UiClip& c = ui->clips[size_t(b.clip)];
+          int x0 = int(std::floor(c.min.x)), y0 = int(std::floor(c.min.y));
+          int x1 = int(std::ceil(c.max.x)), y1 = int(std::ceil(c.max.y));
+          gl::Enable(GL_SCISSOR_TEST);
+          gl::Scissor(x0, height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        }
+        clipNow = b.clip;
+      }
+      GLuint tex = 0;
+      if (b.image) {
+        if (b.image == lastImage) {
+          tex = lastTex;
+        } else {
+          UiImagePtr img = findImage(b.image);
+          tex = img ? GetTexture(s, img) : 0;
+        }
+        if (!tex) continue;
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        lastImage = b.image;
+        lastTex = tex;
+      }
+      gl::Uniform1f(s.ui.U("uUseTex"), b.image ? 1.0f : 0.0f);
+      gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+      stats.drawCalls++;
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+  gl::BindVertexArray(0);
+  gl::UseProgram(0);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  std::vector<uint8_t> raw(size_t(width) * size_t(height) * 4);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (gl::GetError() != GL_NO_ERROR) {
+    Log::Error("Reading the frame back failed");
+    return false;
+  }
+  rgba.resize(raw.size());
+  const size_t row = size_t(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window has no meaningful alpha
+  return true;
+}
+
+}  // namespace hb

@@ -1,0 +1,67 @@
+#pragma once
+// The OpenGL renderer: draws what the scene holds (meshes with sun, shadows,
+// ambient, fog and sky; billboards, particles and world texts; off-screen
+// markers) and then the UI's draw list on top. Needs a current GL 3.3 core or
+// GLES 3.0 context with the functions of GlApi.h loaded. Never made headless.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/UiDraw.h"
+
+namespace hb {
+
+class Engine;
+class WorldText;
+struct MeshData;
+
+// Where images come from. Both are optional: without a text source world
+// texts are not drawn; without a sprite source billboards and markers use a
+// plain disc in their colour.
+struct RenderImageSources {
+  struct Region {
+    UiImagePtr image;
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+  };
+  std::function<bool(const WorldText&, Region&)> text;
+  std::function<bool(const std::string& sprite, Region&)> sprite;
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int meshObjects = 0;   // mesh renderers looked at
+  int meshesDrawn = 0;   // instances drawn in the main pass
+  int meshesCulled = 0;  // outside the view
+  int batches = 0;
+  int64_t triangles = 0;
+};
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  // `gles`: the context is OpenGL ES 3.0 (shaders get the ES version line).
+  bool Init(bool gles);
+  void Shutdown();
+  // Draws one frame into the default framebuffer (drawable pixels).
+  void Render(Engine& engine, int width, int height, const UiDrawList* ui);
+  // Reads the default framebuffer's back buffer, rows top to bottom.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba);
+
+  RenderImageSources images;
+  RenderStats stats;
+  int msaaSamples() const { return samples_; }
+  int shadowMapSize = 2048;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  int samples_ = 0;
+};
+
+}  // namespace hb

@@ -1,0 +1,26 @@
+#pragma once
+// A picture on a canvas: a sprite from the atlas (or a plain colour when no
+// sprite is named), tinted by `color`, optionally filled partway.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace hb {
+
+enum class ImageFill { None, Horizontal, Radial };
+
+class Image : public Component {
+ public:
+  std::string sprite;  // name in the sprite atlas; empty = plain colour
+  Color color{1, 1, 1, 1};
+  ImageFill fillMethod = ImageFill::None;
+  float fillAmount = 1.0f;   // 0..1 when filled
+  float cornerRadius = 0;    // canvas units, for panels and buttons
+  bool preserveAspect = false;
+  bool raycastTarget = true; // blocks pointer presses behind it
+  Image() = default;
+  explicit Image(Color c, std::string spriteName = {}) : sprite(std::move(spriteName)), color(c) {}
+};
+
+}  // namespace hb

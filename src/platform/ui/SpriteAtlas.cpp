@@ -1,0 +1,70 @@
+#include "platform/ui/SpriteAtlas.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+
+namespace hb {
+
+namespace {
+constexpr int kPad = 2;  // keeps bilinear sampling from bleeding neighbours in
+}
+
+SpriteAtlas::SpriteAtlas(int pageSize) : page_(std::make_shared<UiImage>()) {
+  page_->width = page_->height = pageSize;
+  page_->rgba.assign(size_t(pageSize) * pageSize * 4, 0);
+  // A white sprite first: plain quads and the renderer's untextured draws can share the page.
+  Add("white", 4, 4, [](Painter& p) { p.Fill([](Vec2) { return -10.0f; }, {1, 1, 1, 1}); });
+  Add("circle", 64, 64, [](Painter& p) { p.Fill(Shapes::Circle({32, 32}, 30), {1, 1, 1, 1}); });
+}
+
+bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function<void(Painter&)>& paint) {
+  if (w <= 0 || h <= 0 || w + 2 * kPad > page_->width || h + 2 * kPad > page_->height) {
+    Log::Error("SpriteAtlas: sprite '" + name + "' has an impossible size");
+    return false;
+  }
+  if (shelfX_ + w + 2 * kPad > page_->width) {
+    shelfX_ = 0;
+    shelfY_ += shelfH_;
+    shelfH_ = 0;
+  }
+  if (shelfY_ + h + 2 * kPad > page_->height) {
+    Log::Error("SpriteAtlas: page full, sprite '" + name + "' not added");
+    return false;
+  }
+  Painter painter(w, h);
+  paint(painter);
+  std::vector<uint8_t> px = painter.ToRgba8();
+  int ox = shelfX_ + kPad, oy = shelfY_ + kPad;
+  // Copy with the edge pixels repeated into the padding.
+  for (int y = -kPad; y < h + kPad; ++y) {
+    int sy = std::clamp(y, 0, h - 1);
+    for (int x = -kPad; x < w + kPad; ++x) {
+      int sx = std::clamp(x, 0, w - 1);
+      const uint8_t* s = &px[(size_t(sy) * w + sx) * 4];
+      uint8_t* d = &page_->rgba[(size_t(oy + y) * page_->width + (ox + x)) * 4];
+      std::copy(s, s + 4, d);
+    }
+  }
+  shelfX_ += w + 2 * kPad;
+  shelfH_ = std::max(shelfH_, h + 2 * kPad);
+  page_->version++;
+  SpriteRef ref;
+  ref.image = page_;
+  ref.width = w;
+  ref.height = h;
+  ref.uvMin = {float(ox) / page_->width, float(oy) / page_->height};
+  ref.uvMax = {float(ox + w) / page_->width, float(oy + h) / page_->height};
+  if (!sprites_.count(name)) order_.push_back(name);
+  sprites_[name] = ref;
+  return true;
+}
+
+const SpriteRef* SpriteAtlas::Find(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it == sprites_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SpriteAtlas::names() const { return order_; }
+
+}  // namespace hb

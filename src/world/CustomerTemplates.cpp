@@ -1,0 +1,134 @@
+#include "world/CustomerTemplates.h"
+
+#include <string>
+
+#include "game/goods/Cart.h"
+#include "game/npc/AIController.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/TriggerVolume.h"
+#include "world/GoodsCatalog.h"
+#include "world/Sprites.h"
+
+namespace world {
+namespace {
+
+using hb::Color;
+using hb::Vec3;
+using hb::Meshes::Piece;
+
+Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb, Vec3 euler = {}) {
+  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Euler(euler), scale), Color::Hex(rgb)};
+}
+
+struct Look {
+  uint32_t shirt, trousers, skin, hair;
+  bool hat;
+};
+constexpr Look kLooks[2] = {
+    {0x4CAF50, 0x37474F, 0xF2C7A5, 0x5D4037, false},  // green shirt, brown hair
+    {0xFF8A65, 0x3F51B5, 0xC68C6A, 0x212121, true},   // orange shirt, sun hat
+};
+
+}  // namespace
+
+hb::MeshPtr CustomerFigure(int look) {
+  using namespace hb::Meshes;
+  const Look& l = kLooks[look == 1 ? 1 : 0];
+  std::vector<Piece> p{
+      P(Capsule(10), {0, 0.9f, 0}, {0.62f, 0.42f, 0.48f}, l.shirt),          // body
+      P(Sphere(10), {0, 1.62f, 0}, {0.46f, 0.46f, 0.46f}, l.skin),           // head
+      P(Sphere(8), {0, 1.76f, -0.04f}, {0.48f, 0.3f, 0.48f}, l.hair),        // hair
+      P(Sphere(6), {0.1f, 1.66f, 0.21f}, {0.06f, 0.07f, 0.04f}, 0x222222),   // eyes
+      P(Sphere(6), {-0.1f, 1.66f, 0.21f}, {0.06f, 0.07f, 0.04f}, 0x222222),
+      P(Capsule(6), {0.16f, 0.28f, 0}, {0.19f, 0.2f, 0.19f}, l.trousers),    // legs
+      P(Capsule(6), {-0.16f, 0.28f, 0}, {0.19f, 0.2f, 0.19f}, l.trousers),
+      P(Capsule(6), {0.36f, 1.0f, 0.14f}, {0.14f, 0.2f, 0.14f}, l.shirt, {60, 0, 0}),  // arms, held forward
+      P(Capsule(6), {-0.36f, 1.0f, 0.14f}, {0.14f, 0.2f, 0.14f}, l.shirt, {60, 0, 0}),
+  };
+  if (l.hat) {
+    p.push_back(P(Cylinder(12), {0, 1.86f, 0}, {0.78f, 0.04f, 0.78f}, 0xF3D27A));
+    p.push_back(P(Cylinder(12), {0, 1.95f, 0}, {0.42f, 0.18f, 0.42f}, 0xF3D27A));
+    p.push_back(P(Cylinder(12), {0, 1.9f, 0}, {0.44f, 0.05f, 0.44f}, 0xE53935));
+  }
+  return Merge(p);
+}
+
+hb::MeshPtr MoneyBillMesh() {
+  using namespace hb::Meshes;
+  static hb::MeshPtr m = Merge({
+      P(BevelBox(0.03f), {0, 0.06f, 0}, {0.56f, 0.12f, 0.3f}, 0x43A047),
+      P(Box(), {0, 0.121f, 0}, {0.2f, 0.01f, 0.2f}, 0xA5D6A7),
+      P(Box(), {0, 0.06f, 0}, {0.1f, 0.13f, 0.31f}, 0xFFF59D),  // the band
+  });
+  return m;
+}
+
+hb::Template MoneyBillTemplate() {
+  static hb::Template t("Money", [](hb::SceneObject& root) {
+    root.AddComponent<hb::MeshRenderer>(MoneyBillMesh())->castShadows = false;
+  });
+  return t;
+}
+
+hb::Template CustomerTemplate(int look) {
+  return hb::Template(look == 1 ? "Customer B" : "Customer A", [look](hb::SceneObject& root) {
+    hb::Engine& e = hb::Engine::Get();
+    root.SetTag("Customer");
+    auto* agent = root.AddComponent<hb::NavAgent>();
+    agent->speed = kCustomerSpeed;
+    agent->stoppingDistance = kCustomerStoppingDistance;
+    agent->radius = 0.4f;
+    agent->separationWeight = 0;  // a queue stays a queue
+    auto* anim = root.AddComponent<hb::Animator>();
+    auto* cps = root.AddComponent<hb::CapsuleVolume>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
+
+    hb::SceneObject* model = e.CreateObject("Model", &root);  // first child: the visible model
+    model->AddComponent<hb::MeshRenderer>(CustomerFigure(look));
+
+    // Goods are carried in front, in the arms.
+    hb::SceneObject* holder = e.CreateObject("Stack", &root);
+    holder->transform.localPosition = {0, 0.95f, 0.45f};
+    auto* cart = root.AddComponent<Cart>();
+    for (int i = 0; i < kCustomerStackSlots; ++i) {
+      hb::SceneObject* slot = e.CreateObject("CartPos" + std::to_string(i), holder);
+      slot->transform.localPosition = {0, kItemStackStep * float(i), 0};
+      cart->CartPos.emplace_back(slot);
+    }
+
+    // The wish bubble: a speech bubble with the wanted product's icon.
+    hb::SceneObject* bubble = e.CreateObject("Bubble", &root);
+    bubble->transform.localPosition = {0, 2.55f, 0};
+    auto* bubbleSprite = bubble->AddComponent<hb::Billboard>();
+    bubbleSprite->sprite = "bubble";
+    bubbleSprite->size = 0.95f;
+    hb::SceneObject* wish = e.CreateObject("Wish", bubble);
+    wish->transform.localPosition = {0, 0.06f, 0.02f};
+    auto* wishSprite = wish->AddComponent<hb::Billboard>();
+    wishSprite->size = 0.6f;
+
+    auto* ai = root.AddComponent<AIController>();
+    ai->customer = true;
+    ai->cart = cart;
+    ai->animator = anim;
+    ai->cps = cps;
+    ai->bongBong = bubble;
+    ai->customerWishPop = wishSprite;
+    ai->wishes.reserve(21);
+    for (int id = 1; id <= 20; ++id)
+      ai->wishes.push_back(id <= kGoodsCount ? ProductSprite(id) : std::string());  // no such product yet
+    ai->wishes.push_back("checkout");
+    for (const char* mood : {"mood_angry", "mood_happy"}) {
+      hb::SceneObject* f = e.CreateObject(mood, &root);
+      f->transform.localPosition = {0.55f, 2.2f, 0};
+      auto* b = f->AddComponent<hb::Billboard>();
+      b->sprite = mood;
+      b->size = 0.6f;
+      f->SetActive(false);
+      ai->feelings.emplace_back(f);
+    }
+  });
+}
+
+}  // namespace world

@@ -1,0 +1,508 @@
+// The world around the game: grass, roads, the shop building and its counter,
+// the fenced farm field, houses, trees and small greenery, the sun and the
+// cameras. Repeated props share one merged mesh each, so the renderer draws
+// every copy in one instanced batch.
+#include "world/Environment.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/render/CameraRig.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/Sections.h"
+
+namespace world {
+namespace {
+
+using hb::Color;
+using hb::Mat4;
+using hb::MeshPtr;
+using hb::Quat;
+using hb::SceneObject;
+using hb::Vec3;
+namespace Meshes = hb::Meshes;
+
+// The palette: bright, slightly warm, readable from above.
+namespace Palette {
+constexpr Color Grass = Color::Hex(0x86CB5C);
+constexpr Color GrassDark = Color::Hex(0x74BA4E);
+constexpr Color GrassLight = Color::Hex(0x9AD66A);
+constexpr Color Road = Color::Hex(0x6F7480);
+constexpr Color RoadLine = Color::Hex(0xF5F1E3);
+constexpr Color Kerb = Color::Hex(0xD9D4C7);
+constexpr Color Path = Color::Hex(0xE8D3A2);
+constexpr Color Wall = Color::Hex(0xF6E9CC);
+constexpr Color WallTrim = Color::Hex(0xE2CFA6);
+constexpr Color Roof = Color::Hex(0xE45B4F);
+constexpr Color RoofBlue = Color::Hex(0x4F8FD1);
+constexpr Color RoofGreen = Color::Hex(0x5DAE6B);
+constexpr Color Floor = Color::Hex(0xF3EEE2);
+constexpr Color FloorAlt = Color::Hex(0xDCE8EE);
+constexpr Color Wood = Color::Hex(0xB77B48);
+constexpr Color WoodLight = Color::Hex(0xE6C79A);
+constexpr Color WoodDark = Color::Hex(0x8E5A32);
+constexpr Color Soil = Color::Hex(0x9A623F);
+constexpr Color SoilDark = Color::Hex(0x82502F);
+constexpr Color Trunk = Color::Hex(0x8B5A33);
+constexpr Color Leaf = Color::Hex(0x4DAA4A);
+constexpr Color LeafLight = Color::Hex(0x67C25A);
+constexpr Color Pine = Color::Hex(0x3C9251);
+constexpr Color Window = Color::Hex(0x9FD8F2);
+constexpr Color Door = Color::Hex(0x9C5B3B);
+constexpr Color Stone = Color::Hex(0xB8B4AC);
+constexpr Color White = Color::Hex(0xFFFFFF);
+constexpr Color Dark = Color::Hex(0x3A3F4A);
+}  // namespace Palette
+
+// A deterministic scatter, independent of the game's random source.
+struct Scatter {
+  uint32_t s;
+  float Next() {
+    s = s * 1664525u + 1013904223u;
+    return float(s >> 8) / float(1u << 24);
+  }
+  float Range(float a, float b) { return a + (b - a) * Next(); }
+};
+
+Meshes::Piece P(const MeshPtr& mesh, Vec3 pos, Vec3 scale, Color color, Quat rot = {}) {
+  return {mesh, Mat4::TRS(pos, rot, scale), color};
+}
+
+SceneObject* Make(const char* name, SceneObject* parent, Vec3 localPos = {}) {
+  SceneObject* o = hb::Engine::Get().CreateObject(name, parent);
+  o->transform.localPosition = localPos;
+  return o;
+}
+
+SceneObject* Solid(const char* name, SceneObject* parent, const MeshPtr& mesh, Color color, Vec3 pos, Vec3 scale,
+                   Quat rot = {}, bool shadows = true) {
+  SceneObject* o = Make(name, parent, pos);
+  o->transform.localScale = scale;
+  o->transform.localRotation = rot;
+  auto* mr = o->AddComponent<hb::MeshRenderer>(mesh, color);
+  mr->castShadows = shadows;
+  return o;
+}
+
+void Block(SceneObject* o, Vec3 size, Vec3 center = {0, 1, 0}) {
+  auto* ob = o->AddComponent<hb::NavObstacle>();
+  ob->size = size;
+  ob->center = center;
+}
+
+// ---- shared prop meshes ------------------------------------------------------
+
+MeshPtr RoundTree() {
+  static MeshPtr m = Meshes::Merge({
+      P(Meshes::Cylinder(7), {0, 0.8f, 0}, {0.45f, 1.6f, 0.45f}, Palette::Trunk),
+      P(Meshes::Sphere(8), {0, 2.5f, 0}, {2.5f, 2.3f, 2.5f}, Palette::Leaf),
+      P(Meshes::Sphere(7), {0.5f, 3.4f, 0.3f}, {1.6f, 1.5f, 1.6f}, Palette::LeafLight),
+      P(Meshes::Sphere(7), {-0.6f, 2.9f, -0.4f}, {1.4f, 1.3f, 1.4f}, Palette::LeafLight),
+  });
+  return m;
+}
+
+MeshPtr PineTree() {
+  static MeshPtr m = Meshes::Merge({
+      P(Meshes::Cylinder(6), {0, 0.6f, 0}, {0.4f, 1.2f, 0.4f}, Palette::Trunk),
+      P(Meshes::Cone(8), {0, 2.0f, 0}, {2.6f, 2.0f, 2.6f}, Palette::Pine),
+      P(Meshes::Cone(8), {0, 3.1f, 0}, {2.0f, 1.8f, 2.0f}, Palette::Pine),
+      P(Meshes::Cone(8), {0, 4.1f, 0}, {1.3f, 1.5f, 1.3f}, Palette::Pine),
+  });
+  return m;
+}
+
+MeshPtr Bush() {
+  static MeshPtr m = Meshes::Merge({
+      P(Meshes::Sphere(7), {0, 0.45f, 0}, {1.3f, 0.95f, 1.3f}, Palette::Leaf),
+      P(Meshes::Sphere(6), {0.5f, 0.35f, 0.2f}, {0.8f, 0.7f, 0.8f}, Palette::LeafLight),
+  });
+  return m;
+}
+
+MeshPtr Flower(Color petal) {
+  return Meshes::Merge({
+      P(Meshes::Cylinder(4), {0, 0.2f, 0}, {0.05f, 0.4f, 0.05f}, Palette::Pine),
+      P(Meshes::Sphere(6), {0, 0.45f, 0}, {0.26f, 0.16f, 0.26f}, petal),
+      P(Meshes::Sphere(4), {0, 0.5f, 0}, {0.1f, 0.08f, 0.1f}, Color::Hex(0xFFD54A)),
+  });
+}
+
+MeshPtr GrassTuft() {
+  static MeshPtr m = Meshes::Merge({
+      P(Meshes::Cone(4), {0, 0.22f, 0}, {0.16f, 0.45f, 0.16f}, Palette::GrassDark),
+      P(Meshes::Cone(4), {0.12f, 0.17f, 0.05f}, {0.13f, 0.34f, 0.13f}, Palette::GrassLight,
+        Quat::Euler(0, 0, -14)),
+      P(Meshes::Cone(4), {-0.1f, 0.16f, -0.06f}, {0.12f, 0.32f, 0.12f}, Palette::GrassDark,
+        Quat::Euler(12, 0, 10)),
+  });
+  return m;
+}
+
+MeshPtr Rock() {
+  static MeshPtr m = Meshes::Merge({
+      P(Meshes::Sphere(5), {0, 0.15f, 0}, {0.9f, 0.55f, 0.7f}, Palette::Stone),
+      P(Meshes::Sphere(4), {0.35f, 0.1f, 0.2f}, {0.45f, 0.35f, 0.45f}, Palette::Stone),
+  });
+  return m;
+}
+
+// A house: walls, a gabled roof of two slabs, door, windows, chimney.
+MeshPtr House(Color roof, Color walls) {
+  const float w = 6.0f, d = 5.0f, h = 3.2f;
+  const float pitch = 33.0f;
+  const float slope = (w * 0.5f + 0.4f) / std::cos(pitch * hb::kDeg2Rad);
+  const float rise = (w * 0.5f) * std::tan(pitch * hb::kDeg2Rad);
+  std::vector<Meshes::Piece> p = {
+      P(Meshes::Box(), {0, h * 0.5f, 0}, {w, h, d}, walls),
+      P(Meshes::Box(), {0, 0.15f, 0}, {w + 0.3f, 0.3f, d + 0.3f}, Palette::WallTrim),
+      // Gable ends: a stack of shrinking boxes gives the triangle a stepped, toy look.
+      P(Meshes::Box(), {0, h + rise * 0.25f, 0}, {w * 0.75f, rise * 0.5f, d - 0.1f}, walls),
+      P(Meshes::Box(), {0, h + rise * 0.7f, 0}, {w * 0.3f, rise * 0.4f, d - 0.1f}, walls),
+      P(Meshes::BevelBox(0.05f), {-(w * 0.25f), h + rise * 0.5f, 0}, {slope, 0.28f, d + 0.8f}, roof,
+        Quat::Euler(0, 0, -pitch)),
+      P(Meshes::BevelBox(0.05f), {(w * 0.25f), h + rise * 0.5f, 0}, {slope, 0.28f, d + 0.8f}, roof,
+        Quat::Euler(0, 0, pitch)),
+      P(Meshes::Box(), {w * 0.28f, h + rise * 0.9f, -d * 0.2f}, {0.6f, 1.4f, 0.6f}, Palette::Stone),
+      // Front (+z) door and windows.
+      P(Meshes::Box(), {0, 0.95f, d * 0.5f + 0.02f}, {1.1f, 1.9f, 0.12f}, Palette::Door),
+      P(Meshes::Box(), {-1.9f, 1.7f, d * 0.5f + 0.02f}, {1.0f, 0.9f, 0.1f}, Palette::Window),
+      P(Meshes::Box(), {1.9f, 1.7f, d * 0.5f + 0.02f}, {1.0f, 0.9f, 0.1f}, Palette::Window),
+      P(Meshes::Box(), {-1.9f, 1.7f, -d * 0.5f - 0.02f}, {1.0f, 0.9f, 0.1f}, Palette::Window),
+      P(Meshes::Box(), {1.9f, 1.7f, -d * 0.5f - 0.02f}, {1.0f, 0.9f, 0.1f}, Palette::Window),
+      P(Meshes::Box(), {w * 0.5f + 0.02f, 1.7f, 0}, {0.1f, 0.9f, 1.0f}, Palette::Window),
+      P(Meshes::Box(), {-w * 0.5f - 0.02f, 1.7f, 0}, {0.1f, 0.9f, 1.0f}, Palette::Window),
+      P(Meshes::Box(), {0, 0.1f, d * 0.5f + 0.5f}, {1.6f, 0.2f, 0.8f}, Palette::Stone),
+  };
+  return Meshes::Merge(p);
+}
+
+// ---- sections of the environment -------------------------------------------------
+
+void BuildGround(SceneObject* root) {
+  SceneObject* ground = Make("Ground", root, {0, kGroundY, 0});
+  // The visible grass runs far past the walkable square and fades into the fog.
+  Solid("Grass", ground, Meshes::Plane(), Palette::Grass, {}, {400, 1, 400}, {}, false);
+  SceneObject* walk = Make("Walkable", ground, {0, -0.1f, 0});
+  walk->AddComponent<hb::NavSurface>()->size = {kWorldHalfSize * 2, 0.2f, kWorldHalfSize * 2};
+
+  // Soft patches of a second green break up the flat colour.
+  Scatter sc{7};
+  for (int i = 0; i < 26; ++i) {
+    Vec3 p{sc.Range(-60, 60), 0.01f, sc.Range(-60, 40)};
+    float r = sc.Range(3, 7);
+    // Not under the shop floor or the field, where a patch would poke through.
+    auto near = [&](Vec3 c, Vec3 size) {
+      return std::fabs(p.x - c.x) < size.x * 0.5f + r && std::fabs(p.z - c.z) < size.z * 0.5f + r;
+    };
+    if (near(kShopCenter, kShopSize) || near(kFarmCenter, kFarmSize)) continue;
+    Solid("GrassPatch", ground, Meshes::Cylinder(9), i % 3 == 0 ? Palette::GrassLight : Palette::GrassDark, p,
+          {r, 0.02f, r * sc.Range(0.6f, 1.0f)}, Quat::Euler(0, sc.Range(0, 180), 0), false);
+  }
+}
+
+void BuildRoads(SceneObject* root) {
+  SceneObject* roads = Make("Roads", root, {0, kGroundY, 0});
+  Solid("Road", roads, Meshes::Box(), Palette::Road, {0, 0.02f, kRoadZ}, {160, 0.04f, kRoadWidth}, {}, false);
+  Solid("KerbNear", roads, Meshes::Box(), Palette::Kerb, {0, 0.04f, kRoadZ + kRoadWidth * 0.5f + 0.3f},
+        {160, 0.08f, 0.6f}, {}, false);
+  Solid("KerbFar", roads, Meshes::Box(), Palette::Kerb, {0, 0.04f, kRoadZ - kRoadWidth * 0.5f - 0.3f},
+        {160, 0.08f, 0.6f}, {}, false);
+  std::vector<Meshes::Piece> dashes;
+  for (float x = -78; x <= 78; x += 5) dashes.push_back(P(Meshes::Box(), {x, 0.05f, kRoadZ}, {2.2f, 0.02f, 0.25f}, Palette::RoadLine));
+  Solid("RoadLines", roads, Meshes::Merge(dashes), Palette::White, {}, {1, 1, 1}, {}, false);
+  // A side road north past the shop, and the sand path from the road to the shop front.
+  Solid("SideRoad", roads, Meshes::Box(), Palette::Road, {14, 0.02f, -14}, {kRoadWidth, 0.04f, 56}, {}, false);
+  Solid("ShopPath", roads, Meshes::Box(), Palette::Path,
+        {0, 0.015f, (kShopCenter.z + kShopSize.z * 0.5f + kRoadZ) * 0.5f},
+        {4.5f, 0.03f, kRoadZ - (kShopCenter.z + kShopSize.z * 0.5f)}, {}, false);
+  // From the shop path to the farm's gate.
+  const float gateZ = kFarmCenter.z + kFarmSize.z * 0.5f + 1.8f;
+  Solid("FarmPath", roads, Meshes::Box(), Palette::Path, {(kFarmCenter.x - 2.25f) * 0.5f, 0.012f, gateZ},
+        {std::fabs(kFarmCenter.x) - 2.25f, 0.03f, 2.6f}, {}, false);
+}
+
+void BuildShopBuilding(SceneObject* root) {
+  SceneObject* shop = Make("Shop", root, kShopCenter);
+  const float w = kShopSize.x, d = kShopSize.z, h = kShopSize.y, t = 0.5f;
+
+  // Checker floor, baked into one mesh.
+  std::vector<Meshes::Piece> tiles;
+  const int nx = 8, nz = 5;
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      float tw = (w - 2 * t) / nx, td = (d - t) / nz;
+      Vec3 c{-w * 0.5f + t + tw * (i + 0.5f), 0.08f, -d * 0.5f + t + td * (k + 0.5f)};
+      tiles.push_back(P(Meshes::Box(), c, {tw, 0.16f, td}, (i + k) % 2 ? Palette::Floor : Palette::FloorAlt));
+    }
+  tiles.push_back(P(Meshes::Box(), {0, 0.05f, 0}, {w + 0.4f, 0.1f, d + 0.4f}, Palette::WallTrim));
+  Solid("Floor", shop, Meshes::Merge(tiles), Palette::White, {}, {1, 1, 1}, {}, false);
+
+  // Walls: back and sides, open toward +z (the camera side).
+  std::vector<Meshes::Piece> walls = {
+      P(Meshes::Box(), {0, h * 0.5f, -d * 0.5f + t * 0.5f}, {w, h, t}, Palette::Wall),
+      P(Meshes::Box(), {-w * 0.5f + t * 0.5f, h * 0.5f, 0}, {t, h, d}, Palette::Wall),
+      P(Meshes::Box(), {w * 0.5f - t * 0.5f, h * 0.5f, 0}, {t, h, d}, Palette::Wall),
+      // Trim along the tops.
+      P(Meshes::Box(), {0, h + 0.12f, -d * 0.5f + t * 0.5f}, {w + 0.2f, 0.24f, t + 0.2f}, Palette::WallTrim),
+      P(Meshes::Box(), {-w * 0.5f + t * 0.5f, h + 0.12f, 0}, {t + 0.2f, 0.24f, d + 0.2f}, Palette::WallTrim),
+      P(Meshes::Box(), {w * 0.5f - t * 0.5f, h + 0.12f, 0}, {t + 0.2f, 0.24f, d + 0.2f}, Palette::WallTrim),
+      // Front corner pillars.
+      P(Meshes::BevelBox(0.12f), {-w * 0.5f + 0.4f, h * 0.5f, d * 0.5f - 0.3f}, {0.8f, h + 0.3f, 0.8f}, Palette::Roof),
+      P(Meshes::BevelBox(0.12f), {w * 0.5f - 0.4f, h * 0.5f, d * 0.5f - 0.3f}, {0.8f, h + 0.3f, 0.8f}, Palette::Roof),
+      // Windows in the back wall, seen through the open front.
+      P(Meshes::Box(), {-4.5f, h * 0.62f, -d * 0.5f + t + 0.02f}, {2.4f, 1.2f, 0.06f}, Palette::Window),
+      P(Meshes::Box(), {4.5f, h * 0.62f, -d * 0.5f + t + 0.02f}, {2.4f, 1.2f, 0.06f}, Palette::Window),
+  };
+  // A striped awning over the back wall and a sign board.
+  for (int i = 0; i < 10; ++i) {
+    float sw = (w + 0.6f) / 10;
+    walls.push_back(P(Meshes::Box(), {-w * 0.5f - 0.3f + sw * (i + 0.5f), h + 0.55f, -d * 0.5f + 0.9f},
+                      {sw, 0.12f, 1.8f}, i % 2 ? Palette::White : Palette::Roof, Quat::Euler(-18, 0, 0)));
+  }
+  walls.push_back(P(Meshes::BevelBox(0.1f), {0, h + 1.4f, -d * 0.5f + 0.2f}, {6.0f, 1.3f, 0.35f}, Palette::RoofBlue));
+  walls.push_back(P(Meshes::Box(), {0, h + 1.4f, -d * 0.5f + 0.4f}, {5.2f, 0.8f, 0.06f}, Palette::White));
+  Solid("Walls", shop, Meshes::Merge(walls), Palette::White, {}, {1, 1, 1});
+
+  // The walls keep walkers out; the open front lets them in.
+  SceneObject* back = Make("BackWallBlock", shop, {0, 0, -d * 0.5f + t * 0.5f});
+  Block(back, {w, 2, t + 0.2f});
+  SceneObject* left = Make("LeftWallBlock", shop, {w * 0.5f - t * 0.5f, 0, 0});
+  Block(left, {t + 0.2f, 2, d});
+  SceneObject* right = Make("RightWallBlock", shop, {-w * 0.5f + t * 0.5f, 0, 0});
+  Block(right, {t + 0.2f, 2, d});
+
+  // The counter with its till, inside the front corner on the screen's right.
+  SceneObject* counter = Make("Counter", shop, kCounterPos - kShopCenter);
+  counter->AddComponent<hb::MeshRenderer>(
+      Meshes::Merge({
+          P(Meshes::BevelBox(0.08f), {0, 0.55f, 0}, {3.4f, 1.1f, 1.3f}, Palette::Wood),
+          P(Meshes::BevelBox(0.06f), {0, 1.15f, 0}, {3.6f, 0.14f, 1.5f}, Palette::WoodLight),
+          P(Meshes::Box(), {0, 0.55f, 0.66f}, {3.0f, 0.7f, 0.04f}, Palette::WoodDark),
+          P(Meshes::BevelBox(0.1f), {-1.0f, 1.45f, -0.1f}, {0.8f, 0.45f, 0.6f}, Palette::Dark),
+          P(Meshes::Box(), {-1.0f, 1.62f, 0.15f}, {0.6f, 0.22f, 0.12f}, Palette::Window, Quat::Euler(-25, 0, 0)),
+      }),
+      Palette::White);
+  Block(counter, {3.6f, 2, 1.5f});
+}
+
+void BuildFarmField(SceneObject* root) {
+  SceneObject* farm = Make("FarmField", root, kFarmCenter);
+  const float w = kFarmSize.x, d = kFarmSize.z;
+  std::vector<Meshes::Piece> soil = {P(Meshes::Box(), {0, 0.06f, 0}, {w, 0.12f, d}, Palette::SoilDark)};
+  for (int r = 0; r < 6; ++r) {
+    float z = -d * 0.5f + d / 6 * (r + 0.5f);
+    soil.push_back(P(Meshes::BevelBox(0.2f), {0, 0.14f, z}, {w - 1.0f, 0.22f, d / 6 * 0.62f}, Palette::Soil));
+  }
+  Solid("Soil", farm, Meshes::Merge(soil), Palette::White, {}, {1, 1, 1}, {}, false);
+
+  // The fence: posts every 1.5 units with two rails, open in the middle of the front.
+  std::vector<Meshes::Piece> fence;
+  auto side = [&](Vec3 a, Vec3 b, float gapHalf) {
+    Vec3 dir = b - a;
+    float len = dir.Length();
+    int n = std::max(1, int(std::round(len / 1.5f)));
+    bool alongX = std::fabs(dir.x) > std::fabs(dir.z);
+    Vec3 mid = (a + b) * 0.5f;
+    for (int i = 0; i <= n; ++i) {
+      Vec3 p = hb::Lerp(a, b, float(i) / float(n));
+      if (gapHalf > 0 && hb::Distance(p, mid) < gapHalf) continue;
+      fence.push_back(P(Meshes::BevelBox(0.15f), {p.x, 0.55f, p.z}, {0.24f, 1.1f, 0.24f}, Palette::Wood));
+    }
+    for (int i = 0; i < n; ++i) {
+      Vec3 p0 = hb::Lerp(a, b, float(i) / float(n)), p1 = hb::Lerp(a, b, float(i + 1) / float(n));
+      Vec3 c = (p0 + p1) * 0.5f;
+      if (gapHalf > 0 && hb::Distance(c, mid) < gapHalf) continue;
+      float seg = hb::Distance(p0, p1);
+      Vec3 size = alongX ? Vec3{seg, 0.12f, 0.1f} : Vec3{0.1f, 0.12f, seg};
+      fence.push_back(P(Meshes::Box(), {c.x, 0.75f, c.z}, size, Palette::WoodLight));
+      fence.push_back(P(Meshes::Box(), {c.x, 0.4f, c.z}, size, Palette::WoodLight));
+    }
+  };
+  const float fx = w * 0.5f + 0.6f, fz = d * 0.5f + 0.6f;
+  side({-fx, 0, -fz}, {fx, 0, -fz}, 0);
+  side({-fx, 0, fz}, {fx, 0, fz}, 2.2f);
+  side({-fx, 0, -fz}, {-fx, 0, fz}, 0);
+  side({fx, 0, -fz}, {fx, 0, fz}, 0);
+  Solid("Fence", farm, Meshes::Merge(fence), Palette::White, {}, {1, 1, 1});
+  // The fence keeps walkers out except through the gap at the front.
+  SceneObject* backFence = Make("FenceBackBlock", farm, {0, 0, -fz});
+  Block(backFence, {fx * 2, 2, 0.4f});
+  SceneObject* leftFence = Make("FenceLeftBlock", farm, {-fx, 0, 0});
+  Block(leftFence, {0.4f, 2, fz * 2});
+  SceneObject* rightFence = Make("FenceRightBlock", farm, {fx, 0, 0});
+  Block(rightFence, {0.4f, 2, fz * 2});
+  float frontHalf = (fx - 2.2f) * 0.5f;
+  SceneObject* frontA = Make("FenceFrontBlockA", farm, {-fx + frontHalf, 0, fz});
+  Block(frontA, {frontHalf * 2, 2, 0.4f});
+  SceneObject* frontB = Make("FenceFrontBlockB", farm, {fx - frontHalf, 0, fz});
+  Block(frontB, {frontHalf * 2, 2, 0.4f});
+
+  // A scarecrow and a hay bale or two make it read as a farm.
+  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xF0C85A), {fx + 1.6f, 0.6f, -fz + 1.5f},
+        {1.2f, 1.4f, 1.2f}, Quat::Euler(0, 0, 90));
+  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xE8BD4E), {fx + 1.8f, 0.6f, -fz + 3.1f},
+        {1.2f, 1.4f, 1.2f}, Quat::Euler(0, 20, 90));
+}
+
+void BuildHouses(SceneObject* root) {
+  SceneObject* houses = Make("Houses", root);
+  struct H {
+    Vec3 pos;
+    float yaw;
+    int kind;
+  };
+  const H list[] = {
+      {{30, 0, -8}, -90, 0},  {{31, 0, 3}, -90, 1},   {{-8, 0, 26}, 180, 2},  {{8, 0, 26}, 180, 0},
+      {{26, 0, 25}, 180, 1},  {{-26, 0, 26}, 180, 1}, {{-6, 0, -32}, 0, 2},   {{24, 0, -30}, 0, 0},
+      {{-40, 0, -24}, 90, 0}, {{40, 0, -24}, -90, 2},
+  };
+  const Color roofs[] = {Palette::Roof, Palette::RoofBlue, Palette::RoofGreen};
+  const Color walls[] = {Palette::Wall, Color::Hex(0xFFF6EC), Color::Hex(0xFBE3D0)};
+  MeshPtr kinds[3];
+  for (int k = 0; k < 3; ++k) kinds[k] = House(roofs[k], walls[k]);
+  for (const H& h : list) {
+    SceneObject* o = Solid("House", houses, kinds[h.kind], Palette::White, {h.pos.x, kGroundY, h.pos.z}, {1, 1, 1},
+                           Quat::Euler(0, h.yaw, 0));
+    // Turned a quarter, the footprint swaps its sides.
+    bool turned = std::fabs(std::fabs(h.yaw) - 90) < 1;
+    Block(o, turned ? Vec3{5.4f, 2, 6.4f} : Vec3{6.4f, 2, 5.4f});
+  }
+}
+
+void BuildGreenery(SceneObject* root) {
+  SceneObject* trees = Make("Trees", root);
+  Scatter sc{1234};
+  // Keep-out zones: shop, farm, roads and the open play area around the shop.
+  auto blocked = [](float x, float z) {
+    auto inBox = [&](Vec3 c, float hx, float hz) { return std::fabs(x - c.x) < hx && std::fabs(z - c.z) < hz; };
+    if (inBox(kShopCenter, kShopSize.x * 0.5f + 4, kShopSize.z * 0.5f + 12)) return true;
+    if (inBox(kFarmCenter, kFarmSize.x * 0.5f + 4, kFarmSize.z * 0.5f + 4)) return true;
+    if (std::fabs(z - kRoadZ) < kRoadWidth * 0.5f + 2) return true;
+    if (std::fabs(x - 14) < kRoadWidth * 0.5f + 2 && z < kRoadZ) return true;
+    if (std::fabs(x - kFarmCenter.x * 0.5f) < std::fabs(kFarmCenter.x) * 0.5f && std::fabs(z - 4) < 3) return true;
+    // Houses.
+    const float hs[][2] = {{30, -8}, {31, 3}, {-8, 26}, {8, 26}, {26, 25}, {-26, 26}, {-6, -32}, {24, -30}, {-40, -24}, {40, -24}};
+    for (auto& h : hs)
+      if (std::fabs(x - h[0]) < 6 && std::fabs(z - h[1]) < 6) return true;
+    return false;
+  };
+  int placed = 0;
+  for (int tries = 0; tries < 600 && placed < 70; ++tries) {
+    float x = sc.Range(-58, 58), z = sc.Range(-52, 40);
+    // Denser toward the edges; the middle stays open for play.
+    float edge = std::max(std::fabs(x) / 58.0f, std::fabs(z + 6) / 46.0f);
+    if (sc.Next() > edge * edge + 0.08f || blocked(x, z)) continue;
+    bool pine = sc.Next() < 0.4f;
+    float s = sc.Range(0.8f, 1.25f);
+    SceneObject* t = Solid("Tree", trees, pine ? PineTree() : RoundTree(), Palette::White, {x, kGroundY, z},
+                           {s, s * sc.Range(0.9f, 1.15f), s}, Quat::Euler(0, sc.Range(0, 360), 0));
+    t->GetComponent<hb::MeshRenderer>()->sway = true;
+    if (std::fabs(x) < kWorldHalfSize && std::fabs(z) < kWorldHalfSize) Block(t, {1.0f, 2, 1.0f});
+    ++placed;
+  }
+
+  SceneObject* small = Make("Greenery", root);
+  const Color petals[] = {Color::Hex(0xFF7FA8), Color::Hex(0xFFFFFF), Color::Hex(0xFFB23F), Color::Hex(0xB48CFF)};
+  MeshPtr flowers[4];
+  for (int i = 0; i < 4; ++i) flowers[i] = Flower(petals[i]);
+  for (int i = 0; i < 160; ++i) {
+    float x = sc.Range(-44, 44), z = sc.Range(-40, 30);
+    if (blocked(x, z) && !(std::fabs(z - kRoadZ) >= kRoadWidth * 0.5f + 0.6f && std::fabs(x - 14) > 3.5f &&
+                            !(std::fabs(x - kShopCenter.x) < kShopSize.x * 0.5f + 0.5f &&
+                              std::fabs(z - kShopCenter.z) < kShopSize.z * 0.5f + 0.5f) &&
+                            !(std::fabs(x - kFarmCenter.x) < kFarmSize.x * 0.5f + 1 &&
+                              std::fabs(z - kFarmCenter.z) < kFarmSize.z * 0.5f + 1)))
+      continue;
+    if (std::fabs(x) < 5 && z > -1 && z < kRoadZ) continue;  // the path to the shop
+    float pick = sc.Next();
+    Vec3 p{x, kGroundY, z};
+    Quat r = Quat::Euler(0, sc.Range(0, 360), 0);
+    if (pick < 0.5f) {
+      float s = sc.Range(0.8f, 1.4f);
+      auto* o = Solid("Tuft", small, GrassTuft(), Palette::White, p, {s, s, s}, r, false);
+      o->GetComponent<hb::MeshRenderer>()->sway = true;
+    } else if (pick < 0.8f) {
+      auto* o = Solid("Flower", small, flowers[i % 4], Palette::White, p, {1.7f, 1.7f, 1.7f}, r, false);
+      o->GetComponent<hb::MeshRenderer>()->sway = true;
+    } else if (pick < 0.93f) {
+      float s = sc.Range(0.7f, 1.2f);
+      Solid("Bush", small, Bush(), Palette::White, p, {s, s, s}, r);
+    } else {
+      float s = sc.Range(0.5f, 1.0f);
+      Solid("Rock", small, Rock(), Palette::White, p, {s, s, s}, r);
+    }
+  }
+  // A row of bushes along the shop's sides frames the entrance.
+  for (int side = -1; side <= 1; side += 2)
+    for (int i = 0; i < 3; ++i)
+      Solid("Bush", small, Bush(), Palette::White,
+            {kShopCenter.x + side * (kShopSize.x * 0.5f + 1.2f), kGroundY, kShopCenter.z - 3 + 3.2f * i},
+            {1.1f, 1.0f, 1.1f});
+}
+
+void BuildLightAndCameras(SceneObject* root) {
+  hb::RenderSettings& rs = hb::RenderSettings::Get();
+  rs.sunDirection = Vec3{-0.45f, -1.0f, -0.55f}.Normalized();
+  rs.sunColor = Color{1.0f, 0.96f, 0.86f};
+  rs.ambientSky = Color::Hex(0xD4E8FF);
+  rs.ambientGround = Color::Hex(0xA89A7A);
+  rs.skyTop = Color::Hex(0x62BDF6);
+  rs.skyHorizon = Color::Hex(0xDDF2FF);
+  rs.fogColor = Color::Hex(0xCFEAF7);
+  rs.fogStart = 55;
+  rs.fogEnd = 140;
+
+  SceneObject* sun = Make("Sun", root);
+  sun->transform.localRotation = Quat::LookRotation(rs.sunDirection);
+
+  SceneObject* target = Make("CameraTarget", root, kPlayerStart);
+  SceneObject* rigObj = Make("PlayerRig", root);
+  auto* rig = rigObj->AddComponent<hb::CameraRig>();
+  rig->follow = target;
+  rig->pitch = kCameraPitch;
+  rig->yaw = kCameraYaw;
+  rig->distance = kCameraDistance;
+  rig->targetOffset = {0, 0.8f, 0};
+  rig->priority = 10;
+  rig->damping = 0.12f;
+
+  SceneObject* focus = Make("FocusRig", root);
+  auto* frig = focus->AddComponent<hb::CameraRig>();
+  frig->pitch = kCameraPitch;
+  frig->yaw = kCameraYaw;
+  frig->distance = kCameraDistance;
+  frig->priority = 20;
+  frig->blendTime = 0.6f;
+  focus->SetActive(false);
+
+  SceneObject* cam = Make("Main Camera", root);
+  auto* c = cam->AddComponent<hb::Camera>();
+  c->fieldOfView = 40;
+  c->nearClip = 0.5f;
+  c->farClip = 260;
+  cam->AddComponent<hb::CameraBrain>();
+  // Start at the player view so the first frame is already in place.
+  cam->transform.localPosition = rig->PositionFor(kPlayerStart + rig->targetOffset);
+  cam->transform.localRotation = rig->Rotation();
+}
+
+}  // namespace
+
+void BuildEnvironment() {
+  hb::Engine& e = hb::Engine::Get();
+  hb::ConstructionScope scope(e);
+  SceneObject* root = e.CreateObject("Environment");
+  BuildGround(root);
+  BuildRoads(root);
+  BuildShopBuilding(root);
+  BuildFarmField(root);
+  BuildHouses(root);
+  BuildGreenery(root);
+  BuildLightAndCameras(root);
+}
+
+}  // namespace world

@@ -1,0 +1,244 @@
+// The goods and the player of the gameplay scene: one pile beside the farm
+// and one shelf in the shop for corn and for tomato, each with a starting
+// stock, and the player with a 40-slot stack on its back.
+#include <memory>
+#include <string>
+
+#include "game/core/AreaInfo.h"
+#include "game/goods/Cart.h"
+#include "game/goods/CartGroup.h"
+#include "game/goods/MatPlace.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
+#include "game/goods/shelfNumbers.h"
+#include "game/player/CamFollow.h"
+#include "game/player/PlayerControl.h"
+#include "platform/anim/Animator.h"
+#include "platform/input/Joystick.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/TriggerVolume.h"
+#include "platform/render/CameraRig.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
+#include "world/Environment.h"
+#include "world/GoodsCatalog.h"
+#include "world/GoodsLayout.h"
+#include "world/Sections.h"
+
+namespace world {
+namespace {
+
+using hb::Color;
+using hb::Vec3;
+using hb::Meshes::Piece;
+
+Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb, Vec3 euler = {}) {
+  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Euler(euler), scale), Color::Hex(rgb)};
+}
+
+hb::SceneObject* Obj(const std::string& name, hb::SceneObject* parent = nullptr) {
+  return hb::Engine::Get().CreateObject(name, parent);
+}
+
+// A wooden pallet the pile rests on.
+hb::MeshPtr PalletMesh() {
+  using namespace hb::Meshes;
+  std::vector<Piece> p;
+  for (float z : {-0.9f, 0.0f, 0.9f}) p.push_back(P(Box(), {0, 0.06f, z}, {2.2f, 0.12f, 0.2f}, 0x8D6E4A));
+  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f}) p.push_back(P(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
+  return Merge(p);
+}
+
+// A two-board wooden shelf with a sign post; boards at y 0.5 and 1.2.
+hb::MeshPtr ShelfMesh(uint32_t accent) {
+  using namespace hb::Meshes;
+  std::vector<Piece> p{
+      P(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),    // back
+      P(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),    // sides
+      P(Box(), {1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),
+      P(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),      // boards
+      P(Box(), {0, 1.15f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),
+      P(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),     // plinth
+      P(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),      // coloured top trim
+  };
+  return Merge(p);
+}
+
+struct GoodsPlaceSpec {
+  int32_t id;
+  Vec3 pilePos;
+  int32_t pileStock;
+  Vec3 shelfPos;
+  int32_t shelfStock;
+  uint32_t accent;
+};
+
+void BuildPile(const GoodsPlaceSpec& g) {
+  const Goods* goods = GoodsById(g.id);
+  hb::SceneObject* o = Obj(goods->productName + "Pile");
+  o->transform.SetPosition(g.pilePos);
+  o->SetTag("Stack");
+  o->AddComponent<hb::MeshRenderer>(PalletMesh());
+  o->AddComponent<hb::BoxVolume>(Vec3{3.0f, 2.0f, 3.0f}, Vec3{0, 1.0f, 0});
+  auto* s = o->AddComponent<Stack>();
+  s->productToShow = goods;
+  s->stackLimit = 16;
+  s->currentQuantity = g.pileStock;
+  // 16 display slots: two layers of a 4 × 2 grid on the pallet.
+  for (int i = 0; i < 16; ++i) {
+    hb::SceneObject* slot = Obj("pos" + std::to_string(i), o);
+    const int layer = i / 8, k = i % 8;
+    slot->transform.localPosition = {-0.75f + 0.5f * float(k % 4), 0.18f + 0.24f * float(layer),
+                                     -0.3f + 0.6f * float(k / 4)};
+    s->pos.emplace_back(slot);
+  }
+}
+
+void BuildShelf(const GoodsPlaceSpec& g) {
+  const Goods* goods = GoodsById(g.id);
+  hb::SceneObject* o = Obj(goods->productName + "Shelf");
+  o->transform.SetPosition(g.shelfPos);
+  o->AddComponent<hb::MeshRenderer>(ShelfMesh(g.accent));
+  // The delivery zone reaches out in front of the shelf (+z).
+  o->AddComponent<hb::BoxVolume>(Vec3{3.6f, 2.0f, 2.6f}, Vec3{0, 1.0f, 0.9f});
+  o->AddComponent<hb::NavObstacle>()->size = {3.4f, 2.0f, 1.0f};
+  auto* s = o->AddComponent<Shelf>();
+  s->productNeeded = g.id;
+  s->productToShow = goods;
+  s->currentQuantity = g.shelfStock;
+  // 12 display slots: six on each board, bottom board first.
+  for (int i = 0; i < 12; ++i) {
+    hb::SceneObject* slot = Obj("pos" + std::to_string(i), o);
+    slot->transform.localPosition = {-1.35f + 0.54f * float(i % 6), i < 6 ? 0.5f : 1.2f, 0.05f};
+    s->pos.emplace_back(slot);
+  }
+  hb::SceneObject* drop = Obj("MatPlace", o);
+  drop->transform.localPosition = {0, 1.25f, 0.1f};
+  auto* mp = drop->AddComponent<MatPlace>();
+  hb::SceneObject* dropSlot = Obj("pos0", drop);
+  mp->pos.emplace_back(dropSlot);
+  s->matPlace = mp;
+
+  hb::SceneObject* label = Obj("Stock", o);
+  label->transform.localPosition = {0, 2.35f, 0};
+  auto* text = label->AddComponent<hb::WorldText>();
+  text->worldHeight = 0.9f;
+  text->color = Color::Hex(0xFFFFFF);
+  auto font = std::make_shared<hb::Font>();
+  font->family = "DejaVu Sans";
+  font->bold = true;
+  font->outline = true;
+  text->font = font;
+  auto* numbers = label->AddComponent<shelfNumbers>();
+  numbers->text = text;
+  numbers->shelf = s;
+
+  // The customers' side of the shelf.
+  hb::SceneObject* zone = Obj(goods->productName + "ShopArea");
+  zone->transform.SetPosition(g.shelfPos + Vec3{0, 0, 2.2f});
+  zone->SetTag("Shelf");
+  zone->AddComponent<AreaInfo>()->shelf = s;
+}
+
+// A simple stand-in figure: body, head, a cap and a backpack frame that the
+// stack sits on. Faces +z.
+hb::MeshPtr PlayerFigure() {
+  using namespace hb::Meshes;
+  std::vector<Piece> p{
+      P(Capsule(10), {0, 0.85f, 0}, {0.7f, 0.45f, 0.55f}, 0x3D7FD9),     // body (overalls)
+      P(Sphere(10), {0, 1.65f, 0}, {0.5f, 0.5f, 0.5f}, 0xF2C7A5),        // head
+      P(Cylinder(10), {0, 1.9f, 0}, {0.52f, 0.12f, 0.52f}, 0xE04B3A),    // cap
+      P(Box(), {0, 1.88f, 0.28f}, {0.36f, 0.04f, 0.22f}, 0xE04B3A),      // peak
+      P(Sphere(6), {0.1f, 1.7f, 0.23f}, {0.07f, 0.07f, 0.05f}, 0x222222), // eyes
+      P(Sphere(6), {-0.1f, 1.7f, 0.23f}, {0.07f, 0.07f, 0.05f}, 0x222222),
+      P(Box(), {0, 1.0f, -0.33f}, {0.55f, 0.7f, 0.12f}, 0x7A5230),        // back frame
+      P(Capsule(6), {0.18f, 0.25f, 0}, {0.2f, 0.18f, 0.2f}, 0x2B4F8A),    // legs
+      P(Capsule(6), {-0.18f, 0.25f, 0}, {0.2f, 0.18f, 0.2f}, 0x2B4F8A),
+  };
+  return Merge(p);
+}
+
+void BuildPlayer() {
+  hb::Engine& e = hb::Engine::Get();
+  hb::Joystick* joy = e.FindFirst<hb::Joystick>();
+  if (!joy) joy = Obj("Joystick")->AddComponent<hb::Joystick>();
+
+  hb::SceneObject* p = Obj("Player");
+  p->SetTag("Player");
+  p->transform.SetPosition(kPlayerStart);
+  auto* mover = p->AddComponent<hb::CharacterMover>();
+  p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, Vec3{0, 1.0f, 0});
+  auto* anim = p->AddComponent<hb::Animator>();
+
+  hb::SceneObject* model = Obj("Model", p);
+  model->AddComponent<hb::MeshRenderer>(PlayerFigure());
+
+  // The stack on the back: 40 slots up from the backpack frame.
+  hb::SceneObject* holder = Obj("StackHolder", p);
+  holder->transform.localPosition = {0, 0.75f, -0.62f};
+  auto* group = holder->AddComponent<CartGroup>();
+  group->parent = p;
+  auto* cart = p->AddComponent<Cart>();
+  for (int i = 0; i < kPlayerStackSlots; ++i) {
+    hb::SceneObject* slot = Obj("CartPos" + std::to_string(i), holder);
+    slot->transform.localPosition = {0, kItemStackStep * float(i), 0};
+    cart->CartPos.emplace_back(slot);
+  }
+
+  hb::SceneObject* zzz = Obj("ZZZ", p);
+  zzz->transform.localPosition = {0.3f, 2.5f, 0};
+  auto* zt = zzz->AddComponent<hb::WorldText>();
+  zt->text = "Zzz";
+  zt->worldHeight = 0.5f;
+  zzz->SetActive(false);
+
+  hb::SceneObject* speedy = Obj("Speedy", p);
+  speedy->AddComponent<hb::MeshRenderer>(hb::Meshes::Cylinder(16), Color::Hex(0x7FE3FF, 0.6f));
+  speedy->transform.localPosition = {0, 0.03f, 0};
+  speedy->transform.localScale = {1.4f, 0.04f, 1.4f};
+  speedy->SetActive(false);
+
+  hb::SceneObject* tool = Obj("Tool", p);
+  {
+    using namespace hb::Meshes;
+    tool->AddComponent<hb::MeshRenderer>(Merge({P(Cylinder(6), {0, 0.5f, 0}, {0.06f, 1.0f, 0.06f}, 0x8D6E4A),
+                                                P(Box(), {0, 1.0f, 0.1f}, {0.3f, 0.06f, 0.25f}, 0x9E9E9E)}));
+  }
+  tool->transform.localPosition = {0.45f, 0.4f, 0.2f};
+  tool->SetActive(false);
+
+  auto* pc = p->AddComponent<PlayerControl>();
+  pc->_characterController = mover;
+  pc->_joystick = joy;
+  pc->speed = kPlayerSpeed;
+  pc->cart = cart;
+  pc->animator = anim;
+  pc->ZZZ = zzz;
+  pc->Speedy = speedy;
+  pc->tool = tool;
+
+  // The camera follows the player through the environment's follow target.
+  if (hb::SceneObject* target = e.FindByName("CameraTarget")) {
+    auto* cf = target->AddComponent<CamFollow>();
+    if (hb::SceneObject* rigObj = e.FindByName("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();
+    cf->player = p;
+  } else {
+    Obj("CamFollow")->AddComponent<CamFollow>()->player = p;
+  }
+}
+
+}  // namespace
+
+void BuildGoodsAndPlayer() {
+  for (const GoodsPlaceSpec& g : {
+           GoodsPlaceSpec{kCorn, kCornPilePos, 16, kCornShelfPos, 6, 0xF5C518},
+           GoodsPlaceSpec{kTomato, kTomatoPilePos, 16, kTomatoShelfPos, 3, 0xE53935},
+       }) {
+    BuildPile(g);
+    BuildShelf(g);
+  }
+  BuildPlayer();
+}
+
+}  // namespace world

@@ -1,0 +1,221 @@
+#include "world/MenuScenes.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/app/Application.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSystem.h"
+#include "world/Sprites.h"
+
+namespace world {
+
+using hb::Color;
+using hb::SceneObject;
+using hb::Vec2;
+
+namespace {
+
+const Color kInk = Color::Hex(0x3A2E39);
+const Color kCream = Color::Hex(0xFFF8EE);
+const Color kLeaf = Color::Hex(0x5CC45A);
+const Color kSun = Color::Hex(0xFFD447);
+
+hb::SceneObject* Backdrop(hb::SceneObject* canvas, const std::string& sprite) {
+  auto* rt = hb::ui::MakeStretch(canvas, "Backdrop");
+  auto* img = rt->object()->AddComponent<hb::Image>(Color{1, 1, 1, 1}, sprite);
+  img->raycastTarget = false;
+  return rt->object();
+}
+
+// The bar and its percent text, hidden until a load begins.
+LoadingBar* MakeLoadingBar(hb::SceneObject* canvas, float y, Color track, Color fill, Color textColor) {
+  auto* group = hb::ui::MakeRect(canvas, "Loading", {0.5f, 0.5f}, {0, y}, {760, 150});
+  auto* slider = hb::ui::MakeSlider(group->object(), "Bar", {0.5f, 0.5f}, {0, -30}, {720, 44}, track, fill, false);
+  slider->interactable = false;  // a progress display, not a control
+  slider->GetComponent<hb::Image>()->raycastTarget = false;
+  auto* pct = hb::ui::MakeText(group->object(), "Percent", {0.5f, 0.5f}, {0, 40}, {720, 64}, "0%", 46, textColor,
+                               hb::Fonts::Plain());
+  auto* bar = canvas->AddComponent<LoadingBar>();
+  bar->slider = slider;
+  bar->percent = pct;
+  bar->group = group->object();
+  group->object()->SetActive(false);
+  return bar;
+}
+
+}  // namespace
+
+// ---- LoadingBar ---------------------------------------------------------------
+
+void LoadingBar::Begin(const std::string& scene) {
+  if (load) return;  // one load at a time
+  load = hb::Engine::Get().LoadSceneAsync(scene);
+  if (!load) return;  // not in the build list; the engine logged it
+  if (group) group->SetActive(true);
+  shown = 0;
+}
+
+void LoadingBar::Update() {
+  if (!load) return;
+  float p = hb::Clamp01(load->progress / 0.9f);
+  if (load->isDone) p = 1;
+  shown = std::max(shown, p);
+  if (slider) slider->SetValue(shown);
+  if (percent) percent->text = std::to_string(int(std::lround(shown * 100))) + "%";
+}
+
+// ---- splash --------------------------------------------------------------------
+
+void SplashFlow::Start() { StartRoutine(Run(companyScreenTime)); }
+
+hb::Routine SplashFlow::Run(float wait) {
+  co_await hb::Wait(wait);
+  loadStarted = true;
+  if (loading) loading->Begin("MainMenu");
+}
+
+void SplashFlow::Update() {
+  // The mark breathes gently while the screen is up.
+  if (logo) {
+    float k = 1.0f + 0.03f * std::sin(float(hb::Time::time()) * 2.6f);
+    logo->transform.localScale = {k, k, 1};
+  }
+}
+
+void BuildSplashScene() {
+  EnsureSprites();
+  hb::Canvas* canvas = hb::ui::MakeCanvas("SplashCanvas", 0);
+  hb::SceneObject* c = canvas->object();
+  Backdrop(c, "bg_splash");
+  auto* logo = hb::ui::MakeImage(c, "Logo", {0.5f, 0.5f}, {0, 250}, {300, 300}, {1, 1, 1, 1}, "barn");
+  logo->preserveAspect = true;
+  hb::ui::MakeText(c, "Title", {0.5f, 0.5f}, {0, 20}, {1000, 170}, hb::Application::productName(), 140,
+                   Color::Hex(0xE04B3A), hb::Fonts::Outlined());
+  hb::ui::MakeText(c, "Studio", {0.5f, 0.5f}, {0, -110}, {1000, 70}, "a little farm & shop game", 48,
+                   Color::Hex(0x8A6E63), hb::Fonts::Plain());
+  LoadingBar* bar = MakeLoadingBar(c, -330, Color::Hex(0xF1D9C6), Color::Hex(0xF08A5D), Color::Hex(0x8A6E63));
+  auto* flow = c->AddComponent<SplashFlow>();
+  flow->loading = bar;
+  flow->logo = logo->object();
+}
+
+// ---- menu ------------------------------------------------------------------------
+
+void MenuFlow::Play() {
+  if (!loading || loading->load) return;
+  if (startButton) startButton->object()->SetActive(false);
+  if (SceneObject* base = object()->FindChild("StartButtonBase")) base->SetActive(false);
+  loading->Begin("Haybrook");
+}
+
+void MenuFlow::Update() {
+  if (logo) {
+    float y = 260 + 12 * std::sin(float(hb::Time::time()) * 2.0f);
+    if (auto* rt = logo->GetComponent<hb::RectTransform>()) rt->anchoredPosition.y = y;
+  }
+}
+
+void BuildMainMenuScene() {
+  EnsureSprites();
+  hb::Canvas* canvas = hb::ui::MakeCanvas("MenuCanvas", 0);
+  hb::SceneObject* c = canvas->object();
+  Backdrop(c, "bg_menu");
+  // Clouds high up and a meadow along the bottom; they stretch with the window.
+  for (auto [x, y, s] : {std::tuple{0.18f, 0.86f, 1.0f}, {0.78f, 0.9f, 0.8f}, {0.6f, 0.76f, 0.6f}}) {
+    auto* cloud = hb::ui::MakeImage(c, "Cloud", {x, y}, {0, 0}, {320 * s, 160 * s}, {1, 1, 1, 0.9f}, "cloud");
+    cloud->raycastTarget = false;
+  }
+  auto* hill = hb::ui::MakeImage(c, "Meadow", {0.5f, 0}, {0, 0}, {0, 420}, {1, 1, 1, 1}, "hill");
+  auto* hrt = hill->object()->GetComponent<hb::RectTransform>();
+  hrt->anchorMin = {0, 0};
+  hrt->anchorMax = {1, 0};
+  hrt->pivot = {0.5f, 0};
+  hrt->sizeDelta = {400, 320};
+  hill->raycastTarget = false;
+
+  auto* logo = hb::ui::MakeImage(c, "Logo", {0.5f, 0.5f}, {0, 260}, {260, 260}, {1, 1, 1, 1}, "barn");
+  logo->preserveAspect = true;
+  logo->raycastTarget = false;
+  hb::ui::MakeText(c, "Title", {0.5f, 0.5f}, {0, 40}, {1000, 190}, "Haybrook", 160, kSun, hb::Fonts::Outlined());
+  hb::ui::MakeText(c, "Tagline", {0.5f, 0.5f}, {0, -80}, {1000, 70}, "Grow it. Stock it. Sell it.", 50,
+                   Color::Hex(0x2F5D8A), hb::Fonts::Plain());
+  // A row of goods under the tagline.
+  for (int i = 0; i < 5; ++i) {
+    int ids[] = {1, 2, 3, 5, 9};
+    auto* icon = hb::ui::MakeImage(c, "Goods", {0.5f, 0.5f}, {(i - 2) * 110.0f, -170}, {92, 92}, {1, 1, 1, 1},
+                                   ProductSprite(ids[i]));
+    icon->raycastTarget = false;
+  }
+  // The button sits on a darker base, so it reads as something to press.
+  auto* base = hb::ui::MakeImage(c, "StartButtonBase", {0.5f, 0.5f}, {0, -332}, {520, 150}, Color::Hex(0x3E9A44), {}, 75);
+  base->raycastTarget = false;
+  hb::Button* play = hb::ui::MakeButton(c, "StartButton", {0.5f, 0.5f}, {0, -320}, {520, 150}, kLeaf, "PLAY", 84);
+  play->GetComponent<hb::Image>()->cornerRadius = 75;
+  LoadingBar* bar = MakeLoadingBar(c, -320, Color{1, 1, 1, 0.75f}, kLeaf, Color::Hex(0x2F5D8A));
+  hb::ui::MakeText(c, "Version", {1, 0}, {-24, 36}, {400, 50}, "v" + hb::Application::version(), 32,
+                   Color{1, 1, 1, 0.9f}, hb::Fonts::Plain())
+      ->align = hb::TextAlign::Right;
+  auto* vrt = c->FindChild("Version")->GetComponent<hb::RectTransform>();
+  vrt->pivot = {1, 0};
+
+  auto* flow = c->AddComponent<MenuFlow>();
+  flow->startButton = play;
+  flow->loading = bar;
+  flow->logo = logo->object();
+  hb::Ref<MenuFlow> ref(flow);
+  play->AddListener([ref] {
+    if (ref) ref->Play();
+  });
+}
+
+// ---- debug panel --------------------------------------------------------------------
+
+void DebugPanel::Update() {
+  if (hb::Input::Get().KeyPressedThisFrame(hb::Key::F1) && panel) panel->SetActive(!panel->activeSelf());
+  ++frames_;
+  sinceRefresh_ += hb::Time::unscaledDeltaTime();
+  if (!panel || !panel->activeSelf() || sinceRefresh_ < refreshInterval) return;
+  double now = hb::Time::realtimeSinceStartup();
+  double span = now - realAtRefresh_;
+  float fps = span > 0 && realAtRefresh_ > 0 ? float(frames_ / span) : 0;
+  float ms = fps > 0 ? 1000.0f / fps : 0;
+  hb::Engine& e = hb::Engine::Get();
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "FPS %.0f   frame %.1f ms\nobjects %zu   components %zu   routines %zu", fps, ms,
+                e.objectCount(), e.componentCount(), e.routineCount());
+  if (stats) stats->text = buf;
+  frames_ = 0;
+  sinceRefresh_ = 0;
+  realAtRefresh_ = now;
+}
+
+hb::SceneObject* BuildDebugPanel() {
+  hb::Canvas* canvas = hb::ui::MakeCanvas("DebugCanvas", 100);
+  hb::SceneObject* c = canvas->object();
+  auto* panel = hb::ui::MakeImage(c, "DebugPanel", {0, 1}, {24, -24}, {900, 330}, Color{0.1f, 0.1f, 0.16f, 0.78f},
+                                  {}, 18);
+  auto* prt = panel->object()->GetComponent<hb::RectTransform>();
+  prt->pivot = {0, 1};
+  panel->raycastTarget = false;
+  hb::SceneObject* p = panel->object();
+  auto* stats = hb::ui::MakeText(p, "Stats", {0, 1}, {24, -20}, {852, 110}, "FPS", 36, kCream, hb::Fonts::Plain());
+  stats->align = hb::TextAlign::Left;
+  stats->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};
+  auto* plain = hb::ui::MakeText(p, "SamplePlain", {0, 1}, {24, -160}, {852, 60}, kVietnameseSample, 40, kCream,
+                                 hb::Fonts::Plain());
+  plain->align = hb::TextAlign::Left;
+  plain->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};
+  auto* outlined = hb::ui::MakeText(p, "SampleOutline", {0, 1}, {24, -235}, {852, 70}, kVietnameseSample, 44, kSun,
+                                    hb::Fonts::Outlined());
+  outlined->align = hb::TextAlign::Left;
+  outlined->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};
+  auto* dbg = c->AddComponent<DebugPanel>();
+  dbg->panel = p;
+  dbg->stats = stats;
+  p->SetActive(false);
+  return c;
+}
+
+}  // namespace world

@@ -1,0 +1,138 @@
+#include "world/PlayerModel.h"
+
+#include <cmath>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace world {
+namespace {
+
+using hb::Color;
+using hb::Mat4;
+using hb::Quat;
+using hb::SceneObject;
+using hb::Vec3;
+namespace Meshes = hb::Meshes;
+
+SceneObject* Part(const char* name, SceneObject* parent, Vec3 pos) {
+  SceneObject* o = hb::Engine::Get().CreateObject(name, parent);
+  o->transform.localPosition = pos;
+  return o;
+}
+
+void Mesh(SceneObject* o, std::vector<Meshes::Piece> pieces) {
+  o->AddComponent<hb::MeshRenderer>(Meshes::Merge(pieces), Color{1, 1, 1, 1});
+}
+
+Meshes::Piece P(const hb::MeshPtr& m, Vec3 pos, Vec3 scale, Color c, Quat r = {}) {
+  return {m, Mat4::TRS(pos, r, scale), c};
+}
+
+// Eases toward a goal at a rate that does not depend on the frame rate.
+float Approach(float v, float goal, float rate, float dt) { return v + (goal - v) * (1.0f - std::exp(-rate * dt)); }
+
+}  // namespace
+
+CharacterLook PlayerLook() { return CharacterLook{}; }
+
+SceneObject* BuildCharacterModel(SceneObject* parent, const CharacterLook& look) {
+  hb::ConstructionScope scope;
+  SceneObject* model = Part("Model", parent, {});
+  model->transform.localScale = Vec3::One() * look.height;
+
+  // Legs hang from hip pivots so a rotation swings them from the top.
+  const float hipY = 0.78f;
+  SceneObject* legs[2];
+  for (int s = 0; s < 2; ++s) {
+    float x = s == 0 ? 0.17f : -0.17f;
+    legs[s] = Part(s == 0 ? "LeftLeg" : "RightLeg", model, {x, hipY, 0});
+    Mesh(legs[s], {P(Meshes::BevelBox(0.2f), {0, -0.34f, 0}, {0.24f, 0.62f, 0.26f}, look.pants),
+                   P(Meshes::BevelBox(0.25f), {0, -0.71f, 0.05f}, {0.26f, 0.14f, 0.36f}, look.shoes)});
+  }
+  // The body (torso and head) bobs as one.
+  SceneObject* body = Part("Body", model, {0, hipY, 0});
+  Mesh(body, {P(Meshes::BevelBox(0.22f), {0, 0.33f, 0}, {0.62f, 0.7f, 0.38f}, look.shirt),
+              P(Meshes::BevelBox(0.2f), {0, 0.02f, 0}, {0.58f, 0.16f, 0.36f}, look.pants),
+              P(Meshes::Cylinder(8), {0, 0.72f, 0}, {0.16f, 0.12f, 0.16f}, look.skin)});
+  SceneObject* head = Part("Head", body, {0, 0.96f, 0});
+  std::vector<Meshes::Piece> headPieces = {
+      P(Meshes::BevelBox(0.3f), {0, 0, 0}, {0.46f, 0.44f, 0.42f}, look.skin),
+      P(Meshes::BevelBox(0.3f), {0, 0.17f, -0.04f}, {0.5f, 0.16f, 0.44f}, look.hair),
+      P(Meshes::BevelBox(0.3f), {0, 0.02f, -0.2f}, {0.48f, 0.3f, 0.08f}, look.hair),
+      // Eyes and a hint of a smile toward +z.
+      P(Meshes::Box(), {0.1f, 0.03f, 0.211f}, {0.06f, 0.08f, 0.02f}, Color::Hex(0x2A2230)),
+      P(Meshes::Box(), {-0.1f, 0.03f, 0.211f}, {0.06f, 0.08f, 0.02f}, Color::Hex(0x2A2230)),
+      P(Meshes::Box(), {0, -0.1f, 0.211f}, {0.12f, 0.03f, 0.02f}, Color::Hex(0xC46A5A)),
+  };
+  if (look.cap) {
+    headPieces.push_back(P(Meshes::BevelBox(0.3f), {0, 0.23f, -0.02f}, {0.52f, 0.14f, 0.48f}, look.capColor));
+    headPieces.push_back(P(Meshes::Box(), {0, 0.18f, 0.28f}, {0.44f, 0.04f, 0.22f}, look.capColor));
+  }
+  Mesh(head, headPieces);
+  SceneObject* arms[2];
+  for (int s = 0; s < 2; ++s) {
+    float x = s == 0 ? 0.41f : -0.41f;
+    arms[s] = Part(s == 0 ? "LeftArm" : "RightArm", body, {x, 0.62f, 0});
+    Mesh(arms[s], {P(Meshes::BevelBox(0.25f), {0, -0.2f, 0}, {0.18f, 0.44f, 0.2f}, look.shirt),
+                   P(Meshes::BevelBox(0.3f), {0, -0.5f, 0}, {0.16f, 0.2f, 0.18f}, look.skin)});
+  }
+  auto* motion = model->AddComponent<CharacterMotion>();
+  motion->body = body;
+  motion->head = head;
+  motion->leftArm = arms[0];
+  motion->rightArm = arms[1];
+  motion->leftLeg = legs[0];
+  motion->rightLeg = legs[1];
+  return model;
+}
+
+void CharacterMotion::Start() {
+  animator_ = object()->GetComponentInParent<hb::Animator>();
+  if (SceneObject* b = body.get()) bodyBaseY_ = b->transform.localPosition.y;
+}
+
+void CharacterMotion::LateUpdate() {
+  float dt = hb::Time::deltaTime();
+  time_ += dt;
+  if (!animator_) animator_ = object()->GetComponentInParent<hb::Animator>();
+  hb::Animator* a = animator_.get();
+  float speed = a ? a->GetFloat("Speed") : 0.0f;
+  bool carrying = a && a->GetBool("Carry");
+  bool working = a && a->GetBool("Work");
+  bool sleeping = a && a->GetBool("Sleeping");
+
+  // The stride follows the distance walked, so feet do not slide at any speed.
+  phase_ = std::fmod(phase_ + speed * strideRate * dt, 2 * hb::kPi);
+  walk_ = Approach(walk_, hb::Clamp01(speed / fullSpeed), 12, dt);
+  carry_ = Approach(carry_, carrying ? 1.0f : 0.0f, 10, dt);
+  work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, 8, dt);
+  sleep_ = Approach(sleep_, sleeping ? 1.0f : 0.0f, 4, dt);
+
+  float swing = std::sin(phase_) * maxSwing * walk_;
+  if (SceneObject* l = leftLeg.get()) l->transform.localRotation = Quat::Euler(swing, 0, 0);
+  if (SceneObject* r = rightLeg.get()) r->transform.localRotation = Quat::Euler(-swing, 0, 0);
+
+  // Arms: opposite to the legs when walking free; held forward when carrying;
+  // a chopping swing when working.
+  float idleArm = std::sin(time_ * 2.2f) * 3.0f * (1 - walk_);
+  float armFree = -swing * 0.9f + idleArm;
+  float armCarry = -75.0f + std::sin(phase_ * 2) * 3.0f * walk_;
+  float chop = -50.0f - 40.0f * std::sin(time_ * 9.0f);
+  float arm = hb::Lerp(hb::Lerp(armFree, armCarry, carry_), chop, work_);
+  float armOther = hb::Lerp(hb::Lerp(-armFree + 2 * idleArm, armCarry, carry_), chop, work_);
+  if (SceneObject* l = leftArm.get()) l->transform.localRotation = Quat::Euler(arm, 0, -4);
+  if (SceneObject* r = rightArm.get()) r->transform.localRotation = Quat::Euler(armOther, 0, 4);
+
+  // Two bobs per stride while walking; slow breathing at rest; a slump asleep.
+  float bob = std::fabs(std::sin(phase_)) * 0.07f * walk_ + std::sin(time_ * 2.2f) * 0.012f * (1 - walk_);
+  if (SceneObject* b = body.get()) {
+    b->transform.localPosition.y = bodyBaseY_ + bob - 0.12f * sleep_;
+    b->transform.localRotation = Quat::Euler(6.0f * walk_ + 25.0f * sleep_, 0, std::sin(phase_) * 3.0f * walk_);
+  }
+  if (SceneObject* h = head.get())
+    h->transform.localRotation = Quat::Euler(20.0f * sleep_ - 4.0f * walk_, std::sin(time_ * 0.7f) * 4 * (1 - walk_), 0);
+}
+
+}  // namespace world

@@ -1,0 +1,21 @@
+// The build order of the scenes. The gameplay scene is built in four sections;
+// an asynchronous load runs one section a frame, so the loading bar moves.
+#include "platform/core/Engine.h"
+#include "world/MenuScenes.h"
+#include "world/Sections.h"
+
+namespace world {
+
+void RegisterScenes(hb::Engine& engine) {
+  engine.AddSceneToBuild({"splash", {[] { BuildSplashScene(); }}});
+  engine.AddSceneToBuild({"MainMenu", {[] { BuildMainMenuScene(); }}});
+  // The F1 debug panel rides along with the environment.
+  engine.AddSceneToBuild({"Haybrook",
+                          {[] {
+                             BuildEnvironment();
+                             BuildDebugPanel();
+                           },
+                           [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); }, [] { BuildShop(); }}});
+}
+
+}  // namespace world

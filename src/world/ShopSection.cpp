@@ -1,0 +1,185 @@
+// The shop of the gameplay scene: checkout 1 at the counter with its line and
+// money pile, the customers' zones at the shelves, the waiting area's centre,
+// spawn points on the road, two exits and the customer spawner.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/checkout/Cashier.h"
+#include "game/checkout/CashierMan.h"
+#include "game/checkout/CashierWorkPlace.h"
+#include "game/checkout/MoneyPiile.h"
+#include "game/core/AreaInfo.h"
+#include "game/npc/CustomerSpawner.h"
+#include "game/player/PlayerControl.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/TriggerVolume.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/CustomerTemplates.h"
+#include "world/Environment.h"
+#include "world/Sections.h"
+#include "world/Sounds.h"
+
+namespace world {
+namespace {
+
+using hb::Color;
+using hb::Vec3;
+using hb::Meshes::Piece;
+
+constexpr int kLinePlaces = 8;
+constexpr float kLineSpacing = 1.05f;
+constexpr int kPileColumns = 2, kPileRows = 2, kPileLevels = 3;
+// The paying spot, in front of the counter; the line runs out of the shop (+z).
+constexpr Vec3 kPayingSpot{kCounterPos.x, kGroundY, kCounterPos.z + 1.45f};
+// Behind the counter, where whoever staffs it stands.
+constexpr Vec3 kWorkSpot{kCounterPos.x, kGroundY, kCounterPos.z - 1.45f};
+// Beside the counter, on the shop's side.
+constexpr Vec3 kMoneyPilePos{kCounterPos.x + 3.0f, kGroundY, kCounterPos.z};
+constexpr Vec3 kWaitingCenter{0.0f, kGroundY, 4.0f};
+constexpr float kExitX = 40.0f;
+constexpr float kSpawnX[] = {-26.0f, -18.0f, 18.0f, 26.0f};
+
+hb::SceneObject* Obj(const std::string& name, hb::SceneObject* parent = nullptr) {
+  return hb::Engine::Get().CreateObject(name, parent);
+}
+
+// The scene is not live while its sections run, so the usual finds (active
+// objects only) see nothing yet: look through every object instead.
+hb::SceneObject* FindBuilt(const std::string& name) {
+  hb::SceneObject* found = nullptr;
+  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
+    if (!found && o->name == name) found = o;
+  });
+  return found;
+}
+
+std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag) {
+  std::vector<hb::SceneObject*> out;
+  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
+    if (o->CompareTag(tag)) out.push_back(o);
+  });
+  return out;
+}
+
+Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb) {
+  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Identity(), scale), Color::Hex(rgb)};
+}
+
+// A small mat on the ground marking a spot (the work place, the line's front).
+hb::MeshPtr SpotMat(uint32_t rgb) {
+  return hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
+}
+
+MoneyPiile* BuildMoneyPile(hb::SceneObject* parent) {
+  hb::SceneObject* o = Obj("MoneyPile", parent);
+  o->transform.SetPosition(kMoneyPilePos);
+  o->SetTag("MoneyPile");
+  o->AddComponent<hb::BoxVolume>(Vec3{2.0f, 2.0f, 2.0f}, Vec3{0, 1.0f, 0});
+  hb::SceneObject* tray = Obj("Tray", o);
+  tray->AddComponent<hb::MeshRenderer>(
+      hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, 0.05f, 0}, {1.5f, 0.1f, 1.0f}, 0x6D4C41)}));
+  auto* pile = o->AddComponent<MoneyPiile>();
+  pile->productToShow = MoneyBillTemplate();
+  // Filled level by level: two by two bills, three levels high.
+  for (int level = 0; level < kPileLevels; ++level)
+    for (int row = 0; row < kPileRows; ++row)
+      for (int col = 0; col < kPileColumns; ++col) {
+        hb::SceneObject* slot = Obj("pos" + std::to_string(pile->pos.size()), o);
+        slot->transform.localPosition = {-0.32f + 0.64f * float(col), 0.1f + 0.13f * float(level),
+                                         -0.18f + 0.36f * float(row)};
+        pile->pos.emplace_back(slot);
+      }
+  return pile;
+}
+
+Cashier* BuildCheckout(hb::SceneObject* root) {
+  hb::SceneObject* o = Obj("Checkout1", root);
+  o->transform.SetPosition(kCounterPos);
+  o->SetTag("Cashier");
+  // First child: the checkout's content; the checkout is open while it is active.
+  hb::SceneObject* content = Obj("Content", o);
+  hb::SceneObject* till = Obj("TillMat", content);
+  till->transform.SetPosition(kWorkSpot);
+  till->AddComponent<hb::MeshRenderer>(SpotMat(0xFFD54F))->castShadows = false;
+  hb::SceneObject* front = Obj("PayMat", content);
+  front->transform.SetPosition(kPayingSpot);
+  front->AddComponent<hb::MeshRenderer>(SpotMat(0x81D4FA))->castShadows = false;
+
+  auto* c = o->AddComponent<Cashier>();
+  // Customers at the paying spot are inside the checkout's volume.
+  o->AddComponent<hb::BoxVolume>(Vec3{1.6f, 2.0f, 1.4f}, Vec3{0, 1.0f, kPayingSpot.z - kCounterPos.z});
+  for (int i = 0; i < kLinePlaces; ++i) {
+    hb::SceneObject* place = Obj("LinePos" + std::to_string(i), o);
+    place->transform.SetPosition(kPayingSpot + Vec3{0, 0, kLineSpacing * float(i)});
+    // Customers in line face the counter.
+    place->transform.SetRotation(hb::Quat::Euler(0, 180, 0));
+    c->linePos.emplace_back(place);
+  }
+  c->moneyPile = BuildMoneyPile(root);
+  c->moneyTemplate = MoneyBillTemplate();
+  auto* audio = o->AddComponent<hb::AudioSource>();
+  // The register rings with the coin jingle.
+  const auto& slots = SoundSlots();
+  if (slots.size() > 5) audio->clip = slots[5];
+  audio->volume = 0.6f;
+  c->audioSource = audio;
+  if (hb::SceneObject* counter = FindBuilt("Counter")) {
+    counter->AddComponent<CashierMan>();
+    c->cashierAnimator = counter->AddComponent<hb::Animator>();
+  } else {
+    c->cashierAnimator = o->AddComponent<hb::Animator>();
+  }
+
+  hb::SceneObject* work = Obj("CashierWorkPlace", o);
+  work->transform.SetPosition(kWorkSpot);
+  work->AddComponent<hb::BoxVolume>(Vec3{1.8f, 2.0f, 1.6f}, Vec3{0, 1.0f, 0});
+  work->AddComponent<CashierWorkPlace>()->cashier = c;
+  return c;
+}
+
+// The customers' side of every shelf needs a volume they can stand in.
+void GiveShopZonesVolumes() {
+  for (hb::SceneObject* zone : FindBuiltTagged("Shelf")) {
+    if (zone->GetComponent<hb::TriggerVolume>() || !zone->GetComponent<AreaInfo>()) continue;
+    zone->AddComponent<hb::BoxVolume>(Vec3{3.6f, 2.0f, 3.0f}, Vec3{0, 1.0f, 0});
+  }
+}
+
+void BuildCustomerWays(hb::SceneObject* root) {
+  hb::SceneObject* center = Obj("Center", root);
+  center->SetTag("Center");
+  center->transform.SetPosition(kWaitingCenter);
+  for (float side : {-1.0f, 1.0f}) {
+    hb::SceneObject* exit = Obj(side < 0 ? "SweetHomeWest" : "SweetHomeEast", root);
+    exit->SetTag("SweetHome");
+    exit->transform.SetPosition({side * kExitX, kGroundY, kRoadZ});
+    exit->AddComponent<hb::BoxVolume>(Vec3{3.0f, 3.0f, kRoadWidth + 1.0f}, Vec3{0, 1.5f, 0});
+  }
+  hb::SceneObject* spawnerObj = Obj("CustomerSpawner", root);
+  auto* spawner = spawnerObj->AddComponent<CustomerSpawner>();
+  spawner->customerTemplates = {CustomerTemplate(0), CustomerTemplate(1)};
+  for (float x : kSpawnX) {
+    hb::SceneObject* at = Obj("SpawnPoint", spawnerObj);
+    at->transform.SetPosition({x, kGroundY, kRoadZ});
+    spawner->spawnLocations.emplace_back(at);
+  }
+}
+
+}  // namespace
+
+void BuildShop() {
+  hb::SceneObject* root = Obj("ShopFloor");
+  Cashier* checkout = BuildCheckout(root);
+  GiveShopZonesVolumes();
+  BuildCustomerWays(root);
+  for (hb::SceneObject* player : FindBuiltTagged("Player"))
+    if (auto* pc = player->GetComponent<PlayerControl>()) {
+      pc->cashier = checkout;
+      checkout->playerControl = pc;
+    }
+}
+
+}  // namespace world

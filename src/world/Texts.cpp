@@ -1,0 +1,126 @@
+#include "world/Texts.h"
+
+#include <memory>
+
+namespace world {
+namespace {
+
+struct Row {
+  const char* eng;
+  const char* vni;
+};
+
+// In text-id order: the position of a row is its id.
+const Row kRows[] = {
+    /* 0 */ {"Money", "Tiền"},
+    /* 1 */ {"Level", "Cấp độ"},
+    /* 2 */ {"Experience", "Kinh nghiệm"},
+    /* 3 */ {"Settings", "Cài đặt"},
+    /* 4 */ {"Sound", "Âm thanh"},
+    /* 5 */ {"Music", "Nhạc"},
+    /* 6 */ {"Language", "Ngôn ngữ"},
+    /* 7 */ {"Paused", "Tạm dừng"},
+    /* 8 */ {"Resume", "Tiếp tục"},
+    /* 9 */ {"Quit", "Thoát"},
+    /* 10 */ {"Restart", "Chơi lại"},
+    /* 11 */ {"Upgrades", "Nâng cấp"},
+    /* 12 */ {"Fields", "Cánh đồng"},
+    /* 13 */ {"Animals", "Vật nuôi"},
+    /* 14 */ {"Factories", "Nhà máy"},
+    /* 15 */ {"All", "Tất cả"},
+    /* 16 */ {"Level up!", "Lên cấp!"},
+    /* 17 */ {"Capacity", "Sức chứa"},
+    /* 18 */ {"Reward", "Phần thưởng"},
+    /* 19 */ {"Claim", "Nhận"},
+    /* 20 */ {"Claim x3", "Nhận x3"},
+    /* 21 */ {"Watch an ad", "Xem quảng cáo"},
+    /* 22 */ {"Spin the wheel!", "Quay vòng quay!"},
+    /* 23 */ {"Spin", "Quay"},
+    /* 24 */ {"Close", "Đóng"},
+    /* 25 */ {"Lucky Wheel", "Vòng quay may mắn"},
+    /* 26 */ {"Short of money?", "Thiếu tiền à?"},
+    /* 27 */ {"Watch an ad to get help with this area", "Xem quảng cáo để được hỗ trợ mở khu vực này"},
+    /* 28 */ {"No, thanks", "Không, cảm ơn"},
+    /* 29 */ {"A customer stole from you! Don't keep them waiting too long in line.",
+              "Một khách hàng đã ăn trộm! Đừng để khách phải xếp hàng chờ quá lâu."},
+    /* 30 */ {"Your worker fell asleep! Walk up and press SLAP to wake them.",
+              "Nhân viên của bạn ngủ gật! Hãy lại gần và nhấn TÁT để đánh thức."},
+    /* 31 */ {"SLAP", "TÁT"},
+    /* 32 */ {"A zombie is taking your money!", "Một con zombie đang lấy tiền của bạn!"},
+    /* 33 */ {"Ad break in", "Quảng cáo sau"},
+    /* 34 */ {"Free Spin", "Lượt quay miễn phí"},
+    /* 35 */ {"FREE", "MIỄN PHÍ"},
+    /* 36 */ {"Max", "Tối đa"},
+    /* 37 */ {"Delivery car", "Xe giao hàng"},
+    /* 38 */ {"Drive", "Lái xe"},
+    /* 39 */ {"Fuel", "Nhiên liệu"},
+    /* 40 */ {"Carry much more for 3 minutes!", "Chở được nhiều hơn trong 3 phút!"},
+    /* 41 */ {"Unlocks at level", "Mở khóa ở cấp"},
+    /* 42 */ {"Level", "Cấp"},
+    /* 43 */ {"Locked", "Đã khóa"},
+    /* 44 */ {"Tap to play", "Chạm để chơi"},
+    /* 45 */ {"Play", "Chơi"},
+    /* 46 */ {"Loading...", "Đang tải..."},
+    /* 47 */ {"Your privacy", "Quyền riêng tư của bạn"},
+    /* 48 */ {"We use your data to show ads and to improve the game. Please accept to continue.",
+              "Chúng tôi sử dụng dữ liệu của bạn để hiển thị quảng cáo và cải thiện trò chơi. "
+              "Vui lòng đồng ý để tiếp tục."},
+    /* 49 */ {"Privacy policy", "Chính sách quyền riêng tư"},
+    /* 50 */ {"Terms of use", "Điều khoản sử dụng"},
+    /* 51 */ {"Accept", "Đồng ý"},
+    /* 52 */ {"Rate us", "Đánh giá"},
+    /* 53 */ {"Version", "Phiên bản"},
+    /* 54 */ {"New area unlocked!", "Đã mở khu vực mới!"},
+    /* 55 */ {"Income x2", "Thu nhập x2"},
+    /* 56 */ {"Speed x2", "Tốc độ x2"},
+    /* 57 */ {"Income boost", "Tăng thu nhập"},
+    /* 58 */ {"Speed boost", "Tăng tốc độ"},
+    /* 59 */ {"Watch an ad for a 150 s boost", "Xem quảng cáo để được tăng 150 giây"},
+    /* 60 */ {"Corn", "Ngô"},
+    /* 61 */ {"Tomato", "Cà chua"},
+    /* 62 */ {"Egg", "Trứng"},
+    /* 63 */ {"Wheat", "Lúa mì"},
+    /* 64 */ {"Bread", "Bánh mì"},
+    /* 65 */ {"Milk", "Sữa"},
+    /* 66 */ {"Cheese", "Phô mai"},
+    /* 67 */ {"Strawberry", "Dâu tây"},
+    /* 68 */ {"Jam", "Mứt"},
+    /* 69 */ {"Hire a farm worker", "Thuê nông dân"},
+    /* 70 */ {"Hire a cashier", "Thuê thu ngân"},
+    /* 71 */ {"Hire a shipper", "Thuê người giao hàng"},
+    /* 72 */ {"Shop", "Cửa hàng"},
+    /* 73 */ {"Checkout", "Quầy thu ngân"},
+    /* 74 */ {"Sleeping", "Đang ngủ"},
+    /* 75 */ {"Wake up!", "Dậy đi!"},
+    /* 76 */ {"Full", "Đầy"},
+    /* 77 */ {"Out of stock", "Hết hàng"},
+    /* 78 */ {"Not enough money", "Không đủ tiền"},
+    /* 79 */ {"No ad available right now", "Hiện chưa có quảng cáo"},
+    /* 80 */ {"Reset progress", "Xóa tiến trình"},
+    /* 81 */ {"Start over? All progress will be lost.", "Chơi lại từ đầu? Mọi tiến trình sẽ bị mất."},
+    /* 82 */ {"Yes", "Có"},
+    /* 83 */ {"No", "Không"},
+    /* 84 */ {"On", "Bật"},
+    /* 85 */ {"Off", "Tắt"},
+    /* 86 */ {"English", "Tiếng Anh"},
+    /* 87 */ {"Vietnamese", "Tiếng Việt"},
+    /* 88 */ {"Next free spin in", "Lượt quay miễn phí tiếp theo sau"},
+    /* 89 */ {"Put the zombie to sleep", "Ru con zombie ngủ"},
+    /* 90 */ {"Thief!", "Kẻ trộm!"},
+};
+
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");
+
+}  // namespace
+
+ExcelLanguagePtr TextTable() {
+  static const ExcelLanguagePtr table = [] {
+    auto t = std::make_shared<ExcelLanguage>();
+    int32_t id = 0;
+    for (const Row& r : kRows) t->textLanguages.push_back({id++, r.eng, r.vni});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace world

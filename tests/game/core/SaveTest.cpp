@@ -1,0 +1,277 @@
+// Writing the save record: its form, the per-product lists, when it is
+// written, damaged records, and the progress reset.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "CoreFixture.h"
+#include "game/core/ResetGameManager.h"
+
+using namespace core_test;
+
+namespace {
+
+class SaveTest : public CoreFixture {
+ protected:
+  DataManager* dm = nullptr;
+  GameManager* gm = nullptr;
+  void Start(int entries = 2) {
+    dm = MakeDataManager();
+    gm = MakeGameManager(entries);
+    Frames(1);
+  }
+  static hb::SettingsStore& Store() { return hb::SettingsStore::Get(); }
+  std::optional<GameData> Stored() const { return GameData::FromJson(Store().GetString("GameData")); }
+};
+
+TEST(GameDataTest, MembersAreWrittenInOrderAndReadBackByName) {
+  GameData r;
+  r.money = 30.000002f;
+  r.timeQuit = "2026-12-23T01:36:00Z";
+  r.shopUnlocked = {0, 1};
+  r.status = {-1, 3};
+  const std::string text = r.ToJson();
+  auto j = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> keys;
+  for (auto& [k, v] : j.items()) keys.push_back(k);
+  const std::vector<std::string> expected = {"money",        "unlockMoney",    "timeQuit",  "shopUnlocked",
+                                             "videoAdShopUnlocked", "currentUnlocked", "level",     "exp",
+                                             "freeSpinTime", "speedTime",      "incomeTime", "firstRolled",
+                                             "totalPlayTime", "productNumbers", "stackNumbers", "levels",
+                                             "status"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_NE(text.find("\"money\":30.000002,"), std::string::npos) << text;
+  EXPECT_TRUE(j["firstRolled"].is_boolean());
+  EXPECT_TRUE(j["level"].is_number_integer());
+
+  auto back = GameData::FromJson(R"({"status":[-1,3],"level":7,"money":30.000002,"extra":1})");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->money, 30.000002f);
+  EXPECT_EQ(back->level, 7);
+  EXPECT_EQ(back->status, (std::vector<int32_t>{-1, 3}));
+  EXPECT_EQ(back->currentUnlocked, 0);  // missing members keep their defaults
+}
+
+TEST(GameDataTest, BadEntriesAreIgnoredWithoutShiftingProducts) {
+  auto r = GameData::FromJson(
+      R"({"shopUnlocked":[0,-1,1.5,"x",2,3.0],"productNumbers":[5,-2,7.5,3],"currentUnlocked":"two",
+          "money":"lots","levels":{"a":1},"status":[-1,"x",4]})");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->shopUnlocked, (std::vector<int32_t>{0, 2, 3}));
+  EXPECT_EQ(r->productNumbers, (std::vector<int32_t>{5, 0, 0, 3}));
+  EXPECT_EQ(r->currentUnlocked, 0);
+  EXPECT_EQ(r->money, 0);
+  EXPECT_TRUE(r->levels.empty());
+  EXPECT_EQ(r->status, (std::vector<int32_t>{-1, 4}));
+  for (const char* bad : {"", "{", "[1,2]", "42", "\"GameData\"", "null"}) EXPECT_FALSE(GameData::FromJson(bad)) << bad;
+}
+
+TEST(GameDataTest, IdTablesKeepEveryProductAtItsPosition) {
+  struct Case {
+    std::vector<SaveEntry> entries;
+    std::vector<int32_t> table;
+  };
+  const Case cases[] = {
+      {{{1, 5}, {2, 0}, {3, 7}}, {5, 0, 7}},  // ids without gaps: the plain sorted list
+      {{{3, 7}, {1, 5}}, {5, 0, 7}},          // a gap: product 2 has no active object
+      {{{2, 4}, {2, 9}, {1, 1}}, {1, 4}},     // a duplicate: the first object counts
+      {{{0, 3}, {-1, 2}}, {}},                // no product ids at all
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameData::BuildIdTable(c.entries), c.table);
+  const std::vector<int32_t> saved = {5, 0, 7};
+  EXPECT_EQ(GameData::ValueFor(saved, 1), 5);
+  EXPECT_EQ(GameData::ValueFor(saved, 3), 7);
+  EXPECT_EQ(GameData::ValueFor(saved, 4), 0);  // a longer goods list restores 0
+  EXPECT_EQ(GameData::ValueFor(saved, 0), 0);
+}
+
+TEST(GameDataTest, TimeQuitIsIsoUtcAndTheOldUsFormStillReads) {
+  EXPECT_EQ(GameData::FormatTimeQuit(kNow), "2026-12-23T01:36:00Z");
+  EXPECT_EQ(GameData::FormatTimeQuit(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T01:36:00Z"), kNow);
+  EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T03:36:00+02:00"), kNow);
+  EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T01:36:00.5Z"), kNow + 0.5);
+  EXPECT_EQ(GameData::ParseTimeQuit(GameData::FormatTimeQuit(kNow + 12345)), kNow + 12345);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(GameData::ParseTimeQuit("12/17/2024 5:19:36 PM"), 1734455976.0);
+  EXPECT_EQ(GameData::ParseTimeQuit("1/2/2025 12:00:00 AM"), 1735776000.0);
+  for (const char* bad : {"", "soon", "2026-12-23 01:36:00", "2026-02-30T00:00:00Z", "2026-12-23T01:36:00",
+                          "13/17/2024 5:19:36 PM", "12/17/2024 17:19:36", "17.12.2024 17:19:36"})
+    EXPECT_FALSE(GameData::ParseTimeQuit(bad)) << bad;
+}
+
+TEST_F(SaveTest, SnapshotOfTheLiveState) {
+  Start(3);
+  gm->money = 123.25f;
+  gm->level = 3;
+  gm->currentExp = 12;
+  gm->currentUnlocked = 1;
+  gm->shopUnlocked = {0};
+  gm->videoAdShopUnlocked = {2};
+  gm->freeSpinTimer = 480;
+  gm->incomeBoostTime = 90;
+  gm->speedBoostTime = 10;
+  gm->firstRolled = true;
+  DataManager::sources.shelves = [](std::vector<SaveEntry>& out) { out.insert(out.end(), {{1, 5}, {2, 0}, {3, 7}}); };
+  DataManager::sources.stacks = [](std::vector<SaveEntry>& out) { out.insert(out.end(), {{3, 2}, {1, 6}}); };
+  DataManager::sources.lines = [](std::vector<SaveEntry>& out) { out.push_back({2, 1}); };
+  DataManager::sources.readyPlots = [](std::vector<int32_t>& out) { out.insert(out.end(), {1, 1, 4}); };
+  hb::SceneObject* pad1 = Pad(gm->unlockOrder[1]);
+  DataManager::sources.padRemain = [pad1](hb::SceneObject* pad) { return pad == pad1 ? 40.0f : -1.0f; };
+
+  GameData r = dm->Snapshot();
+  EXPECT_EQ(r.money, 123.25f);
+  EXPECT_EQ(r.unlockMoney, 40);
+  EXPECT_EQ(r.timeQuit, "2026-12-23T01:36:00Z");
+  EXPECT_EQ(r.shopUnlocked, (std::vector<int32_t>{0}));
+  EXPECT_EQ(r.videoAdShopUnlocked, (std::vector<int32_t>{2}));
+  EXPECT_EQ(r.currentUnlocked, 1);
+  EXPECT_EQ(r.level, 3);
+  EXPECT_EQ(r.exp, 12);
+  EXPECT_EQ(r.freeSpinTime, 480);
+  EXPECT_EQ(r.incomeTime, 90);
+  EXPECT_EQ(r.speedTime, 10);
+  EXPECT_TRUE(r.firstRolled);
+  EXPECT_EQ(r.productNumbers, (std::vector<int32_t>{5, 0, 7}));
+  EXPECT_EQ(r.stackNumbers, (std::vector<int32_t>{6, 0, 2}));
+  EXPECT_EQ(r.levels, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(r.status, (std::vector<int32_t>{-1, 1, 1, 4}));
+
+  gm->currentUnlocked = 3;  // past the last entry: nothing is owed
+  EXPECT_EQ(dm->Snapshot().unlockMoney, 0);
+}
+
+TEST_F(SaveTest, RoundTripThroughTheStoreRestoresTheGame) {
+  Start(3);
+  gm->money = 987.5f;
+  gm->level = 5;
+  gm->currentExp = 200;
+  gm->currentUnlocked = 2;
+  gm->shopUnlocked = {0, 1};
+  gm->incomeBoostTime = 120;
+  DataManager::sources.shelves = [](std::vector<SaveEntry>& out) { out.insert(out.end(), {{1, 5}, {3, 7}}); };
+  e.SendAppQuit();
+  ASSERT_TRUE(Stored());
+  EXPECT_EQ(Stored()->productNumbers, (std::vector<int32_t>{5, 0, 7}));
+
+  hb::Engine next;
+  now += 3600;
+  next.CreateObject("dm")->AddComponent<DataManager>();
+  auto* gm2 = next.CreateObject("gm")->AddComponent<GameManager>();
+  for (int i = 0; i < 3; ++i) {
+    hb::SceneObject* entry = next.CreateObject("U");
+    next.CreateObject("c", entry)->SetTag("Area");
+    next.CreateObject("p", entry)->SetTag("Unlock");
+    gm2->unlockOrder.emplace_back(entry);
+  }
+  ASSERT_TRUE(DataManager::instance->gameData);
+  EXPECT_EQ(GameData::ValueFor(DataManager::instance->gameData->productNumbers, 3), 7);
+  EXPECT_EQ(GameData::ValueFor(DataManager::instance->gameData->productNumbers, 2), 0);
+  next.Frame(1.0 / 60);
+  EXPECT_EQ(gm2->money, 987.5f);
+  EXPECT_EQ(gm2->level, 5);
+  EXPECT_EQ(gm2->currentExp, 200);
+  EXPECT_EQ(gm2->currentUnlocked, 2);
+  EXPECT_NEAR(gm2->incomeBoostTime, 120, 0.02);
+  EXPECT_TRUE(gm2->unlockOrder[1]->child(0)->activeSelf());
+  EXPECT_TRUE(gm2->unlockOrder[2]->child(1)->activeSelf());
+}
+
+TEST_F(SaveTest, SavedOnPauseQuitEveryMinuteAndOnRequest) {
+  Start();
+  auto saves = [&] { return Stored() ? Stored()->money : -1.0f; };
+  gm->money = 1;
+  e.SendAppPause(false);  // resuming saves nothing
+  EXPECT_EQ(saves(), -1);
+  e.SendAppPause(true);  // also what the window sends on focus loss
+  EXPECT_EQ(saves(), 1);
+  gm->money = 2;
+  e.SendAppQuit();
+  EXPECT_EQ(saves(), 2);
+  gm->money = 3;
+  EXPECT_TRUE(DataManager::SaveNow());
+  EXPECT_EQ(saves(), 3);
+  gm->money = 4;
+  e.RunFor(59, 0.1);
+  EXPECT_EQ(saves(), 3);
+  e.RunFor(1.5, 0.1);
+  EXPECT_EQ(saves(), 4);
+}
+
+TEST_F(SaveTest, NothingIsSavedBeforeTheRecordIsApplied) {
+  GameData r;
+  r.money = 777;
+  StoreRecord(r);
+  MakeDataManager();
+  MakeGameManager(1);
+  e.SendAppPause(true);  // before the first frame: the scene still holds its start values
+  EXPECT_EQ(Stored()->money, 777);
+  Frames(1);
+  EXPECT_EQ(GameManager::instance->money, 777);
+}
+
+TEST_F(SaveTest, UnreadableRecordIsKeptAndANewGameStarts) {
+  const auto dir = std::filesystem::temp_directory_path() / ("hb-damaged-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Store().Open(dir.string()));
+  Store().SetString("GameData", "{\"money\": 12,");
+  Start();
+  EXPECT_FALSE(dm->gameData);
+  EXPECT_EQ(gm->money, 0);
+  EXPECT_EQ(Store().GetString("GameData.damaged"), "{\"money\": 12,");
+  bool logged = false;
+  for (auto& l : logLines) logged |= l.find("unreadable") != std::string::npos;
+  EXPECT_TRUE(logged);
+  int files = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir)) {
+    if (f.path().filename().string().rfind("GameData.damaged-", 0) != 0) continue;
+    ++files;
+    std::ifstream in(f.path());
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "{\"money\": 12,");
+  }
+  EXPECT_EQ(files, 1);
+  gm->money = 5;
+  e.SendAppQuit();
+  EXPECT_EQ(Stored()->money, 5);
+  EXPECT_EQ(Store().GetString("GameData.damaged"), "{\"money\": 12,");
+  Store().OpenInMemory();
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(SaveTest, ResetDoublesTheMultiplierAndIsNotUndoneByASave) {
+  e.AddSceneToBuild({"splash", {[] {}}});
+  struct Case {
+    bool present;
+    int stored, expected;
+  };
+  for (const Case& c : {Case{true, 2, 4}, Case{false, 0, 2}, Case{true, 0, 2}, Case{true, -3, 2},
+                        Case{true, 600000, 1048576}, Case{true, 1048576, 1048576}}) {
+    Store().OpenInMemory();
+    if (c.present) Store().SetInt("MultiplierRef", c.stored);
+    Store().SetString("GameData", GameData{}.ToJson());
+    Store().SetFloat("music", 0);
+    auto* reset = e.CreateObject("reset")->AddComponent<ResetGameManager>();
+    Start();
+    gm->money = 50;
+    reset->ResetGameProgress();
+    EXPECT_EQ(Store().GetInt("MultiplierRef"), c.expected) << "stored " << c.stored;
+    e.SendAppQuit();  // quitting right after the reset
+    EXPECT_EQ(Store().size(), 1u);
+    EXPECT_FALSE(DataManager::SaveNow());
+    Frames(1);  // the boot scene replaces this one
+  }
+}
+
+TEST_F(SaveTest, MultiplierIsCreatedOnceBeforeAnyPad) {
+  e.CreateObject("r1")->AddComponent<ResetGameManager>();
+  EXPECT_EQ(Store().GetInt("MultiplierRef"), 1);
+  Store().SetInt("MultiplierRef", 8);
+  e.CreateObject("r2")->AddComponent<ResetGameManager>();
+  EXPECT_EQ(Store().GetInt("MultiplierRef"), 8);
+}
+
+}  // namespace

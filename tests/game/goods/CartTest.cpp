@@ -1,0 +1,214 @@
+#include <algorithm>
+
+#include "GoodsFixture.h"
+#include "game/goods/ParabolicMovement.h"
+
+namespace goods_test {
+namespace {
+
+using CartTest = GoodsFixture;
+
+TEST_F(CartTest, FillLimitIsATotalAndNeverPassesTheSlots) {
+  struct Case {
+    int held, limit, slots, pile;
+    int expectItems, expectPileLeft;
+  };
+  // 3 held, limit 5: only slots 3 and 4; a limit beyond the slots fills every slot;
+  // a pile of 2 with room for 10 gives 2.
+  for (Case c : {Case{3, 5, 10, 20, 5, 18}, Case{0, 50, 4, 10, 4, 6}, Case{0, 10, 10, 2, 2, 0}}) {
+    Cart* cart = MakeCart("Cart", c.slots);
+    for (int i = 0; i < c.held; ++i) Give(cart, world::kCorn, i);
+    Stack* pile = MakePile(world::kCorn, c.pile, 4);
+    cart->Add(pile, c.limit);
+    EXPECT_TRUE(cart->taking);
+    Seconds(2);
+    EXPECT_EQ(Occupied(cart), c.expectItems) << c.held << "/" << c.limit;
+    EXPECT_EQ(int(cart->cart.size()), c.expectItems);
+    EXPECT_EQ(cart->inCart, c.expectItems);
+    EXPECT_EQ(pile->currentQuantity, c.expectPileLeft);
+    EXPECT_FALSE(cart->taking);
+    EXPECT_TRUE(cart->objectUsingCart.empty());
+    e.DestroyImmediate(cart->object());
+    e.DestroyImmediate(pile->object());
+  }
+}
+
+TEST_F(CartTest, FillMovesOneItemEveryStepAndCountsDropOnDeparture) {
+  Cart* cart = MakeCart("Cart", 10);
+  Stack* pile = MakePile(world::kTomato, 6, 6);
+  cart->Add(pile, 10);
+  // The first item leaves inside the call.
+  EXPECT_EQ(pile->currentQuantity, 5);
+  EXPECT_EQ(cart->cart.size(), 1u);
+  EXPECT_EQ(CountNamed("pickup"), 2);  // two overlapping pick-up sounds per item
+  Frames(3);                            // 0.05 s
+  EXPECT_EQ(pile->currentQuantity, 4);
+  EXPECT_EQ(cart->cart.size(), 2u);
+  Seconds(1);
+  EXPECT_EQ(pile->currentQuantity, 0);
+  EXPECT_EQ(Occupied(cart), 6);
+  // Landed items rest on their slot's origin.
+  for (int i = 0; i < 6; ++i) {
+    hb::Vec3 d = cart->CartPos[size_t(i)]->child(0)->transform.localPosition;
+    EXPECT_LT(d.Length(), 1e-3f) << i;
+  }
+}
+
+TEST_F(CartTest, InCartLagsTheListByOneStep) {
+  Cart* cart = MakeCart("Cart", 10);
+  Stack* pile = MakePile(world::kCorn, 3, 3);
+  cart->Add(pile, 10);
+  EXPECT_EQ(cart->cart.size(), 1u);
+  EXPECT_EQ(cart->inCart, 0);
+  Frames(6);  // third item added; its step has not ended
+  EXPECT_EQ(cart->cart.size(), 3u);
+  EXPECT_EQ(cart->inCart, 2);
+  Frames(3);
+  EXPECT_EQ(cart->inCart, 3);
+}
+
+TEST_F(CartTest, TheLockRefusesASecondTransfer) {
+  Cart* cart = MakeCart("Cart", 10);
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 4);
+  Stack* pile = MakePile(world::kCorn, 10, 4);
+  Give(cart, world::kCorn, 0);
+  Give(cart, world::kCorn, 1);
+  ASSERT_TRUE(cart->Remove("Shelf1", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  cart->Add(pile, 10);  // ignored: unloading
+  EXPECT_EQ(pile->currentQuantity, 10);
+  EXPECT_FALSE(cart->Remove("Other", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  Seconds(2);
+  EXPECT_FALSE(cart->taking);
+
+  cart->Add(pile, 10);
+  EXPECT_FALSE(cart->Remove("Shelf1", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  Seconds(2);
+  EXPECT_EQ(Occupied(cart), 10);
+}
+
+TEST_F(CartTest, UnloadTakesOnlyTheMatchingItemsInStackOrder) {
+  Cart* cart = MakeCart("Cart", 10);
+  Shelf* shelf = MakeShelf(3, 0, 4);
+  hb::SceneObject* bottom = Give(cart, 3, 0);
+  hb::SceneObject* five = Give(cart, 5, 1);
+  hb::SceneObject* third = Give(cart, 3, 2);
+  MatPlace* mp = shelf->matPlace.get();
+  ASSERT_TRUE(cart->Remove(shelf->object()->name, 3, mp, 10000, true, shelf));
+  Frames(3);  // first step: the bottom item leaves, the 5 drops to slot 0
+  EXPECT_EQ(bottom->parent(), mp->pos[0].get());
+  EXPECT_EQ(cart->CartPos[0]->child(0), five);
+  EXPECT_EQ(cart->CartPos[1]->child(0), third);
+  EXPECT_EQ(mp->currentQuantity, 1);  // the drop place counts at departure
+  EXPECT_EQ(shelf->currentQuantity, 0);  // the shelf counts on landing
+  Frames(3);
+  EXPECT_EQ(third->parent(), mp->pos[0].get());
+  EXPECT_EQ(mp->currentQuantity, 2);
+  Seconds(0.6);
+  EXPECT_EQ(shelf->currentQuantity, 0);  // still flying (0.75 s)
+  Seconds(0.3);
+  EXPECT_EQ(shelf->currentQuantity, 2);
+  Frames(1);
+  ASSERT_EQ(cart->cart.size(), 1u);
+  EXPECT_EQ(cart->cart[0].get(), five);
+  EXPECT_EQ(SlotProduct(cart, 0), 5);
+  EXPECT_FALSE(cart->taking);
+  EXPECT_EQ(mp->pos[0]->childCount(), 0);  // destroyed on landing
+}
+
+TEST_F(CartTest, AnUnloadThatFindsNothingStillPlaysOneDrop) {
+  Cart* cart = MakeCart("Cart", 10);
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 4);
+  Give(cart, world::kTomato, 0);
+  ASSERT_TRUE(cart->Remove("Shelf", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  EXPECT_TRUE(cart->taking);
+  Frames(2);
+  EXPECT_EQ(CountNamed("drop"), 0);
+  Frames(1);
+  EXPECT_EQ(CountNamed("drop"), 1);
+  EXPECT_FALSE(cart->taking);
+  EXPECT_TRUE(cart->objectUsingCart.empty());
+  Seconds(0.5);
+  EXPECT_EQ(CountNamed("drop"), 1);
+  EXPECT_EQ(cart->cart.size(), 1u);
+}
+
+TEST_F(CartTest, AKeepingDropPlaceTakesAtMostItsFreeSlots) {
+  Cart* cart = MakeCart("Cart", 10);
+  for (int i = 0; i < 8; ++i) Give(cart, world::kWheat, i);
+  hb::SceneObject* factory = e.CreateObject("Bakery");
+  MatPlace* mp = MakeMatPlace(factory, 6);
+  for (int i = 0; i < 2; ++i)  // two inputs already waiting
+    hb::Instantiate(world::GoodsById(world::kWheat)->itemTemplate, mp->pos[size_t(i)].get());
+  ASSERT_TRUE(cart->Remove("Bakery", world::kWheat, mp, 100, false, nullptr));
+  Seconds(2);
+  EXPECT_EQ(cart->cart.size(), 4u);
+  EXPECT_EQ(mp->currentQuantity, 4);
+  for (int i = 2; i < 6; ++i) {
+    hb::SceneObject* item = mp->pos[size_t(i)]->child(0);
+    ASSERT_NE(item, nullptr);
+    // kept, turned 90° about its own forward axis
+    hb::Vec3 up = item->transform.up();
+    EXPECT_NEAR(std::abs(up.x), 1.0f, 1e-3f) << i;
+    EXPECT_LT(item->transform.localPosition.Length(), 1e-3f);
+  }
+  EXPECT_FALSE(cart->taking);
+}
+
+TEST_F(CartTest, ClearDuringAFillEmptiesTheStackButTheFillGoesOn) {
+  Cart* cart = MakeCart("Cart", 10);
+  Stack* pile = MakePile(world::kCorn, 10, 4);
+  cart->Add(pile, 4);
+  Frames(4);
+  ASSERT_EQ(cart->cart.size(), 2u);
+  cart->Clear();
+  EXPECT_EQ(cart->inCart, 0);
+  EXPECT_TRUE(cart->taking);  // Clear does not touch the lock
+  Seconds(1);
+  // the fill went on with slots 2 and 3 (its limit is 4); compaction then
+  // brought both items down to the bottom
+  EXPECT_EQ(Occupied(cart), 2);
+  EXPECT_EQ(cart->inCart, 2);
+  EXPECT_EQ(cart->CartPos[0]->childCount(), 1);
+  EXPECT_EQ(cart->CartPos[1]->childCount(), 1);
+  EXPECT_EQ(pile->currentQuantity, 6);
+  EXPECT_FALSE(cart->taking);
+}
+
+TEST_F(CartTest, DeactivatingTheCarrierMidTransferReleasesTheLock) {
+  Cart* cart = MakeCart("Player", 10);
+  Stack* pile = MakePile(world::kCorn, 20, 4);
+  cart->Add(pile, 10);
+  Frames(4);
+  ASSERT_TRUE(cart->taking);
+  cart->object()->SetActive(false);  // boarding the car
+  EXPECT_FALSE(cart->taking);
+  EXPECT_TRUE(cart->objectUsingCart.empty());
+  const int32_t left = pile->currentQuantity;
+  Seconds(1);
+  EXPECT_EQ(pile->currentQuantity, left);  // the fill ended with the object
+  cart->object()->SetActive(true);
+  cart->Add(pile, 10);
+  Seconds(1);
+  EXPECT_EQ(Occupied(cart), 10);
+}
+
+TEST_F(CartTest, ArcPeaksTwiceTheHeightAboveTheMidpoint) {
+  hb::Vec3 c = ParabolicControlPoint({0, 0, 0}, {4, 2, -6}, 1.5f);
+  EXPECT_FLOAT_EQ(c.x, 2);
+  EXPECT_FLOAT_EQ(c.y, 1 + 3);
+  EXPECT_FLOAT_EQ(c.z, -3);
+  hb::SceneObject* o = e.CreateObject("Flyer");
+  bool done = false;
+  float top = 0;
+  ParabolicMovement(o, {4, 0, 0}, 0.5f, 1.0f, [&] { done = true; });
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    top = std::max(top, o->transform.position().y);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_NEAR(top, 2.0f, 0.15f);
+  EXPECT_LT(hb::Distance(o->transform.position(), {4, 0, 0}), 1e-3f);
+}
+
+}  // namespace
+}  // namespace goods_test

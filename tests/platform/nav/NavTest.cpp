@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/CharacterMover.h"
+
+using namespace hb;
+
+namespace {
+
+constexpr float kGround = -1.27f;
+constexpr double kFrame = 1.0 / 60.0;
+
+// A 20 x 20 ground whose top is at kGround, with a wall across x = 0 from
+// z = -6 to 6 (a gap of 4 units at either end).
+struct Yard {
+  Engine e;
+  SceneObject* wall;
+  Yard() {
+    SceneObject* g = e.CreateObject("ground");
+    g->transform.localPosition = {0, kGround - 0.1f, 0};
+    g->AddComponent<NavSurface>()->size = {20, 0.2f, 20};
+    wall = e.CreateObject("wall");
+    wall->transform.localPosition = {0, kGround + 1, 0};
+    wall->AddComponent<NavObstacle>()->size = {1, 2, 12};
+  }
+  NavWorld& nav() { return e.System<NavWorld>(); }
+  NavAgent* Agent(Vec3 p) {
+    SceneObject* o = e.CreateObject("walker");
+    o->transform.localPosition = p;
+    return o->AddComponent<NavAgent>();
+  }
+  static bool Arrived(const NavAgent& a) {
+    return a.remainingDistance() <= a.stoppingDistance && !a.pathPending() &&
+           (!a.hasPath() || a.velocity() == Vec3{});
+  }
+  static bool InWall(Vec3 p, float margin) { return std::fabs(p.x) < 0.5f + margin && std::fabs(p.z) < 6 + margin; }
+};
+
+}  // namespace
+
+TEST(Nav, AgentWalksAroundTheWallAndArrives) {
+  for (float stopping : {0.0f, 1.0f}) {
+    Yard y;
+    NavAgent* a = y.Agent({-6, kGround, 0});
+    a->stoppingDistance = stopping;
+    EXPECT_TRUE(std::isinf(a->remainingDistance()));
+    EXPECT_TRUE(a->SetDestination({6, kGround, 0}));
+    EXPECT_TRUE(a->pathPending());
+    EXPECT_FALSE(Yard::Arrived(*a));
+    y.e.Frame(kFrame);
+    EXPECT_TRUE(y.nav().hasMesh());
+    EXPECT_TRUE(a->hasPath());
+    // The way round the wall's end is longer than the straight 12 units.
+    EXPECT_GT(a->remainingDistance(), 16.0f);
+    float last = a->remainingDistance(), maxZ = 0;
+    bool arrived = false;
+    for (int f = 0; f < 60 * 20 && !arrived; ++f) {
+      y.e.Frame(kFrame);
+      Vec3 p = a->transform().position();
+      maxZ = std::max(maxZ, std::fabs(p.z));
+      ASSERT_FALSE(Yard::InWall(p, 0.3f)) << ToString(p);
+      EXPECT_LE(a->remainingDistance(), last + 0.2f);
+      last = a->remainingDistance();
+      arrived = Yard::Arrived(*a);
+    }
+    ASSERT_TRUE(arrived) << "stopping " << stopping;
+    EXPECT_GT(maxZ, 6.0f);
+    EXPECT_LE(a->remainingDistance(), stopping);
+    EXPECT_EQ(a->velocity(), Vec3{});
+    EXPECT_FALSE(a->hasPath());
+    Vec3 p = a->transform().position();
+    EXPECT_NEAR(Distance(p, {6, kGround, 0}), 0, stopping + 0.1f);
+    EXPECT_FLOAT_EQ(p.y, kGround);  // stands on the ground's top, not on a voxel step
+    // Repeating the destination keeps it arrived; the object stays put.
+    a->SetDestination({6, kGround, 0});
+    y.e.RunFor(0.5);
+    EXPECT_TRUE(Yard::Arrived(*a));
+    EXPECT_EQ(a->transform().position(), p);
+  }
+}
+
+TEST(Nav, SamplePositionFindsTheNearestMeshPoint) {
+  Yard y;
+  Vec3 out;
+  // On open ground: the same point, on the ground's top.
+  ASSERT_TRUE(y.nav().SamplePosition({3, kGround + 0.5f, 3}, 1.0f, &out));
+  EXPECT_NEAR(out.x, 3, 1e-3);
+  EXPECT_NEAR(out.z, 3, 1e-3);
+  EXPECT_FLOAT_EQ(out.y, kGround);
+  // Inside the wall: pushed out beside it, an agent radius clear.
+  ASSERT_TRUE(y.nav().SamplePosition({0.1f, kGround, 2}, 2.0f, &out));
+  EXPECT_GE(std::fabs(out.x), 0.5f + 0.3f);
+  EXPECT_NEAR(out.z, 2, 0.3);
+  // Too far from any walkable point.
+  EXPECT_FALSE(y.nav().SamplePosition({0, kGround, 2}, 0.2f, &out));
+  EXPECT_FALSE(y.nav().SamplePosition({40, kGround, 0}, 5.0f, &out));
+}
+
+TEST(Nav, ObstacleSwitchedOnRebakesBeforeTheNextQuery) {
+  Yard y;
+  y.wall->SetActive(false);
+  EXPECT_EQ(y.nav().FindPath({-6, kGround, 0}, {6, kGround, 0}).size(), 2u);  // straight across
+  y.wall->SetActive(true);
+  auto path = y.nav().FindPath({-6, kGround, 0}, {6, kGround, 0});
+  ASSERT_GT(path.size(), 2u);
+  for (Vec3 p : path) EXPECT_FALSE(Yard::InWall(p, 0.3f)) << ToString(p);
+}
+
+TEST(Nav, MoverSlidesAlongTheWallAndNeverCrossesIt) {
+  Yard y;
+  SceneObject* o = y.e.CreateObject("player");
+  o->transform.localPosition = {-3, kGround, 0};
+  CharacterMover* m = o->AddComponent<CharacterMover>();
+  // Pushing right and a little forward: blocked in x, sliding in z.
+  for (int f = 0; f < 200; ++f) {
+    Vec3 before = o->transform.position();
+    y.e.Frame(kFrame);
+    m->Move(Vec3{1.0f, 0, 0.25f} * (6.0f * float(kFrame)));
+    Vec3 p = o->transform.position();
+    ASSERT_LT(p.x, -0.5f) << "frame " << f << " " << ToString(p);
+    ASSERT_GE(p.z, before.z - 1e-4f);
+    EXPECT_TRUE(m->isGrounded());
+  }
+  EXPECT_GT(o->transform.position().z, 2.0f);
+  EXPECT_GT(o->transform.position().x, -1.2f);  // it reached the wall
+  // A fast move straight through the wall is stopped on this side.
+  o->transform.localPosition = {-2, kGround, 0};
+  m->Move({5, 0, 0});
+  EXPECT_LT(o->transform.position().x, -0.5f);
+  EXPECT_FLOAT_EQ(o->transform.position().y, kGround);
+}
+
+TEST(Nav, MoverFallsOntoTheMeshAndMovesFreelyWithoutOne) {
+  {
+    Yard y;
+    SceneObject* o = y.e.CreateObject("player");
+    o->transform.localPosition = {2, kGround + 1, 2};
+    CharacterMover* m = o->AddComponent<CharacterMover>();
+    float vy = 0;
+    int airborneFrames = 0;
+    for (int f = 0; f < 120; ++f) {
+      y.e.Frame(kFrame);
+      vy = m->isGrounded() ? 0 : vy - 20.0f * float(kFrame);  // the caller's gravity
+      m->Move(Vec3{0, vy, 0} * float(kFrame));
+      airborneFrames += !m->isGrounded();
+    }
+    EXPECT_GT(airborneFrames, 5);
+    EXPECT_TRUE(m->isGrounded());
+    EXPECT_FLOAT_EQ(o->transform.position().y, kGround);
+    m->SetEnabled(false);
+    EXPECT_EQ(m->Move({1, 0, 0}), Vec3{});
+  }
+  {
+    Engine e;  // no ground at all
+    SceneObject* o = e.CreateObject("player");
+    o->transform.localPosition = {0, 3, 0};
+    CharacterMover* m = o->AddComponent<CharacterMover>();
+    e.Frame(0.02);
+    Vec3 moved = m->Move({1, -5, 2});
+    EXPECT_EQ(moved, (Vec3{1, 0, 2}));
+    EXPECT_EQ(o->transform.position(), (Vec3{1, 3, 2}));
+    EXPECT_TRUE(m->isGrounded());
+    EXPECT_NEAR(m->velocity().x, 50.0f, 1e-3);
+  }
+}
+
+TEST(Nav, DisabledAgentLeavesTheCrowdAndIsReaddedWhereItStands) {
+  Yard y;
+  NavAgent* a = y.Agent({-6, kGround, -8});
+  a->SetDestination({6, kGround, -8});
+  y.e.RunFor(0.5);
+  ASSERT_TRUE(a->isOnNavMesh());
+  ASSERT_GT(Distance(a->velocity(), {}), 0.5f);
+
+  a->SetEnabled(false);
+  EXPECT_FALSE(a->isOnNavMesh());
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->velocity(), Vec3{});
+  Vec3 held = a->transform().position();
+  y.e.RunFor(0.5);
+  EXPECT_EQ(a->transform().position(), held);  // nothing moves it while disabled
+  EXPECT_FALSE(a->SetDestination({6, kGround, 8}));
+
+  a->transform().SetPosition({-4, kGround, 7});
+  a->SetEnabled(true);
+  EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_NEAR(Distance(a->transform().position(), {-4, kGround, 7}), 0, 0.05f);
+  a->SetDestination({4, kGround, 7});
+  for (int f = 0; f < 60 * 10 && !Yard::Arrived(*a); ++f) y.e.Frame(kFrame);
+  EXPECT_TRUE(Yard::Arrived(*a));
+  EXPECT_NEAR(Distance(a->transform().position(), {4, kGround, 7}), 0, 0.1f);
+
+  // Stopped: held in place with no velocity; reset: no path, distance unknown.
+  a->SetDestination({-4, kGround, 7});
+  y.e.RunFor(0.3);
+  a->isStopped = true;
+  y.e.Frame(kFrame);
+  Vec3 stoppedAt = a->transform().position();
+  y.e.RunFor(0.3);
+  EXPECT_LT(Distance(a->transform().position(), stoppedAt), 0.05f);
+  EXPECT_EQ(a->velocity(), Vec3{});
+  EXPECT_TRUE(a->hasPath());
+  a->ResetPath();
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_TRUE(std::isinf(a->remainingDistance()));
+}

@@ -1,0 +1,205 @@
+// Rect anchoring, the canvas's mapping to screen pixels, and what the UI
+// system hands the renderer.
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSystem.h"
+
+using namespace hb;
+
+namespace {
+
+void ExpectRect(const UiRect& r, Vec2 mn, Vec2 mx, const std::string& what) {
+  EXPECT_NEAR(r.min.x, mn.x, 1e-3f) << what;
+  EXPECT_NEAR(r.min.y, mn.y, 1e-3f) << what;
+  EXPECT_NEAR(r.max.x, mx.x, 1e-3f) << what;
+  EXPECT_NEAR(r.max.y, mx.y, 1e-3f) << what;
+}
+
+}  // namespace
+
+TEST(RectTransform, AnchorsAndPivotsPlaceTheRect) {
+  const UiRect parent{{0, 0}, {1000, 500}};
+  struct Case {
+    const char* name;
+    Vec2 aMin, aMax, pivot, pos, size;
+    Vec2 mn, mx;
+  };
+  const Case cases[] = {
+      {"centre", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {100, 50}, {450, 225}, {550, 275}},
+      {"centre moved", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, -20}, {100, 50}, {460, 205}, {560, 255}},
+      {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 50}, {20, 30}, {120, 80}},
+      {"top-right inset", {1, 1}, {1, 1}, {1, 1}, {-20, -10}, {100, 50}, {880, 440}, {980, 490}},
+      {"top-centre pivot", {.5f, 1}, {.5f, 1}, {.5f, 1}, {0, 0}, {200, 100}, {400, 400}, {600, 500}},
+      {"stretch all", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0}, {0, 0}, {1000, 500}},
+      {"stretch inset", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -20}, {20, 10}, {980, 490}},
+      {"stretch width, top bar", {0, 1}, {1, 1}, {.5f, 1}, {0, -5}, {-100, 80}, {50, 415}, {950, 495}},
+      {"half anchors, offset pivot", {0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {10, 10}, {0, 0}, {260, 10}, {760, 260}},
+  };
+  Engine e;
+  SceneObject* o = e.CreateObject("r");
+  auto* rt = o->AddComponent<RectTransform>();
+  for (const Case& c : cases) {
+    rt->anchorMin = c.aMin;
+    rt->anchorMax = c.aMax;
+    rt->pivot = c.pivot;
+    rt->anchoredPosition = c.pos;
+    rt->sizeDelta = c.size;
+    ExpectRect(rt->RectIn(parent), c.mn, c.mx, c.name);
+  }
+}
+
+class UiFixture : public ::testing::Test {
+ protected:
+  Engine e;
+  void SetScreen(Vec2 s) { Input::Get().SetScreenSize(s); }
+  UiSystem& ui() { return UiSystem::Get(); }
+};
+
+TEST_F(UiFixture, OverlayScalesByTheShorterSideInPortraitAndLandscape) {
+  struct Case {
+    Vec2 screen;
+    float scale;
+  };
+  for (Case c : {Case{{720, 1280}, 720.0f / 1080}, Case{{1280, 720}, 720.0f / 1080}, Case{{1080, 1920}, 1.0f},
+                 Case{{2160, 3840}, 2.0f}}) {
+    SetScreen(c.screen);
+    Canvas* canvas = ui::MakeCanvas("hud");
+    // A corner badge: top-right, 200 × 100 reference pixels, 20 in from both edges.
+    RectTransform* badge = ui::MakeRect(canvas->object(), "badge", {1, 1}, {-20, -20}, {200, 100}, {1, 1});
+    e.Frame(1.0 / 60);
+    float s = c.scale;
+    EXPECT_NEAR(canvas->scaleFactor, s, 1e-5f);
+    ExpectRect(badge->screenRect, {c.screen.x - 220 * s, c.screen.y - 120 * s}, {c.screen.x - 20 * s, c.screen.y - 20 * s},
+               "badge at " + std::to_string(int(c.screen.x)));
+    // An overlay's world units are screen pixels: the position is the pivot on screen.
+    Vec3 p = badge->object()->transform.position();
+    EXPECT_NEAR(p.x, c.screen.x - 20 * s, 1e-2f);
+    EXPECT_NEAR(p.y, c.screen.y - 20 * s, 1e-2f);
+    e.DestroyImmediate(canvas->object());
+  }
+}
+
+TEST_F(UiFixture, MovingTheTransformOrTheAnchoredPositionKeepsBothInStep) {
+  SetScreen({1080, 1920});
+  Canvas* canvas = ui::MakeCanvas("hud");
+  RectTransform* panel = ui::MakeRect(canvas->object(), "panel", {0.5f, 0.5f}, {0, 0}, {400, 300});
+  e.Frame(1.0 / 60);
+  EXPECT_NEAR(panel->object()->transform.position().y, 960, 1e-3f);
+
+  // A move tween writes the world position (screen pixels) ...
+  panel->object()->transform.SetPosition({540, 1460, 0});
+  e.Frame(1.0 / 60);
+  EXPECT_NEAR(panel->anchoredPosition.y, 500, 1e-3f);
+  EXPECT_NEAR(panel->screenRect.min.y, 1310, 1e-3f);
+
+  // ... an anchored-position tween writes the anchored position.
+  panel->anchoredPosition = {0, -1920};
+  e.Frame(1.0 / 60);
+  EXPECT_NEAR(panel->object()->transform.position().y, 960 - 1920, 1e-3f);
+
+  // A rect placed by position before it was ever laid out keeps that place.
+  RectTransform* icon = ui::MakeRect(canvas->object(), "icon", {0.5f, 0.5f}, {0, 0}, {50, 50});
+  icon->object()->transform.SetPosition({100, 200, 0});
+  e.Frame(1.0 / 60);
+  EXPECT_NEAR(icon->screenRect.center().x, 100, 1e-3f);
+  EXPECT_NEAR(icon->screenRect.center().y, 200, 1e-3f);
+}
+
+TEST_F(UiFixture, WorldToScreenGoesThroughTheMainCameraIntoUiPixels) {
+  SetScreen({800, 600});
+  SceneObject* cam = e.CreateObject("cam");
+  cam->AddComponent<Camera>();
+  cam->transform.SetPosition({0, 0, -10});
+  cam->transform.LookAt({0, 0, 0});
+  e.Frame(1.0 / 60);
+  Vec3 centre = ui().WorldToScreenPoint({0, 0, 0});
+  EXPECT_NEAR(centre.x, 400, 0.5f);
+  EXPECT_NEAR(centre.y, 300, 0.5f);
+  EXPECT_NEAR(centre.z, 10, 1e-3f);
+  // Above the look point is higher on the screen: larger UI y (y up).
+  Vec3 above = ui().WorldToScreenPoint({0, 1, 0});
+  EXPECT_GT(above.y, 300 + 10);
+  EXPECT_NEAR(above.x, 400, 0.5f);
+  // Behind the camera reads as behind.
+  EXPECT_LT(ui().WorldToScreenPoint({0, 0, -20}).z, 0);
+  // A HUD marker placed at the projected point lands on it.
+  Canvas* canvas = ui::MakeCanvas("hud");
+  RectTransform* marker = ui::MakeRect(canvas->object(), "marker", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  marker->object()->transform.SetPosition({above.x, above.y, 0});
+  e.Frame(1.0 / 60);
+  EXPECT_NEAR(marker->screenRect.center().y, above.y, 1e-2f);
+}
+
+TEST_F(UiFixture, DrawListCarriesSpritesFillsTintsAndClipsInTreeOrder) {
+  SetScreen({1080, 1920});
+  ui().atlas.Add("dot", 8, 8, [](Painter& p) { p.Fill(Shapes::Circle({4, 4}, 3), {1, 1, 1, 1}); });
+  Canvas* canvas = ui::MakeCanvas("hud");
+  Image* bar = ui::MakeImage(canvas->object(), "bar", {0.5f, 0.5f}, {0, 0}, {400, 40}, {0, 1, 0, 1}, "dot");
+  bar->fillMethod = ImageFill::Horizontal;
+  bar->fillAmount = 0.25f;
+  Button* b = ui::MakeButton(canvas->object(), "button", {0.5f, 0.5f}, {0, -300}, {300, 100}, {1, 1, 1, 1}, "");
+  b->interactable = false;
+  Image* empty = ui::MakeImage(canvas->object(), "empty", {0.5f, 0.5f}, {0, 300}, {100, 100}, {1, 1, 1, 1});
+  empty->fillMethod = ImageFill::Radial;
+  empty->fillAmount = 0;  // nothing to draw
+  e.Frame(1.0 / 60);
+  const UiDrawList& list = ui().drawList;
+  ASSERT_EQ(list.quads.size(), 2u);
+  const UiQuad& q = list.quads[0];
+  EXPECT_EQ(q.fill, UiFill::Horizontal);
+  EXPECT_FLOAT_EQ(q.fillAmount, 0.25f);
+  EXPECT_EQ(q.image, ui().atlas.page());
+  EXPECT_EQ(q.uvMin, ui().atlas.Find("dot")->uvMin);
+  EXPECT_NEAR(q.min.x, 340, 1e-3f);  // window pixels, y down
+  EXPECT_NEAR(q.min.y, 940, 1e-3f);
+  // The disabled button is greyed.
+  EXPECT_LT(list.quads[1].color.r, 0.9f);
+  EXPECT_LT(list.quads[1].color.a, 1.0f);
+
+  // A scroll list clips its content.
+  ScrollList* sl = ui::MakeScrollList(canvas->object(), "list", {0.5f, 0.5f}, {0, 600}, {400, 200}, {0, 0, 0, 0.5f});
+  ui::MakeImage(sl->content.get(), "row", {0.5f, 1}, {0, 0}, {380, 100}, {1, 0, 0, 1});
+  e.Frame(1.0 / 60);
+  ASSERT_EQ(list.clips.size(), 1u);
+  EXPECT_EQ(list.quads.back().clipIndex, 0);
+  EXPECT_EQ(list.quads[list.quads.size() - 2].clipIndex, -1);  // the list's own background is not clipped
+}
+
+TEST_F(UiFixture, HeadlessTextsAreLaidOutByEstimateAndNotDrawn) {
+  Canvas* canvas = ui::MakeCanvas("hud");
+  Text* t = ui::MakeText(canvas->object(), "t", {0.5f, 0.5f}, {0, 0}, {600, 80}, "Tiếng Việt", 40, {1, 1, 1, 1});
+  e.Frame(1.0 / 60);
+  EXPECT_TRUE(ui().drawList.quads.empty());
+  EXPECT_NEAR(t->preferredWidth, 10 * 0.55f * 40, 1e-2f);  // ten code points, not sixteen bytes
+  EXPECT_GT(t->preferredHeight, 40);
+  EXPECT_EQ(Utf8Length("người chơi"), 10);
+}
+
+TEST(SpriteAtlas, PacksWithoutOverlapAndRefusesWhenFull) {
+  SpriteAtlas atlas(128);
+  ASSERT_TRUE(atlas.Add("a", 20, 20, [](Painter& p) { p.Fill(Shapes::Circle({10, 10}, 8), {1, 0, 0, 1}); }));
+  ASSERT_TRUE(atlas.Add("b", 20, 20, [](Painter& p) { p.Fill(Shapes::Circle({10, 10}, 8), {0, 1, 0, 1}); }));
+  const SpriteRef* a = atlas.Find("a");
+  const SpriteRef* b = atlas.Find("b");
+  ASSERT_TRUE(a && b);
+  bool overlap = a->uvMin.x < b->uvMax.x && b->uvMin.x < a->uvMax.x && a->uvMin.y < b->uvMax.y && b->uvMin.y < a->uvMax.y;
+  EXPECT_FALSE(overlap);
+  // The centre pixel of "b" is green and opaque; its corner transparent.
+  const UiImage& page = *atlas.page();
+  auto px = [&](Vec2 uv) { return &page.rgba[(size_t(uv.y * page.height) * page.width + size_t(uv.x * page.width)) * 4]; };
+  Vec2 mid = (b->uvMin + b->uvMax) * 0.5f;
+  EXPECT_GT(px(mid)[1], 200);
+  EXPECT_EQ(px(mid)[3], 255);
+  EXPECT_EQ(px(b->uvMin)[3], 0);
+  int errors = 0;
+  int hook = Log::AddHook([&](LogLevel l, std::string_view) { errors += l == LogLevel::Error; });
+  bool added = true;
+  for (int i = 0; i < 20 && added; ++i) added = atlas.Add("x" + std::to_string(i), 20, 20, [](Painter&) {});
+  Log::RemoveHook(hook);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(atlas.Has("a"));
+}

@@ -1,0 +1,85 @@
+// The shop running unattended on the gameplay scene: the bot restocks, staffs
+// the checkout and collects; customers come, queue, pay and leave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/Autoplay.h"
+#include "app/StateSummary.h"
+#include "game/checkout/Cashier.h"
+#include "game/core/GameManager.h"
+#include "game/goods/Cart.h"
+#include "game/npc/AIController.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/store/SettingsStore.h"
+#include "world/Sections.h"
+
+namespace {
+
+struct RunResult {
+  float startMoney = 0, endMoney = 0;
+  int32_t served = 0;
+  int32_t lineOutOfRange = 0;
+  float oldestCustomer = 0;
+  int32_t spawned = 0;
+};
+
+void DumpCustomers(hb::Engine& e) {
+  for (AIController* ai : e.FindAll<AIController>()) {
+    hb::Vec3 p = ai->transform().position();
+    hb::NavAgent* a = ai->agent.get();
+    std::printf("cust %s pos(%.1f,%.1f) dest=%s toC=%d home=%d wait=%d chose=%d inCart=%d need=%d line=%d hold=%d age=%.0f stay=%.1f rem=%.2f vel=%.2f onMesh=%d\n",
+                ai->object()->tag().c_str(), p.x, p.z, ai->destination ? ai->destination->name.c_str() : "-",
+                ai->toCashier, ai->goHome, ai->waiting, ai->shopChose, ai->cart ? ai->cart->inCart : -1, ai->need,
+                ai->lineNum, ai->holdsPlace, ai->age, ai->stayTimer, a ? a->remainingDistance() : -1.0f,
+                a ? a->velocity().Length() : -1.0f, a ? a->isOnNavMesh() : 0);
+  }
+}
+
+RunResult RunShop(uint64_t seed, double seconds, bool dump = false) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed));
+  std::filesystem::remove_all(dir);
+  hb::SettingsStore::Get().Open(dir.string());
+  RunResult r;
+  {
+    hb::Engine engine;
+    hb::Random::Seed(seed);
+    engine.System<hb::AudioSystem>();
+    engine.System<hb::Input>();
+    world::RegisterScenes(engine);
+    engine.LoadScene("Haybrook");
+    engine.Frame(1.0 / 60);
+    StartAutoplay(engine);
+    engine.Frame(1.0 / 60);
+    r.startMoney = GameManager::instance ? GameManager::instance->money : 0;
+    const int steps = int(seconds);
+    for (int s = 0; s < steps; ++s) {
+      engine.RunFor(1.0, 1.0 / 60);
+      for (Cashier* c : engine.FindAll<Cashier>(true))
+        if (c->inLine < 0 || c->inLine > c->places()) ++r.lineOutOfRange;
+      if (dump && s % 30 == 29) {
+        std::printf("---- t=%d money=%.0f\n", s + 1, GameManager::instance->money);
+        DumpCustomers(engine);
+      }
+    }
+    nlohmann::json state = BuildStateSummary(engine, true);
+    r.endMoney = state.value("money", 0.0f);
+    r.served = state.value("served", 0);
+    r.oldestCustomer = state.value("oldestCustomerSeconds", 0.0f);
+    r.spawned = state.value("customersSpawned", 0);
+  }
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+TEST(ShopRun, DebugDump) {
+  RunResult r = RunShop(1, 120, true);
+  (void)r;
+}
+
+}  // namespace
