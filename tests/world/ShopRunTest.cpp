@@ -29,7 +29,7 @@ struct RunResult {
   int32_t spawned = 0;
 };
 
-void DumpCustomers(hb::Engine& e) {
+[[maybe_unused]] void DumpCustomers(hb::Engine& e) {
   for (AIController* ai : e.FindAll<AIController>()) {
     hb::Vec3 p = ai->transform().position();
     hb::NavAgent* a = ai->agent.get();
@@ -41,7 +41,7 @@ void DumpCustomers(hb::Engine& e) {
   }
 }
 
-RunResult RunShop(uint64_t seed, double seconds, bool dump = false) {
+RunResult RunShop(uint64_t seed, double seconds, bool dump) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
@@ -62,6 +62,8 @@ RunResult RunShop(uint64_t seed, double seconds, bool dump = false) {
       engine.RunFor(1.0, 1.0 / 60);
       for (Cashier* c : engine.FindAll<Cashier>(true))
         if (c->inLine < 0 || c->inLine > c->places()) ++r.lineOutOfRange;
+      for (AIController* ai : engine.FindAll<AIController>())
+        if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
       if (dump && s % 30 == 29) {
         std::printf("---- t=%d money=%.0f\n", s + 1, GameManager::instance->money);
         DumpCustomers(engine);
@@ -70,16 +72,26 @@ RunResult RunShop(uint64_t seed, double seconds, bool dump = false) {
     nlohmann::json state = BuildStateSummary(engine, true);
     r.endMoney = state.value("money", 0.0f);
     r.served = state.value("served", 0);
-    r.oldestCustomer = state.value("oldestCustomerSeconds", 0.0f);
     r.spawned = state.value("customersSpawned", 0);
   }
   std::filesystem::remove_all(dir);
   return r;
 }
 
-TEST(ShopRun, DebugDump) {
-  RunResult r = RunShop(1, 120, true);
-  (void)r;
+// A customer older than this is stuck somewhere: the slowest honest path
+// (two empty shelves, a full line, 35 s in line, the walk out) takes far less.
+constexpr float kStuckSeconds = 240;
+
+TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
+  for (uint64_t seed : {11u, 29u, 47u}) {
+    RunResult r = RunShop(seed, 700, false);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_GT(r.endMoney, r.startMoney);
+    EXPECT_GT(r.served, 0);
+    EXPECT_EQ(r.lineOutOfRange, 0);
+    EXPECT_LT(r.oldestCustomer, kStuckSeconds);
+    EXPECT_GT(r.spawned, 20);
+  }
 }
 
 }  // namespace

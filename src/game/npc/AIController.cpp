@@ -167,7 +167,11 @@ hb::Routine AIController::WaitForShop(hb::Ref<Shelf> shelf, bool first) {
       first = false;
       SetRandomDestination();
     }
-    co_await hb::Wait(float(hb::Random::Range(2, 3)));
+    // The 2-second pause ends early once patience reaches 20: polling only
+    // every 2 s would let the frame's 21-second rule send the customer home
+    // before it ever tried another shop.
+    const double until = hb::Time::time() + double(hb::Random::Range(2, 3));
+    co_await hb::WaitUntil([this, until] { return hb::Time::time() >= until || stayTimer >= 20; });
   }
   waiting = false;
   if (stayTimer >= 20) {

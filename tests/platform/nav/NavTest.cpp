@@ -64,6 +64,10 @@ TEST(Nav, AgentWalksAroundTheWallAndArrives) {
       maxZ = std::max(maxZ, std::fabs(p.z));
       ASSERT_FALSE(Yard::InWall(p, 0.3f)) << ToString(p);
       EXPECT_LE(a->remainingDistance(), last + 0.2f);
+      if (f == 90) {  // walking steadily: the object faces its motion
+        ASSERT_GT(a->velocity().Length(), 1.0f);
+        EXPECT_GT(Dot(a->transform().forward(), a->velocity().Normalized()), 0.95f);
+      }
       last = a->remainingDistance();
       arrived = Yard::Arrived(*a);
     }
