@@ -134,7 +134,7 @@ void BM_ShopBusiest(benchmark::State& state) {
   state.counters["us_per_frame"] = 1e6 * total / double(frames);
   state.counters["crowd_us_per_frame"] = 1e6 * crowd.seconds / double(frames);
   state.counters["crowd_share_pct"] = 100.0 * crowd.seconds / total;
-  state.counters["customers"] = double(e.FindAllWithTag("Customer").size() + e.FindAllWithTag("Untagged").size() * 0);
+  state.counters["customers"] = double(e.FindAllWithTag("Customer").size());
   int32_t served = 0, inLine = 0;
   for (Cashier* c : e.FindAll<Cashier>()) {
     served += c->served;

@@ -45,10 +45,13 @@ class StaffCheckoutGoal : public AutoplayGoal {
         place_ = w;
       }
     }
-    return place_ ? 6.0f + 3.0f * float(most) : 0.0f;
+    return place_ ? 8.0f + 2.0f * float(most) : 0.0f;
   }
 
-  void Begin(AutoplayBot&) override { idle_ = 0; }
+  void Begin(AutoplayBot&) override {
+    idle_ = 0;
+    served_ = 0;
+  }
 
   bool Step(AutoplayBot& bot) override {
     CashierWorkPlace* w = place_.get();
@@ -57,17 +60,20 @@ class StaffCheckoutGoal : public AutoplayGoal {
     if (!bot.WalkTo(VolumeCentre(w->object()), 0.35f)) return false;
     bot.Stop();
     // Stay while anyone is queued or paying; leave once the line has been
-    // empty for a moment (the next customer may be a step away).
+    // empty for a moment (the next customer may be a step away), or after a
+    // stint long enough that the shelves and the pile want looking after.
     if (Waiting(c) == 0 && !c->isTaking)
       idle_ += hb::Time::deltaTime();
     else
       idle_ = 0;
-    return idle_ > 1.5f;
+    served_ += hb::Time::deltaTime();
+    return idle_ > 1.5f || (served_ > kStint && !c->isTaking);
   }
 
  private:
+  static constexpr float kStint = 15;
   hb::Ref<CashierWorkPlace> place_;
-  float idle_ = 0;
+  float idle_ = 0, served_ = 0;
 };
 
 // Walk over the fullest money pile and stand there until it is empty.
@@ -80,7 +86,7 @@ class CollectMoneyGoal : public AutoplayGoal {
     for (MoneyPiile* p : hb::FindAll<MoneyPiile>())
       if (p->currentQuantity > 0 && (!pile_ || p->currentQuantity > pile_->currentQuantity)) pile_ = p;
     if (!pile_) return 0;
-    return 3.0f + pile_->currentQuantity / 10.0f;
+    return 3.0f + pile_->currentQuantity / 8.0f;
   }
 
   void Begin(AutoplayBot&) override { stood_ = 0; }

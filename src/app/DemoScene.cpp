@@ -55,7 +55,10 @@ void BuildDemoScene() {
   SceneObject* ground = e.CreateObject("Ground");
   ground->transform.localPosition = {0, -0.1f, 0};
   ground->AddComponent<NavSurface>()->size = {30, 0.2f, 30};
-  ground->AddComponent<MeshRenderer>(Meshes::Box(), Color::Hex(0x7CC45A))->object()->transform.localScale = {30, 0.2f, 30};
+  // The look is a scaled child so the walkable box keeps its own size.
+  SceneObject* grass = e.CreateObject("Grass", ground);
+  grass->transform.localScale = {30, 0.2f, 30};
+  grass->AddComponent<MeshRenderer>(Meshes::Box(), Color::Hex(0x7CC45A));
 
   SceneObject* wall = e.CreateObject("Wall");
   wall->transform.localPosition = {0, 1, 0};

@@ -104,7 +104,7 @@ hb::Template CustomerTemplate(int look) {
     bubbleSprite->sprite = "bubble";
     bubbleSprite->size = 0.95f;
     hb::SceneObject* wish = e.CreateObject("Wish", bubble);
-    wish->transform.localPosition = {0, 0.06f, 0.02f};
+    wish->transform.localPosition = {0, 0.08f, 0.05f};
     auto* wishSprite = wish->AddComponent<hb::Billboard>();
     wishSprite->size = 0.6f;
 

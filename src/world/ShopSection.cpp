@@ -21,6 +21,7 @@
 #include "world/Environment.h"
 #include "world/Sections.h"
 #include "world/Sounds.h"
+#include "world/Sprites.h"
 
 namespace world {
 namespace {
@@ -171,6 +172,7 @@ void BuildCustomerWays(hb::SceneObject* root) {
 }  // namespace
 
 void BuildShop() {
+  EnsureSprites();  // the wish bubbles and mood markers draw from the atlas
   hb::SceneObject* root = Obj("ShopFloor");
   Cashier* checkout = BuildCheckout(root);
   GiveShopZonesVolumes();

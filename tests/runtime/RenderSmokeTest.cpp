@@ -15,7 +15,15 @@ namespace {
 
 TEST(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
   // The offscreen driver (EGL) needs no display; a desktop session keeps its own.
-  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Set for this test only: programs the other tests start must not inherit it.
+  bool offscreen = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  struct Restore {
+    bool on;
+    ~Restore() {
+      if (on) unsetenv("SDL_VIDEODRIVER");
+    }
+  } restore{offscreen};
   hb::SdlWindow window;
   hb::WindowConfig wc;
   wc.width = 320;

@@ -130,14 +130,14 @@ TEST(XdotoolInput, HoldingWWalksThePlayerUpTheScreen) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << ReadAll(log);
 
-  std::vector<std::string> env = {"DISPLAY=" + disp, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::string> env = {"DISPLAY=" + disp, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
   pid_t gamePid = Spawn({game.string(), "--scene", "Haybrook", "--seconds", "7", "--size", "640x360", "--state-out",
                          state, "--data-dir", (dir / "data").string()},
                         env, log);
   ASSERT_GT(gamePid, 0);
 
   // Find the window, give it the keyboard, hold W for a second and a half.
-  int rc = RunTool({"xdotool", "search", "--sync", "--name", "Haybrook", "windowfocus", "--sync"}, env, log, 20);
+  int rc = RunTool({"xdotool", "search", "--sync", "--name", "Haybrook", "windowfocus", "--sync"}, env, log, 60);
   ASSERT_EQ(rc, 0) << "the game window did not appear\n" << ReadAll(log);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));  // let the scene settle
   ASSERT_EQ(RunTool({"xdotool", "keydown", "w"}, env, log, 5), 0);

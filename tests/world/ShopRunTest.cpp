@@ -30,6 +30,11 @@ struct RunResult {
 };
 
 [[maybe_unused]] void DumpCustomers(hb::Engine& e) {
+  for (Cashier* c : e.FindAll<Cashier>(true))
+    std::printf("checkout inLine=%d cur=%d here=%d player=%d taking=%d served=%d\n", c->inLine, bool(c->currentCustomer),
+                c->cashierIsHere, c->playerIsHere, c->isTaking, c->served);
+  if (hb::SceneObject* p = e.FindWithTag("Player"))
+    std::printf("player at (%.1f,%.1f)\n", p->transform.position().x, p->transform.position().z);
   for (AIController* ai : e.FindAll<AIController>()) {
     hb::Vec3 p = ai->transform().position();
     hb::NavAgent* a = ai->agent.get();
@@ -64,7 +69,7 @@ RunResult RunShop(uint64_t seed, double seconds, bool dump) {
         if (c->inLine < 0 || c->inLine > c->places()) ++r.lineOutOfRange;
       for (AIController* ai : engine.FindAll<AIController>())
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
-      if (dump && s % 30 == 29) {
+      if (dump && s % 10 == 9) {
         std::printf("---- t=%d money=%.0f\n", s + 1, GameManager::instance->money);
         DumpCustomers(engine);
       }
@@ -94,4 +99,7 @@ TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
   }
 }
 
+}  // namespace
+namespace {
+TEST(ShopRun, DISABLED_Dump) { RunShop(1, 90, true); }
 }  // namespace

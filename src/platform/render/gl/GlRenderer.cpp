@@ -76,12 +76,12 @@ float Shadow(vec4 lp, float ndl) {
   vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0006 + 0.0015 * (1.0 - ndl);
-  float sum = 0.0;
-  // 3x3 taps of the hardware 2x2 comparison: a soft, wide penumbra.
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      sum += texture(uShadow, vec3(p.xy + vec2(float(x), float(y)) * uTexel * 1.25, p.z - bias));
-  return sum / 9.0;
+  // Four rotated-grid taps of the hardware 2x2 comparison: a soft penumbra
+  // at a price a software rasteriser can pay.
+  vec2 o1 = vec2(0.6, 1.4) * uTexel, o2 = vec2(1.4, -0.6) * uTexel;
+  float sum = texture(uShadow, vec3(p.xy + o1, p.z - bias)) + texture(uShadow, vec3(p.xy - o1, p.z - bias)) +
+              texture(uShadow, vec3(p.xy + o2, p.z - bias)) + texture(uShadow, vec3(p.xy - o2, p.z - bias));
+  return sum * 0.25;
 }
 void main() {
   vec3 N = normalize(vNormal);
