@@ -1,6 +1,8 @@
 #include "app/WindowedRun.h"
 
 #include "app/Autoplay.h"
+#include "app/HeadlessRun.h"
+#include "app/StateSummary.h"
 #include "app/Options.h"
 #include "platform/core/Log.h"
 
@@ -17,7 +19,6 @@ int RunWindowed(const Options&) {
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -40,35 +41,11 @@ int RunWindowed(const Options&) {
 #define HB_HAS_SDL_TEXT 1
 #endif
 
-namespace {
-
-void WriteWindowedState(const std::string& path, hb::Engine& e, int frames) {
-  nlohmann::json out;
-  out["frames"] = frames;
-  out["gameSeconds"] = e.time().time;
-  out["objects"] = e.objectCount();
-  out["routines"] = e.routineCount();
-  if (hb::SceneObject* p = e.FindWithTag("Player")) {
-    hb::Vec3 pos = p->transform.position();
-    out["player"]["x"] = pos.x;
-    out["player"]["z"] = pos.z;
-  }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::trunc);
-    f << out.dump(2) << "\n";
-    if (!f) {
-      hb::Log::Error("Cannot write the state summary to " + path);
-      return;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) hb::Log::Error("Cannot write the state summary to " + path);
-}
-
-}  // namespace
 
 int RunWindowed(const Options& o) {
   const bool screenshotRun = !o.screenshot.empty();
+  hb::Log::SetEchoInfo(!o.quiet);
+  if (!SetUpServices(o)) return 1;
   hb::Engine engine;
   if (o.seedGiven || screenshotRun) hb::Random::Seed(o.seed);
   world::RegisterScenes(engine);
@@ -158,7 +135,11 @@ int RunWindowed(const Options& o) {
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
   }
-  if (!o.stateOut.empty()) WriteWindowedState(o.stateOut, engine, frame);
+  if (!o.stateOut.empty()) {
+    nlohmann::json summary = BuildStateSummary(engine, engine.GetSceneByName("Haybrook") != nullptr);
+    if (!WriteStateSummary(summary, o.stateOut)) exitCode = exitCode ? exitCode : 1;
+  }
+  hb::Log::CloseFile();
   renderer.Shutdown();
   window.Close();
   return exitCode;
