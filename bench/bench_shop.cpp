@@ -54,8 +54,10 @@ class KeepBusy : public hb::Component {
     for (auto& c : checkouts)
       if (c) c->cashierIsHere = true;
     int customers = int(hb::FindAllWithTag("Customer").size());
-    if (customers < 15 && hb::Time::frameCount() % 20 == 0)
-      hb::Instantiate(world::CustomerTemplate(next % 2), spawns[size_t(next++) % spawns.size()], {});
+    if (customers < 15 && hb::Time::frameCount() % 20 == 0) {
+      hb::Instantiate(world::CustomerTemplate(next % 2), spawns[size_t(next) % spawns.size()], {});
+      ++next;
+    }
   }
 };
 

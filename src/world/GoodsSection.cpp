@@ -41,6 +41,15 @@ hb::SceneObject* Obj(const std::string& name, hb::SceneObject* parent = nullptr)
   return hb::Engine::Get().CreateObject(name, parent);
 }
 
+// The first object of that name built so far, active or not.
+hb::SceneObject* FindBuilt(const std::string& name) {
+  hb::SceneObject* found = nullptr;
+  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
+    if (!found && o->name == name && o->alive()) found = o;
+  });
+  return found;
+}
+
 // A wooden pallet the pile rests on.
 hb::MeshPtr PalletMesh() {
   using namespace hb::Meshes;
@@ -107,10 +116,12 @@ void BuildShelf(const GoodsPlaceSpec& g) {
   s->productNeeded = g.id;
   s->productToShow = goods;
   s->currentQuantity = g.shelfStock;
-  // 12 display slots: six on each board, bottom board first.
+  // 12 display slots: six on each board, bottom board first. They sit toward
+  // the boards' front edge: further back, the upper board hides the lower
+  // row from the player's camera.
   for (int i = 0; i < 12; ++i) {
     hb::SceneObject* slot = Obj("pos" + std::to_string(i), o);
-    slot->transform.localPosition = {-1.35f + 0.54f * float(i % 6), i < 6 ? 0.5f : 1.2f, 0.05f};
+    slot->transform.localPosition = {-1.35f + 0.54f * float(i % 6), i < 6 ? 0.5f : 1.2f, 0.25f};
     s->pos.emplace_back(slot);
   }
   hb::SceneObject* drop = Obj("MatPlace", o);
@@ -161,7 +172,7 @@ hb::MeshPtr PlayerFigure() {
 
 void BuildPlayer() {
   hb::Engine& e = hb::Engine::Get();
-  hb::Joystick* joy = e.FindFirst<hb::Joystick>();
+  hb::Joystick* joy = e.FindFirst<hb::Joystick>(true);
   if (!joy) joy = Obj("Joystick")->AddComponent<hb::Joystick>();
 
   hb::SceneObject* p = Obj("Player");
@@ -219,13 +230,16 @@ void BuildPlayer() {
   pc->tool = tool;
 
   // The camera follows the player through the environment's follow target.
-  if (hb::SceneObject* target = e.FindByName("CameraTarget")) {
-    auto* cf = target->AddComponent<CamFollow>();
-    if (hb::SceneObject* rigObj = e.FindByName("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();
-    cf->player = p;
-  } else {
-    Obj("CamFollow")->AddComponent<CamFollow>()->player = p;
+  // The scene is not live while its sections run (the usual finds see only
+  // active objects), so look through every object built so far.
+  hb::SceneObject* target = FindBuilt("CameraTarget");
+  if (!target) {
+    hb::Log::Warning("goods section: no CameraTarget; the camera will not follow the player");
+    target = Obj("CamFollow");
   }
+  auto* cf = target->AddComponent<CamFollow>();
+  if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();
+  cf->player = p;
 }
 
 }  // namespace

@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
 #include "game/core/GameManager.h"
-#include "game/goods/Cart.h"
 #include "game/npc/AIController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/nav/NavAgent.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
 
@@ -29,24 +26,7 @@ struct RunResult {
   int32_t spawned = 0;
 };
 
-[[maybe_unused]] void DumpCustomers(hb::Engine& e) {
-  for (Cashier* c : e.FindAll<Cashier>(true))
-    std::printf("checkout inLine=%d cur=%d here=%d player=%d taking=%d served=%d\n", c->inLine, bool(c->currentCustomer),
-                c->cashierIsHere, c->playerIsHere, c->isTaking, c->served);
-  if (hb::SceneObject* p = e.FindWithTag("Player"))
-    std::printf("player at (%.1f,%.1f)\n", p->transform.position().x, p->transform.position().z);
-  for (AIController* ai : e.FindAll<AIController>()) {
-    hb::Vec3 p = ai->transform().position();
-    hb::NavAgent* a = ai->agent.get();
-    std::printf("cust %s pos(%.1f,%.1f) dest=%s toC=%d home=%d wait=%d chose=%d inCart=%d need=%d line=%d hold=%d age=%.0f stay=%.1f rem=%.2f vel=%.2f onMesh=%d\n",
-                ai->object()->tag().c_str(), p.x, p.z, ai->destination ? ai->destination->name.c_str() : "-",
-                ai->toCashier, ai->goHome, ai->waiting, ai->shopChose, ai->cart ? ai->cart->inCart : -1, ai->need,
-                ai->lineNum, ai->holdsPlace, ai->age, ai->stayTimer, a ? a->remainingDistance() : -1.0f,
-                a ? a->velocity().Length() : -1.0f, a ? a->isOnNavMesh() : 0);
-  }
-}
-
-RunResult RunShop(uint64_t seed, double seconds, bool dump) {
+RunResult RunShop(uint64_t seed, double seconds) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
@@ -69,10 +49,6 @@ RunResult RunShop(uint64_t seed, double seconds, bool dump) {
         if (c->inLine < 0 || c->inLine > c->places()) ++r.lineOutOfRange;
       for (AIController* ai : engine.FindAll<AIController>())
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
-      if (dump && s % 10 == 9) {
-        std::printf("---- t=%d money=%.0f\n", s + 1, GameManager::instance->money);
-        DumpCustomers(engine);
-      }
     }
     nlohmann::json state = BuildStateSummary(engine, true);
     r.endMoney = state.value("money", 0.0f);
@@ -89,7 +65,7 @@ constexpr float kStuckSeconds = 240;
 
 TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
   for (uint64_t seed : {11u, 29u, 47u}) {
-    RunResult r = RunShop(seed, 700, false);
+    RunResult r = RunShop(seed, 700);
     SCOPED_TRACE("seed " + std::to_string(seed));
     EXPECT_GT(r.endMoney, r.startMoney);
     EXPECT_GT(r.served, 0);
@@ -99,7 +75,4 @@ TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
   }
 }
 
-}  // namespace
-namespace {
-TEST(ShopRun, DISABLED_Dump) { RunShop(1, 90, true); }
 }  // namespace

@@ -45,10 +45,12 @@ std::optional<int64_t> AsInteger(const nlohmann::json& v) {
 void ReadFloat(const nlohmann::json& o, const char* key, float& out) {
   auto it = o.find(key);
   if (it == o.end()) return;
-  if (it->is_number()) {
+  // A number beyond the float range would come back as infinity (and be
+  // written as 0 by the next save): keep the default instead.
+  if (it->is_number() && std::fabs(it->get<double>()) <= double(std::numeric_limits<float>::max())) {
     out = it->get<float>();
   } else {
-    hb::Log::Warning(std::string("Save record: \"") + key + "\" is not a number; using " + std::to_string(out));
+    hb::Log::Warning(std::string("Save record: \"") + key + "\" is not a number in range; using " + std::to_string(out));
   }
 }
 

@@ -114,6 +114,9 @@ hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) 
   level += 1;
   currentExp = 0;
   UpdateStats();
+  // Saved at once: the popup may close itself (ending this routine) before the
+  // rounds are done, and the new level must survive a crash or reload.
+  DataManager::SaveNow();
   auto player = [] {
     hb::SceneObject* p = hb::FindWithTag("Player");
     return p ? &p->transform : nullptr;
@@ -132,8 +135,6 @@ hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) 
     }
   }
   self->Env_Managment();
-  // The new level is kept even if the game ends before the next pause.
-  DataManager::SaveNow();
 }
 
 void GameManager::Env_Managment() {

@@ -44,7 +44,9 @@ void PlayerControl::Update() {
   _velocity = d * s;
   if (hb::Animator* a = animator.get()) a->SetFloat("Speed", _velocity.Length());
 
-  if (h != 0 || v != 0) {
+  // An axis below the dead threshold (or a speed of 0) gives no direction to
+  // face; the facing then stays as it was rather than snapping to the world's.
+  if ((h != 0 || v != 0) && _velocity.SqrLength() > 0) {
     hb::Quat facing = hb::Quat::LookRotation(_velocity);
     if (car)
       transform().SetRotation(hb::RotateTowards(transform().rotation(), facing, rotationSpeed * dt));

@@ -4,6 +4,9 @@
 // the links to later parts replaced by recorders.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,24 @@ namespace core_test {
 
 // 2026-12-23T01:36:00Z
 constexpr double kNow = 1797989760.0;
+
+// Sets the process time zone for one test and puts the previous one back, so
+// the old local-time form of timeQuit is read in a known zone.
+struct ScopedTimeZone {
+  std::optional<std::string> old;
+  explicit ScopedTimeZone(const char* tz) {
+    if (const char* o = std::getenv("TZ")) old = o;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old)
+      setenv("TZ", old->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+};
 
 struct Flight {
   float amount;

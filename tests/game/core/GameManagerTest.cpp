@@ -169,6 +169,23 @@ TEST_F(GameManagerTest, AdRewardPaysThreeTimesInFifteenRounds) {
   EXPECT_EQ(moneyFlights[0].start, nullptr);  // no player in this scene
 }
 
+// The popup may hide itself as soon as the reward is chosen, which ends the
+// routine it started: the level has risen and must be in the record already.
+TEST_F(GameManagerTest, TheNewLevelIsSavedEvenWhenThePopupClosesAtOnce) {
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
+  gm->money = 77;
+  popup->StartRoutine(gm->GiveLevelUpReward(gm->reward, 13.0f, true));
+  popup->object()->SetActive(false);
+  Frames(20);
+  EXPECT_EQ(moneyFlights.size(), 1u);  // only the round of the first frame flew
+  EXPECT_EQ(gm->level, 2);
+  auto saved = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->level, 2);
+  EXPECT_EQ(saved->exp, 0);
+  EXPECT_EQ(saved->money, 77);
+}
+
 TEST_F(GameManagerTest, HeldPointerKeepsTheIdleTimerAtZeroAndItCapsAt30) {
   gm->totalPlayTime = 61;
   gm->interTimer = 16;

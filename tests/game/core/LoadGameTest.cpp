@@ -120,8 +120,7 @@ TEST_F(LoadGameTest, TimeAwayShortensTheFreeSpinWait) {
 }
 
 TEST_F(LoadGameTest, TimeQuitInTheOldUsFormAndUnreadableText) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  ScopedTimeZone utc("UTC");
   GameData r;
   r.freeSpinTime = 600;
   r.timeQuit = "12/17/2024 5:19:36 PM";  // 2024-12-17T17:19:36Z

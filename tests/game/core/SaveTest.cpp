@@ -56,12 +56,14 @@ TEST(GameDataTest, MembersAreWrittenInOrderAndReadBackByName) {
 TEST(GameDataTest, BadEntriesAreIgnoredWithoutShiftingProducts) {
   auto r = GameData::FromJson(
       R"({"shopUnlocked":[0,-1,1.5,"x",2,3.0],"productNumbers":[5,-2,7.5,3],"currentUnlocked":"two",
-          "money":"lots","levels":{"a":1},"status":[-1,"x",4]})");
+          "money":"lots","levels":{"a":1},"status":[-1,"x",4],"exp":1e39,"level":4294967297})");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->shopUnlocked, (std::vector<int32_t>{0, 2, 3}));
   EXPECT_EQ(r->productNumbers, (std::vector<int32_t>{5, 0, 0, 3}));
   EXPECT_EQ(r->currentUnlocked, 0);
   EXPECT_EQ(r->money, 0);
+  EXPECT_EQ(r->exp, 0);    // beyond the float range
+  EXPECT_EQ(r->level, 1);  // beyond the int range
   EXPECT_TRUE(r->levels.empty());
   EXPECT_EQ(r->status, (std::vector<int32_t>{-1, 4}));
   for (const char* bad : {"", "{", "[1,2]", "42", "\"GameData\"", "null"}) EXPECT_FALSE(GameData::FromJson(bad)) << bad;
@@ -94,10 +96,19 @@ TEST(GameDataTest, TimeQuitIsIsoUtcAndTheOldUsFormStillReads) {
   EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T03:36:00+02:00"), kNow);
   EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T01:36:00.5Z"), kNow + 0.5);
   EXPECT_EQ(GameData::ParseTimeQuit(GameData::FormatTimeQuit(kNow + 12345)), kNow + 12345);
-  setenv("TZ", "UTC", 1);
-  tzset();
-  EXPECT_EQ(GameData::ParseTimeQuit("12/17/2024 5:19:36 PM"), 1734455976.0);
-  EXPECT_EQ(GameData::ParseTimeQuit("1/2/2025 12:00:00 AM"), 1735776000.0);
+  {
+    ScopedTimeZone utc("UTC");
+    EXPECT_EQ(GameData::ParseTimeQuit("12/17/2024 5:19:36 PM"), 1734455976.0);
+    EXPECT_EQ(GameData::ParseTimeQuit("1/2/2025 12:00:00 AM"), 1735776000.0);
+  }
+  {
+    // Old records hold local time: read in the zone's winter and summer offsets.
+    ScopedTimeZone eastern("EST5EDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(GameData::ParseTimeQuit("12/17/2024 5:19:36 PM"), 1734473976.0);  // 22:19:36Z
+    EXPECT_EQ(GameData::ParseTimeQuit("7/1/2025 12:00:00 PM"), 1751385600.0);   // 16:00:00Z
+    // The new form does not depend on the zone.
+    EXPECT_EQ(GameData::ParseTimeQuit("2026-12-23T01:36:00Z"), kNow);
+  }
   for (const char* bad : {"", "soon", "2026-12-23 01:36:00", "2026-02-30T00:00:00Z", "2026-12-23T01:36:00",
                           "13/17/2024 5:19:36 PM", "12/17/2024 17:19:36", "17.12.2024 17:19:36"})
     EXPECT_FALSE(GameData::ParseTimeQuit(bad)) << bad;

@@ -2,6 +2,7 @@
 
 #include "GoodsFixture.h"
 #include "game/goods/ParabolicMovement.h"
+#include "platform/tween/Tween.h"
 
 namespace goods_test {
 namespace {
@@ -192,6 +193,82 @@ TEST_F(CartTest, DeactivatingTheCarrierMidTransferReleasesTheLock) {
   EXPECT_EQ(Occupied(cart), 10);
 }
 
+TEST_F(CartTest, TheLockListsTheFillersOwnNameAndTheUnloadersName) {
+  Cart* cart = MakeCart("Porter", 10);
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 4);
+  Stack* pile = MakePile(world::kCorn, 2, 2);
+  cart->Add(pile, 10);
+  EXPECT_EQ(cart->objectUsingCart, (std::vector<std::string>{"Porter"}));
+  Seconds(1);
+  EXPECT_TRUE(cart->objectUsingCart.empty());
+  ASSERT_TRUE(cart->Remove("CornShelf", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  EXPECT_EQ(cart->objectUsingCart, (std::vector<std::string>{"CornShelf"}));
+  Seconds(2);
+  EXPECT_TRUE(cart->objectUsingCart.empty());
+
+  // A listed name refuses on its own, even with `taking` false: the fill by
+  // the cart's own name, an unload by the caller's name only.
+  Give(cart, world::kCorn, 0);
+  cart->objectUsingCart = {"Porter"};
+  pile->currentQuantity = 5;
+  cart->Add(pile, 10);
+  EXPECT_EQ(pile->currentQuantity, 5);
+  EXPECT_TRUE(cart->Remove("CornShelf", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+  // Releasing removes the first occurrence of its own name and leaves the other.
+  EXPECT_EQ(cart->objectUsingCart, (std::vector<std::string>{"Porter", "CornShelf"}));
+  Seconds(2);
+  EXPECT_EQ(cart->objectUsingCart, (std::vector<std::string>{"Porter"}));
+  EXPECT_FALSE(cart->taking);
+  EXPECT_FALSE(cart->Remove("Porter", world::kCorn, shelf->matPlace.get(), 10000, true, shelf));
+}
+
+TEST_F(CartTest, FillSourcesLimitsAndFlightTimesByKind) {
+  struct Case {
+    const char* kind;
+    int need;
+    int expectItems;
+    float flight;  // seconds until the first item has left the path
+  };
+  for (Case c : {Case{"Add", 10, 3, 0.3f}, Case{"AiAdd", 2, 2, 0.5f}, Case{"FarmerAdd", 2, 2, 0.5f}}) {
+    Cart* cart = MakeCart("Cart", 8);
+    Stack* pile = MakePile(world::kMilk, 3, 2, {6, 0, 0});
+    pile->pos[0]->transform.localPosition = {0, 0, 3};  // the pile's first child stands apart
+    Shelf* shelf = MakeShelf(world::kMilk, 3, 2, {-6, 0, 0});
+    const std::string kind = c.kind;
+    if (kind == "Add") cart->Add(pile, c.need);
+    if (kind == "AiAdd") cart->AiAdd(shelf, c.need);
+    if (kind == "FarmerAdd") cart->FarmerAdd(pile, c.need);
+    ASSERT_EQ(cart->cart.size(), 1u) << kind;
+    hb::SceneObject* first = cart->cart[0].get();
+    // The item starts at its source: the pile, the shelf, or the pile's first child.
+    const hb::Vec3 from = kind == "AiAdd" ? hb::Vec3{-6, 0, 0} : kind == "Add" ? hb::Vec3{6, 0, 0} : hb::Vec3{6, 0, 3};
+    EXPECT_LT(hb::Distance(first->transform.position(), from), 1e-3f) << kind;
+    Seconds(c.flight - 0.05);
+    EXPECT_TRUE(hb::Tweens::IsTweening(first)) << kind;
+    Seconds(0.2);  // the flight and the 0.1 s settle into the slot
+    EXPECT_FALSE(hb::Tweens::IsTweening(first)) << kind;
+    Seconds(1);
+    EXPECT_EQ(Occupied(cart), c.expectItems) << kind;
+    EXPECT_EQ((kind == "AiAdd" ? shelf->currentQuantity : pile->currentQuantity), 3 - c.expectItems) << kind;
+    e.DestroyImmediate(cart->object());
+    e.DestroyImmediate(pile->object());
+    e.DestroyImmediate(shelf->object());
+  }
+}
+
+TEST_F(CartTest, AnUnloadRunsAtMostMaxSteps) {
+  Cart* cart = MakeCart("Cart", 10);
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 4);
+  for (int i = 0; i < 5; ++i) Give(cart, world::kCorn, i);
+  ASSERT_TRUE(cart->Remove("Plot", world::kCorn, shelf->matPlace.get(), 2, true, nullptr));
+  Seconds(2);
+  EXPECT_EQ(cart->cart.size(), 3u);
+  EXPECT_EQ(shelf->matPlace->currentQuantity, 2);
+  EXPECT_EQ(shelf->currentQuantity, 0);  // no shelf given: nothing counts on landing
+  EXPECT_EQ(CountNamed("drop"), 2);
+  EXPECT_FALSE(cart->taking);
+}
+
 TEST_F(CartTest, ArcPeaksTwiceTheHeightAboveTheMidpoint) {
   hb::Vec3 c = ParabolicControlPoint({0, 0, 0}, {4, 2, -6}, 1.5f);
   EXPECT_FLOAT_EQ(c.x, 2);
@@ -207,6 +284,11 @@ TEST_F(CartTest, ArcPeaksTwiceTheHeightAboveTheMidpoint) {
   }
   EXPECT_TRUE(done);
   EXPECT_NEAR(top, 2.0f, 0.15f);
+  // Out-quad: halfway through the time the object is three quarters along.
+  hb::SceneObject* q = e.CreateObject("Eased");
+  ParabolicMovement(q, {8, 0, 0}, 0.6f, 0.0f);
+  Seconds(0.3);
+  EXPECT_NEAR(q->transform.position().x, 6.0f, 0.35f);
   EXPECT_LT(hb::Distance(o->transform.position(), {4, 0, 0}), 1e-3f);
 }
 
