@@ -62,23 +62,38 @@ void Shelf::Update() {
   if (load) UpdateStockLooks();
 }
 
-// One display routine of each kind at a time. DelayActive reads the count at
-// every step, so a running one follows any change; DelayDeative reads it once,
-// so a change restarts it from the new count. Starting a pair every frame (and
-// on scaled time) would pile them up without bound while the game is paused.
+// One display routine of each kind at a time. Starting a pair every frame
+// (their waits run on scaled time) would pile them up without bound while the
+// game is paused. DelayActive reads the count at every step, so a running one
+// follows any change; once none runs, a new one starts whenever a slot below
+// the count is dark (a surplus switch-off may have overtaken it). DelayDeative
+// reads the count once, so a change restarts it from the new count, and a lit
+// surplus slot with none running starts one.
 void Shelf::UpdateStockLooks() {
   const int32_t slots = int32_t(pos.size());
-  if (!activeRunning && activeCount_ != currentQuantity) {
-    activeCount_ = currentQuantity;
-    activeHandle_ = StartRoutine(DelayActive());
-  }
-  if (deativeCount_ != currentQuantity) {
-    if (deativeRunning) {
-      StopRoutine(deativeHandle_);
-      deativeRunning = false;
+  const int32_t shown = std::clamp<int32_t>(currentQuantity, 0, slots);
+  if (!activeRunning) {
+    for (int32_t i = 0; i < shown; ++i) {
+      hb::SceneObject* d = DisplayOf(pos[size_t(i)]);
+      if (d && !d->activeSelf()) {
+        activeHandle_ = StartRoutine(DelayActive());
+        break;
+      }
     }
-    deativeCount_ = currentQuantity;
-    if (currentQuantity < slots) deativeHandle_ = StartRoutine(DelayDeative());
+  }
+  if (deativeRunning && deativeCount_ != currentQuantity) {
+    StopRoutine(deativeHandle_);
+    deativeRunning = false;
+  }
+  if (!deativeRunning && currentQuantity < slots) {
+    for (int32_t i = shown; i < slots; ++i) {
+      hb::SceneObject* d = DisplayOf(pos[size_t(i)]);
+      if (d && d->activeSelf()) {
+        deativeCount_ = currentQuantity;
+        deativeHandle_ = StartRoutine(DelayDeative());
+        break;
+      }
+    }
   }
 }
 
@@ -122,5 +137,5 @@ void Shelf::OnDisable() {
   StopRoutine(activeHandle_);
   StopRoutine(deativeHandle_);
   activeRunning = deativeRunning = false;
-  activeCount_ = deativeCount_ = -1;
+  deativeCount_ = -1;
 }

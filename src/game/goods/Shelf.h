@@ -40,5 +40,5 @@ class Shelf : public hb::Component {
 
  private:
   hb::RoutineHandle activeHandle_, deativeHandle_;
-  int32_t activeCount_ = -1, deativeCount_ = -1;  // count when each was last started
+  int32_t deativeCount_ = -1;  // the count DelayDeative started from
 };

@@ -65,6 +65,22 @@ TEST_F(ShelfTest, ShelfDisplaySpreadsAtOneSlotPerStep) {
   EXPECT_EQ(Shown(shelf->pos), 2);
 }
 
+TEST_F(ShelfTest, ADisplayOvertakenByASwitchOffStillSettlesOnTheCount) {
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 6);
+  Frames(2);
+  shelf->currentQuantity = 5;
+  Seconds(0.12);  // slots 0, 1 and 2 are on; the switch-on waits at slot 3
+  ASSERT_EQ(Shown(shelf->pos), 3);
+  shelf->currentQuantity = 2;  // a customer takes three...
+  Frames(1);                   // ...slot 2 goes dark behind the switch-on
+  shelf->currentQuantity = 5;  // and the stock comes straight back
+  Seconds(1);
+  EXPECT_EQ(Shown(shelf->pos), 5);
+  EXPECT_TRUE(shelf->pos[2]->child(0)->activeSelf());
+  EXPECT_FALSE(shelf->pos[5]->child(0)->activeSelf());
+  EXPECT_EQ(shelf->routineCount(), 0u);
+}
+
 TEST_F(ShelfTest, PausedShelvesKeepTheirDisplayRoutinesBounded) {
   Shelf* a = MakeShelf(world::kCorn, 2, 6);
   Shelf* b = MakeShelf(world::kTomato, 4, 6);

@@ -83,6 +83,59 @@ TEST_F(PlayerTest, IdleMarkerShowsAfterFifteenStillSeconds) {
   EXPECT_LT(pc->idleTime, 0.1f);
 }
 
+TEST_F(PlayerTest, AStickBelowTheThresholdNeitherMovesNorTurns) {
+  Stick({0, 0.5f});
+  Frames(1);
+  const hb::Quat facing = pc->transform().rotation();
+  const hb::Vec3 at = pc->transform().position();
+  Stick({0.000001f, 0});
+  Frames(3);
+  EXPECT_EQ(pc->_velocity.x, 0.0f);
+  EXPECT_EQ(pc->_velocity.z, 0.0f);
+  EXPECT_EQ(pc->transform().rotation(), facing);
+  EXPECT_LT(hb::Distance(pc->transform().position(), at), 1e-5f);
+  EXPECT_GT(pc->idleTime, 0.04f);  // not moving counts as idle
+}
+
+TEST_F(PlayerTest, SpeedEffectFollowsTheBoostTimer) {
+  auto* speedy = e.CreateObject("Speedy", pc->object());
+  speedy->SetActive(false);
+  pc->Speedy = speedy;
+  gm->speedBoostTime = 0.5f;
+  Frames(1);
+  EXPECT_TRUE(speedy->activeSelf());
+  EXPECT_FLOAT_EQ(gm->speedBoost, 2);
+  Seconds(0.6);
+  EXPECT_FALSE(speedy->activeSelf());
+}
+
+TEST_F(PlayerTest, GravityPullsOnlyWhileTheMoverIsAirborne) {
+  // Off the navigation mesh the mover stays grounded: no vertical speed.
+  Stick({0.5f, 0});
+  Frames(2);
+  EXPECT_EQ(pc->_velocity.y, 0.0f);
+  // Without a mover nothing holds the character up.
+  pc->_characterController = nullptr;
+  pc->gravity = 6;
+  e.Frame(0.1);
+  EXPECT_NEAR(pc->_velocity.y, -0.6f, 1e-4f);  // recomputed every frame, not accumulated
+  e.Frame(0.1);
+  EXPECT_NEAR(pc->_velocity.y, -0.6f, 1e-4f);
+}
+
+TEST_F(PlayerTest, SpawnTimeCountsFromTheLastEnable) {
+  Seconds(2);
+  EXPECT_NEAR(pc->spawnTime, 2.0f, 0.05f);
+  pc->SetEnabled(false);
+  EXPECT_EQ(pc->spawnTime, 0.0f);
+  Seconds(1);
+  EXPECT_EQ(pc->spawnTime, 0.0f);
+  pc->SetEnabled(true);
+  Seconds(0.5);
+  EXPECT_NEAR(pc->spawnTime, 0.5f, 0.05f);
+  EXPECT_EQ(pc->oldPos, (hb::Vec3{20, 0, 20}));  // where the controller started
+}
+
 TEST_F(PlayerTest, StandingInAPileFillsUpToTheCapacity) {
   Stack* pile = MakePile(world::kCorn, 30, 6, {0, 0, 0});
   pile->object()->SetTag("Stack");
@@ -146,7 +199,9 @@ TEST_F(PlayerTest, CollectingFromAMoneyPileMovesOnePackPerStep) {
       Frames(1);
       EXPECT_FALSE(pc->takingMoney);
     }
-    if (c.pile == 150) EXPECT_FLOAT_EQ(mp->currentQuantity, 90);
+    if (c.pile == 150) {
+      EXPECT_FLOAT_EQ(mp->currentQuantity, 90);
+    }
     e.DestroyImmediate(o);
   }
 }

@@ -1,0 +1,79 @@
+// The goods loop on the gameplay scene, played by the bot through the
+// joystick: whatever the piles lose ends up on the shelves. Customers are kept
+// away so that nothing else takes from the shelves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "app/Autoplay.h"
+#include "game/goods/Cart.h"
+#include "game/goods/Goods.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
+#include "game/npc/CustomerSpawner.h"
+#include "game/player/CamFollow.h"
+#include "game/player/PlayerControl.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/CameraRig.h"
+#include "platform/store/SettingsStore.h"
+#include "world/Sections.h"
+
+namespace {
+
+int32_t Total(const std::map<int32_t, int32_t>& m) {
+  int32_t n = 0;
+  for (auto& [id, count] : m) n += count;
+  return n;
+}
+
+TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-goods-run";
+  std::filesystem::remove_all(dir);
+  hb::SettingsStore::Get().Open(dir.string());
+  {
+    hb::Engine engine;
+    hb::Random::Seed(3);
+    engine.System<hb::AudioSystem>();
+    engine.System<hb::Input>();
+    world::RegisterScenes(engine);
+    engine.LoadScene("Haybrook");
+    engine.Frame(1.0 / 60);
+    for (CustomerSpawner* s : engine.FindAll<CustomerSpawner>(true)) s->object()->SetActive(false);
+    std::map<int32_t, int32_t> piles0, shelves0;
+    for (Stack* s : engine.FindAll<Stack>()) piles0[s->productToShow->id] += s->currentQuantity;
+    for (Shelf* s : engine.FindAll<Shelf>()) shelves0[s->productNeeded] += s->currentQuantity;
+    ASSERT_GT(Total(piles0), 0);
+    StartAutoplay(engine);
+
+    // The player view's follow target keeps up with the walking player.
+    ASSERT_TRUE(CamFollow::instance);
+    hb::SceneObject* rigObj = engine.FindByName("PlayerRig");
+    ASSERT_NE(rigObj, nullptr);
+    hb::SceneObject* target = rigObj->GetComponent<hb::CameraRig>()->follow.get();
+    ASSERT_NE(target, nullptr);
+    float drift = 0;
+    for (int s = 0; s < 120; ++s) {
+      engine.RunFor(1.0, 1.0 / 60);
+      hb::SceneObject* p = engine.FindWithTag("Player");
+      ASSERT_NE(p, nullptr);
+      drift = std::max(drift, hb::Distance(p->transform.position(), target->transform.position()));
+    }
+    EXPECT_LT(drift, 0.01f);
+
+    std::map<int32_t, int32_t> piles1, shelves1;
+    for (Stack* s : engine.FindAll<Stack>()) piles1[s->productToShow->id] += s->currentQuantity;
+    for (Shelf* s : engine.FindAll<Shelf>()) shelves1[s->productNeeded] += s->currentQuantity;
+    Cart* cart = engine.FindWithTag("Player")->GetComponent<PlayerControl>()->cart.get();
+    for (auto& [id, before] : piles0) {
+      const int32_t lost = before - piles1[id];
+      EXPECT_GT(lost, 0) << "product " << id << " was never picked up";
+      EXPECT_EQ(shelves1[id] - shelves0[id] + cart->CountOf(id), lost) << "product " << id;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
