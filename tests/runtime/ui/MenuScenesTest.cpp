@@ -42,6 +42,10 @@ TEST(MenuScenes, LoadInOrderWithProgressRisingToOne) {
     if (auto* lb = e.FindFirst<world::LoadingBar>(); lb && lb->load) {
       bar.push_back(lb->shown);
       op = lb->load;
+      // The bar never runs ahead of the real progress.
+      if (!op->isDone) {
+        EXPECT_LE(lb->shown, op->progress / 0.9f + 1e-5f);
+      }
     }
   };
 
@@ -52,7 +56,7 @@ TEST(MenuScenes, LoadInOrderWithProgressRisingToOne) {
   }
   EXPECT_EQ(order.back(), "splash");
   EXPECT_TRUE(bar.empty());
-  for (int i = 0; i < 120 && order.back() != "MainMenu"; ++i) {
+  for (int i = 0; i < 180 && order.back() != "MainMenu"; ++i) {
     e.Frame(1.0 / 60);
     track();
   }
@@ -70,19 +74,21 @@ TEST(MenuScenes, LoadInOrderWithProgressRisingToOne) {
   e.Frame(1.0 / 60);
   EXPECT_FALSE(menu->startButton->object()->activeSelf());
   bar.clear();
-  for (int i = 0; i < 30 && order.back() != "Haybrook"; ++i) {
+  for (int i = 0; i < 180 && order.back() != "Haybrook"; ++i) {
     track();
     e.Frame(1.0 / 60);
   }
   track();
   ASSERT_EQ(order, (std::vector<std::string>{"splash", "MainMenu", "Haybrook"}));
   EXPECT_EQ(gameStages, 4);
-  // The bar climbed through the stages without ever falling back; the load
-  // itself ends at 1 when the scene is activated.
+  // The bar climbed without ever falling back, over enough frames to be seen
+  // moving (the four stages are built in four frames), and reached full before
+  // the switch; the load itself ends at 1 when the scene is activated.
   ASSERT_GE(bar.size(), 3u);
   for (size_t i = 1; i < bar.size(); ++i) EXPECT_GE(bar[i], bar[i - 1]);
   EXPECT_LT(bar.front(), 0.5f);
-  EXPECT_GE(bar.back(), 0.5f);
+  EXPECT_GE(bar.size(), 30u) << "the bar must stay up long enough to be seen";
+  EXPECT_FLOAT_EQ(bar.back(), 1.0f);
   ASSERT_TRUE(op);
   EXPECT_TRUE(op->isDone);
   EXPECT_FLOAT_EQ(op->progress, 1.0f);
