@@ -12,6 +12,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 #include "world/Sections.h"
 
 namespace world {
@@ -159,13 +160,15 @@ MeshPtr House(Color roof, Color walls) {
   std::vector<Meshes::Piece> p = {
       P(Meshes::Box(), {0, h * 0.5f, 0}, {w, h, d}, walls),
       P(Meshes::Box(), {0, 0.15f, 0}, {w + 0.3f, 0.3f, d + 0.3f}, Palette::WallTrim),
-      // Gable ends: a stack of shrinking boxes gives the triangle a stepped, toy look.
-      P(Meshes::Box(), {0, h + rise * 0.25f, 0}, {w * 0.75f, rise * 0.5f, d - 0.1f}, walls),
-      P(Meshes::Box(), {0, h + rise * 0.7f, 0}, {w * 0.3f, rise * 0.4f, d - 0.1f}, walls),
+      // Gable ends: a stack of shrinking boxes gives the triangle a stepped, toy
+      // look. Each step's top corners stay on the roof line, inside the slabs.
+      P(Meshes::Box(), {0, h + rise * 0.2f, 0}, {w * 0.6f, rise * 0.4f, d - 0.1f}, walls),
+      P(Meshes::Box(), {0, h + rise * 0.575f, 0}, {w * 0.25f, rise * 0.35f, d - 0.1f}, walls),
+      // The slabs slope down from the ridge: the left one (−x) turns clockwise about z.
       P(Meshes::BevelBox(0.05f), {-(w * 0.25f), h + rise * 0.5f, 0}, {slope, 0.28f, d + 0.8f}, roof,
-        Quat::Euler(0, 0, -pitch)),
-      P(Meshes::BevelBox(0.05f), {(w * 0.25f), h + rise * 0.5f, 0}, {slope, 0.28f, d + 0.8f}, roof,
         Quat::Euler(0, 0, pitch)),
+      P(Meshes::BevelBox(0.05f), {(w * 0.25f), h + rise * 0.5f, 0}, {slope, 0.28f, d + 0.8f}, roof,
+        Quat::Euler(0, 0, -pitch)),
       P(Meshes::Box(), {w * 0.28f, h + rise * 0.9f, -d * 0.2f}, {0.6f, 1.4f, 0.6f}, Palette::Stone),
       // Front (+z) door and windows.
       P(Meshes::Box(), {0, 0.95f, d * 0.5f + 0.02f}, {1.1f, 1.9f, 0.12f}, Palette::Door),
@@ -266,6 +269,16 @@ void BuildShopBuilding(SceneObject* root) {
   walls.push_back(P(Meshes::BevelBox(0.1f), {0, h + 1.4f, -d * 0.5f + 0.2f}, {6.0f, 1.3f, 0.35f}, Palette::RoofBlue));
   walls.push_back(P(Meshes::Box(), {0, h + 1.4f, -d * 0.5f + 0.4f}, {5.2f, 0.8f, 0.06f}, Palette::White));
   Solid("Walls", shop, Meshes::Merge(walls), Palette::White, {}, {1, 1, 1});
+  // The shop's name on the board, just in front of it; turned half round so
+  // that it reads left to right from the camera (screen right is −x).
+  SceneObject* sign = Make("SignText", shop, {0, h + 1.4f, -d * 0.5f + 0.5f});
+  sign->transform.localRotation = Quat::Euler(0, 180, 0);
+  auto* signText = sign->AddComponent<hb::WorldText>();
+  signText->text = "HAYBROOK MARKET";
+  signText->font = hb::Fonts::Plain();
+  signText->worldHeight = 0.55f;
+  signText->color = Palette::RoofBlue;
+  signText->faceCamera = false;
 
   // The walls keep walkers out; the open front lets them in.
   SceneObject* back = Make("BackWallBlock", shop, {0, 0, -d * 0.5f + t * 0.5f});
@@ -466,7 +479,9 @@ void BuildLightAndCameras(SceneObject* root) {
   rig->pitch = kCameraPitch;
   rig->yaw = kCameraYaw;
   rig->distance = kCameraDistance;
-  rig->targetOffset = {0, 0.8f, 0};
+  // Aim a little ahead (up the screen, −z) of the player, so more of the shop
+  // and the field shows above the character than road below it.
+  rig->targetOffset = {0, 0.8f, -2.5f};
   rig->priority = 10;
   rig->damping = 0.12f;
 
@@ -482,6 +497,7 @@ void BuildLightAndCameras(SceneObject* root) {
   SceneObject* cam = Make("Main Camera", root);
   auto* c = cam->AddComponent<hb::Camera>();
   c->fieldOfView = 40;
+  c->narrowestAspect = 1.0f;  // portrait: as wide a view as a square window's
   c->nearClip = 0.5f;
   c->farClip = 260;
   cam->AddComponent<hb::CameraBrain>();

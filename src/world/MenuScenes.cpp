@@ -53,17 +53,24 @@ void LoadingBar::Begin(const std::string& scene) {
   if (load) return;  // one load at a time
   load = hb::Engine::Get().LoadSceneAsync(scene);
   if (!load) return;  // not in the build list; the engine logged it
+  load->allowSceneActivation = false;
   if (group) group->SetActive(true);
   shown = 0;
 }
 
 void LoadingBar::Update() {
   if (!load) return;
-  float p = hb::Clamp01(load->progress / 0.9f);
-  if (load->isDone) p = 1;
-  shown = std::max(shown, p);
+  // A full bar has been on screen for a frame: let the scene switch now.
+  if (shown >= 1.0f) load->allowSceneActivation = true;
+  float target = load->isDone ? 1.0f : hb::Clamp01(load->progress / 0.9f);
+  float step = fillTime > 0 ? float(hb::Time::unscaledDeltaTime()) / fillTime : 1.0f;
+  shown = std::min(target, shown + step);
   if (slider) slider->SetValue(shown);
   if (percent) percent->text = std::to_string(int(std::lround(shown * 100))) + "%";
+}
+
+void LoadingBar::OnDestroy() {
+  if (load) load->allowSceneActivation = true;
 }
 
 // ---- splash --------------------------------------------------------------------

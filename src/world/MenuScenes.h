@@ -21,18 +21,23 @@ hb::SceneObject* BuildDebugPanel();
 
 // A loading bar: a slider and a percent text fed from an asynchronous load.
 // The engine's progress stops at 0.9 until the scene activates, so the bar
-// shows progress / 0.9.
+// shows progress / 0.9. The bar fills no faster than `fillTime` from empty to
+// full and never ahead of the real progress; the built scene is held back
+// until the bar is full, so the player sees it run to 100 % before the switch.
 class LoadingBar : public hb::Component {
  public:
   hb::Ref<hb::Slider> slider;
   hb::Ref<hb::Text> percent;
   hb::Ref<hb::SceneObject> group;  // shown while loading
   std::shared_ptr<hb::SceneLoad> load;
-  float shown = 0;  // the value on display, 0..1
+  float shown = 0;        // the value on display, 0..1
+  float fillTime = 0.8f;  // unscaled seconds for the bar to go from empty to full
 
   // Starts loading `scene` (replacing the loaded scenes) and shows the bar.
   void Begin(const std::string& scene);
   void Update() override;
+  // A bar that goes away mid-load lets its scene through rather than hold it forever.
+  void OnDestroy() override;
 };
 
 // The company screen: stays `companyScreenTime` seconds, then loads "MainMenu".

@@ -1,6 +1,7 @@
 // The build order of the scenes. The gameplay scene is built in four sections;
 // an asynchronous load runs one section a frame, so the loading bar moves.
 #include "platform/core/Engine.h"
+#include "platform/ui/JoystickView.h"
 #include "world/MenuScenes.h"
 #include "world/Sections.h"
 
@@ -9,11 +10,12 @@ namespace world {
 void RegisterScenes(hb::Engine& engine) {
   engine.AddSceneToBuild({"splash", {[] { BuildSplashScene(); }}});
   engine.AddSceneToBuild({"MainMenu", {[] { BuildMainMenuScene(); }}});
-  // The F1 debug panel rides along with the environment.
+  // The F1 debug panel and the on-screen stick ride along with the environment.
   engine.AddSceneToBuild({"Haybrook",
                           {[] {
                              BuildEnvironment();
                              BuildDebugPanel();
+                             hb::JoystickView::Make();
                            },
                            [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); }, [] { BuildShop(); }}});
 }

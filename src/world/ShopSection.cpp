@@ -31,14 +31,18 @@ using hb::Vec3;
 using hb::Meshes::Piece;
 
 constexpr int kLinePlaces = 8;
-constexpr float kLineSpacing = 1.05f;
+// Room for a customer and the goods it holds out in front of it.
+constexpr float kLineSpacing = 1.2f;
+// The shop's checker floor stands this high above the ground: whatever lies
+// on it (the pile's tray, the mats) sits on top of it, not inside it.
+constexpr float kShopFloorTop = 0.16f;
 constexpr int kPileColumns = 2, kPileRows = 2, kPileLevels = 3;
 // The paying spot, in front of the counter; the line runs out of the shop (+z).
 constexpr Vec3 kPayingSpot{kCounterPos.x, kGroundY, kCounterPos.z + 1.45f};
 // Behind the counter, where whoever staffs it stands.
 constexpr Vec3 kWorkSpot{kCounterPos.x, kGroundY, kCounterPos.z - 1.45f};
 // Beside the counter, on the shop's side.
-constexpr Vec3 kMoneyPilePos{kCounterPos.x + 3.0f, kGroundY, kCounterPos.z};
+constexpr Vec3 kMoneyPilePos{kCounterPos.x + 3.0f, kGroundY + kShopFloorTop, kCounterPos.z};
 constexpr Vec3 kWaitingCenter{0.0f, kGroundY, 4.0f};
 constexpr float kExitX = 40.0f;
 constexpr float kSpawnX[] = {-26.0f, -18.0f, 18.0f, 26.0f};
@@ -71,7 +75,7 @@ Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb) {
 
 // A small mat on the ground marking a spot (the work place, the line's front).
 hb::MeshPtr SpotMat(uint32_t rgb) {
-  return hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
+  return hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, kShopFloorTop + 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
 }
 
 MoneyPiile* BuildMoneyPile(hb::SceneObject* parent) {

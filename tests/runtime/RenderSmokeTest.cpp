@@ -13,17 +13,23 @@
 
 namespace {
 
-TEST(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
+// Desktop OpenGL, and OpenGL ES forced (the path phones and browsers take).
+class RenderSmoke : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
+  const bool es = GetParam();
   // The offscreen driver (EGL) needs no display; a desktop session keeps its own.
   // Set for this test only: programs the other tests start must not inherit it.
   bool offscreen = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
   if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (es) setenv("HB_FORCE_GLES", "1", 1);
   struct Restore {
-    bool on;
+    bool on, es;
     ~Restore() {
       if (on) unsetenv("SDL_VIDEODRIVER");
+      if (es) unsetenv("HB_FORCE_GLES");
     }
-  } restore{offscreen};
+  } restore{offscreen, es};
   hb::SdlWindow window;
   hb::WindowConfig wc;
   wc.width = 320;
@@ -31,7 +37,11 @@ TEST(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
   wc.hidden = true;
   wc.vsync = false;
   if (!window.Open(wc)) {
-    GTEST_SKIP() << "No OpenGL 3.3 or GLES 3.0 context can be made here: nothing to render with";
+    GTEST_SKIP() << (es ? "No OpenGL ES 3.0 context can be made here"
+                        : "No OpenGL 3.3 or GLES 3.0 context can be made here: nothing to render with");
+  }
+  if (es) {
+    EXPECT_TRUE(window.gles());
   }
   hb::GlRenderer renderer;
   ASSERT_TRUE(renderer.Init(window.gles()));
@@ -70,5 +80,8 @@ TEST(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
   EXPECT_GT(green, samples / 5);
   renderer.Shutdown();
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderSmoke, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "OpenGLES" : "OpenGL"; });
 
 }  // namespace

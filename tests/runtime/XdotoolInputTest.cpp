@@ -1,6 +1,7 @@
 // Real input end to end: the game runs in a window on a private X server,
-// xdotool holds W down through the X server, and the player must have walked
-// up the screen (toward −z) when the game exits and writes its state.
+// xdotool holds W down and then drags the mouse to the right through the X
+// server, and the player must have walked up the screen (toward −z) and to
+// its right (toward −x) when the game exits and writes its state.
 //
 // This test has to wait on the wall clock: the game runs in real time.
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
-TEST(XdotoolInput, HoldingWWalksThePlayerUpTheScreen) {
+TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/deps)";
   fs::path game = fs::canonical("/proc/self/exe").parent_path().parent_path() / "haybrook";
   ASSERT_TRUE(fs::exists(game)) << "the game binary is not built: " << game;
@@ -131,7 +132,7 @@ TEST(XdotoolInput, HoldingWWalksThePlayerUpTheScreen) {
   ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << ReadAll(log);
 
   std::vector<std::string> env = {"DISPLAY=" + disp, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"};
-  pid_t gamePid = Spawn({game.string(), "--scene", "Haybrook", "--seconds", "7", "--size", "640x360", "--state-out",
+  pid_t gamePid = Spawn({game.string(), "--scene", "Haybrook", "--seconds", "9", "--size", "640x360", "--state-out",
                          state, "--data-dir", (dir / "data").string()},
                         env, log);
   ASSERT_GT(gamePid, 0);
@@ -143,6 +144,13 @@ TEST(XdotoolInput, HoldingWWalksThePlayerUpTheScreen) {
   ASSERT_EQ(RunTool({"xdotool", "keydown", "w"}, env, log, 5), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_EQ(RunTool({"xdotool", "keyup", "w"}, env, log, 5), 0);
+  // Then the mouse: press in the lower part of the window (the floating stick
+  // appears there), drag to the right and hold for a second and a half.
+  ASSERT_EQ(RunTool({"xdotool", "search", "--name", "Haybrook", "mousemove", "--window", "%1", "320", "250",
+                     "mousedown", "1", "mousemove", "--window", "%1", "360", "250", "mousemove", "--window", "%1",
+                     "420", "250", "sleep", "1.5", "mouseup", "1"},
+                    env, log, 10),
+            0);
 
   int gameRc = WaitFor(gamePid, 30);
   if (gameRc == -1) {
@@ -154,9 +162,10 @@ TEST(XdotoolInput, HoldingWWalksThePlayerUpTheScreen) {
   ASSERT_FALSE(json.is_discarded()) << "no state written\n" << ReadAll(log);
   ASSERT_TRUE(json.contains("player")) << "no player in the scene\n" << json.dump();
   float x = json["player"]["x"].get<float>(), z = json["player"]["z"].get<float>();
-  // W is stick up, which walks toward −z (up the screen); x stays put.
+  // W is stick up, which walks toward −z (up the screen); the drag to the
+  // right is stick right, which walks toward −x.
   EXPECT_LT(z, world::kPlayerStart.z - 2.0f) << json.dump();
-  EXPECT_NEAR(x, world::kPlayerStart.x, 1.0f) << json.dump();
+  EXPECT_LT(x, world::kPlayerStart.x - 2.0f) << json.dump();
 }
 
 }  // namespace

@@ -83,9 +83,10 @@ void Cashier::OnTriggerStay(hb::TriggerVolume& other) {
   auto* ai = body->GetComponent<AIController>();
   if (!ai || ai->cashier.get() != this || !ai->holdsPlace) return;
   if (ai->lineNum != 0 || !ai->CheckCompletePath() || ai->goHome) return;
-  // While a payment runs its customer and price are fixed; the next customer
-  // waits for the payment to end.
-  if (isTaking) return;
+  // While the packs of a sale fly, its customer and price are fixed. Once the
+  // customer is done the one who moved up is priced during the closing
+  // animation, so the next tick can serve it.
+  if (payingCustomer) return;
   currentCustomer = ai;
   moneyToTake = Counter(ai->cart.get());
 }

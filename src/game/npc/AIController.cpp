@@ -167,9 +167,11 @@ hb::Routine AIController::WaitForShop(hb::Ref<Shelf> shelf, bool first) {
       first = false;
       SetRandomDestination();
     }
-    // The 2-second pause ends early once patience reaches 20: polling only
-    // every 2 s would let the frame's 21-second rule send the customer home
-    // before it ever tried another shop.
+    // The 2-second pause ends early once patience reaches 20. Patience is
+    // summed frame by frame: after ten pauses at 60 frames a second it stands
+    // a hair below 20, so polling only every 2 s would miss it and the frame's
+    // 21-second rule would send the customer home before it ever tried
+    // another shop.
     const double until = hb::Time::time() + double(hb::Random::Range(2, 3));
     co_await hb::WaitUntil([this, until] { return hb::Time::time() >= until || stayTimer >= 20; });
   }
@@ -289,7 +291,8 @@ void AIController::GoHome() {
 }
 
 void AIController::Reline() {
-  if (goHome || !(toCashier || holdsPlace) || lineNum <= 0) return;
+  // Place 0 is the front: a customer there has nowhere to move up to.
+  if (goHome || !toCashier || lineNum <= 0) return;
   lineNum -= 1;
   if (cashier && lineNum < cashier->places()) destination = cashier->linePos[lineNum];
 }

@@ -636,6 +636,7 @@ void Engine::ProcessSceneLoads() {
     p.op->progress = 0.9f * float(p.nextStage) / float(def.stages.size());
     return;  // one stage per frame; activation comes on the frame after the last
   }
+  if (!p.sync && p.op && !p.op->allowSceneActivation) return;  // built, held back
   // Activation.
   Scene* scene = p.scene;
   auto op = p.op;

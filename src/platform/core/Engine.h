@@ -56,6 +56,9 @@ struct SceneLoad {
   float progress = 0;
   bool isDone = false;
   std::string sceneName;
+  // False holds a built scene back (progress stays at 0.9) until it is set
+  // again, so a loading screen can finish showing before the switch.
+  bool allowSceneActivation = true;
 };
 
 struct SceneDef {

@@ -1,6 +1,9 @@
 // The camera follows the scene's convention: +z is forward, +x is right, +y is
 // up (a left-handed view, as the game's look rotations assume). The view
 // matrix maps that onto OpenGL's right-handed eye space by flipping z.
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -31,8 +34,15 @@ Mat4 Camera::ViewMatrix() const {
   return v;
 }
 
+float Camera::FieldOfViewFor(float aspect) const {
+  if (!(narrowestAspect > 0) || !(aspect > 0) || aspect >= narrowestAspect) return fieldOfView;
+  float halfTan = std::tan(fieldOfView * 0.5f * kDeg2Rad) * narrowestAspect / aspect;
+  return std::min(2.0f * std::atan(halfTan) * kRad2Deg, 120.0f);
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  return Mat4::Perspective(fieldOfView, aspect > 0 ? aspect : 1.0f, nearClip, farClip);
+  aspect = aspect > 0 ? aspect : 1.0f;
+  return Mat4::Perspective(FieldOfViewFor(aspect), aspect, nearClip, farClip);
 }
 
 Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screenSize) const {

@@ -58,6 +58,12 @@ class MeshRenderer : public Component {
 class Camera : public Component {
  public:
   float fieldOfView = 50.0f;  // vertical, degrees
+  // Below this aspect (width / height) the vertical field of view widens so
+  // the view stays as wide as at this aspect: a portrait phone still sees the
+  // ground around the player. 0 keeps the vertical field fixed at any aspect.
+  float narrowestAspect = 0;
+  // The vertical field of view, in degrees, used at an aspect.
+  float FieldOfViewFor(float aspect) const;
   float nearClip = 0.3f, farClip = 300.0f;
   int priority = 0;
   static Camera* main();

@@ -120,24 +120,35 @@ TEST_F(PaymentTest, FreeProductsServeAtTheSamePaceButThePileNeverGrows) {
 }
 
 TEST_F(PaymentTest, PriceIsFixedWhenThePaymentStarts) {
-  // The player's money crosses 1000 in the middle of the payment: the pile
-  // still receives exactly the price taken at the start, never a negative pack.
-  AIController* ai = QueuedCustomer(co.cashier, corn, 9);
-  gm->money = 990;
-  AtCounter(ai);
-  co.cashier->playerIsHere = true;
-  co.cashier->TakeMoney();
-  Frames(2);
-  gm->money = 1500;
-  AtCounter(ai);  // the contact goes on while the customer stands there
-  float lowest = 0;
-  for (int i = 0; i < 90; ++i) {
-    float before = co.pile->currentQuantity;
-    Frames(1);
-    lowest = std::min(lowest, co.pile->currentQuantity - before);
+  // The player's money crosses 1000 in the middle of the payment, upward (the
+  // price halves: packs would go missing) or downward (it doubles: packs
+  // beyond the price would deliver negative money). The pile still receives
+  // exactly the price taken at the start, and no landing takes money away.
+  struct Case {
+    float moneyAtStart, moneyMeanwhile, price;
+  } cases[] = {{990, 1500, 45}, {1500, 900, 22.5f}};
+  for (const Case& c : cases) {
+    co.pile->currentQuantity = 0;
+    AIController* ai = QueuedCustomer(co.cashier, corn, 9);
+    gm->money = c.moneyAtStart;
+    AtCounter(ai);
+    co.cashier->playerIsHere = true;
+    co.cashier->TakeMoney();
+    ASSERT_TRUE(co.cashier->isTaking);
+    Frames(2);
+    gm->money = c.moneyMeanwhile;
+    AtCounter(ai);  // the contact goes on while the customer stands there
+    float lowest = 0;
+    for (int i = 0; i < 90; ++i) {
+      float before = co.pile->currentQuantity;
+      Frames(1);
+      lowest = std::min(lowest, co.pile->currentQuantity - before);
+    }
+    EXPECT_FLOAT_EQ(co.pile->currentQuantity, c.price) << "money " << c.moneyAtStart << " then " << c.moneyMeanwhile;
+    EXPECT_GE(lowest, 0.0f);
+    EXPECT_FALSE(co.cashier->isTaking);
+    EXPECT_EQ(co.cashier->inLine, 0);
   }
-  EXPECT_EQ(co.pile->currentQuantity, 45.0f);
-  EXPECT_GE(lowest, 0.0f);
 }
 
 TEST_F(PaymentTest, NothingIsPaidWhileNobodyStaffsOrThePlayerCollects) {

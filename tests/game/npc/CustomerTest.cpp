@@ -75,6 +75,9 @@ TEST_F(CustomerTest, ASatisfiedCustomerTakesItsGoodsAndJoinsTheLine) {
     Frames(1);
   }
   ASSERT_TRUE(ai->toCashier);
+  // Standing at the shelf while its goods are still coming is not standing
+  // there unsatisfied: no other shop was tried.
+  EXPECT_EQ(ai->shopsPassed.size(), 1u);
   Seconds(1);  // the last goods land
   EXPECT_GE(ai->cart->inCart, 1);
   EXPECT_EQ(ai->lineNum, 0);
@@ -129,6 +132,9 @@ TEST_F(CustomerTest, AfterTwentySecondsAtAnEmptyShelfItTriesTheLastStockedShop) 
   (other == a.zone ? a : b).shelf->currentQuantity = 3;
   // Goods on the other shelf do not end the wait at the first one.
   Seconds(10);
+  // Patience summed over 1200 frames of 1/60 s falls a hair short of 20: the
+  // waiting loop must still notice it before the 21-second rule sends the
+  // customer home.
   EXPECT_EQ(ai->destination.get(), first);
   Seconds(13);
   EXPECT_EQ(ai->destination.get(), other);
@@ -136,20 +142,77 @@ TEST_F(CustomerTest, AfterTwentySecondsAtAnEmptyShelfItTriesTheLastStockedShop) 
   EXPECT_FALSE(ai->goHome);
 }
 
-TEST_F(CustomerTest, ReChoosingCanPickTheShopItStandsAt) {
-  auto a = MakeShop(corn, 0);
+TEST_F(CustomerTest, ReChoosingPicksTheLastStockedShopInListOrder) {
+  auto a = MakeShop(corn, 3);
   auto b = MakeShop(tomato, 4, {10, 0, 0});
+  auto c = MakeShop(corn, 0, {20, 0, 0});
   AIController* ai = MakeCustomer();
   ai->shopChose = true;
   Frames(1);
+  // b is the last stocked one (c is empty), and it is the shop the customer
+  // already stands at: it is chosen and listed again all the same.
   ai->shopsPassed.emplace_back(b.zone);
   EXPECT_EQ(ai->ChooseShop(true), b.zone);
   EXPECT_EQ(ai->shopsPassed.size(), 2u);
   EXPECT_EQ(ai->shopsPassed[1].get(), b.zone);
+  EXPECT_EQ(ai->destination.get(), b.zone);
   // With nothing stocked there is nothing to re-choose.
+  a.shelf->currentQuantity = 0;
   b.shelf->currentQuantity = 0;
   EXPECT_EQ(ai->ChooseShop(true), nullptr);
-  (void)a;
+  EXPECT_EQ(ai->shopsPassed.size(), 2u);
+  (void)c;
+}
+
+TEST_F(CustomerTest, StandingAtAnEmptiedShelfUnsatisfiedTriesAnotherShopOrLeaves) {
+  // The contacts are called by hand: the customers stand away from the zones.
+  auto a = MakeShop(corn, 1);
+  AIController* ai = MakeCustomer(10, {0, 0, 30});
+  Frames(1);
+  ASSERT_EQ(ai->destination.get(), a.zone);
+  auto b = MakeShop(tomato, 4, {10, 0, 0});
+  ai->need = 3;
+  ai->CustomerGrab(a.shelf);  // takes the only good there is
+  ASSERT_TRUE(ai->cart->taking);
+  EXPECT_EQ(ai->shopsPassed.size(), 1u);
+  Seconds(0.2);
+  ASSERT_FALSE(ai->cart->taking);
+  ai->stayTimer = 7;
+  ai->CustomerGrab(a.shelf);  // nothing more comes
+  EXPECT_EQ(ai->destination.get(), b.zone);
+  EXPECT_EQ(ai->shopsPassed.size(), 2u);
+  EXPECT_EQ(ai->stayTimer, 0);
+  EXPECT_EQ(ai->producttNeed, tomato.id);
+
+  // B is emptied before it gets there: with no stocked shop left it gives up
+  // and goes home on the next frame, with what it holds.
+  b.shelf->currentQuantity = 0;
+  ai->CustomerGrab(b.shelf);
+  EXPECT_EQ(ai->stayTimer, 21);
+  EXPECT_EQ(ai->shopsPassed.size(), 2u);
+  Frames(1);
+  EXPECT_TRUE(ai->goHome);
+  EXPECT_TRUE(ai->feelings[0]->activeSelf());
+  EXPECT_FALSE(ai->feelings[1]->activeSelf());
+  EXPECT_EQ(ai->destination->tag(), "SweetHome");
+}
+
+TEST_F(CustomerTest, OnTheMeshACustomerAtAnEmptyShelfWandersFromItsFirstStep) {
+  // An agent that was never given a destination counts as arrived, so the
+  // waiting loop sends it wandering at once instead of leaving it standing at
+  // its spawn point until its patience runs out.
+  e.CreateObject("Ground")->AddComponent<hb::NavSurface>()->size = {80, 0.2f, 80};
+  MakeShop(corn, 0, {0, 0, -10});
+  AIController* ai = MakeCustomer(10, {0, 0, 12}, true);
+  ASSERT_TRUE(ai->agent);
+  EXPECT_TRUE(ai->CheckCompletePath());
+  Frames(1);
+  ASSERT_TRUE(ai->waiting);
+  EXPECT_TRUE(ai->agent->hasDestination_);
+  const hb::Vec3 start = ai->transform().position();
+  Seconds(2);
+  EXPECT_GT(hb::Distance(ai->transform().position(), start), 1.0f);
+  EXPECT_FALSE(ai->goHome);
 }
 
 TEST_F(CustomerTest, AWishOutsideTheIconTableShowsNoIcon) {

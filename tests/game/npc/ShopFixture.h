@@ -22,6 +22,8 @@
 #include "game/npc/CustomerSpawner.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -129,12 +131,18 @@ class ShopFixture : public ::testing::Test {
     return {c, c->moneyPile.get(), anim, work, wv};
   }
 
-  // A customer with `slots` stack places, wishes for products 1..21.
-  AIController* MakeCustomer(int32_t slots = 10, hb::Vec3 at = {}) {
+  // A customer with `slots` stack places, wishes for products 1..21; with
+  // `walks` it has a navigation agent (the test then needs a mesh).
+  AIController* MakeCustomer(int32_t slots = 10, hb::Vec3 at = {}, bool walks = false) {
     hb::SceneObject* o = e.CreateObject("Customer");
     o->transform.SetPosition(at);
     hb::ConstructionScope scope(e);
     o->SetTag("Customer");
+    if (walks) {
+      auto* agent = o->AddComponent<hb::NavAgent>();
+      agent->speed = 3.5f;
+      agent->stoppingDistance = 0.6f;
+    }
     e.CreateObject("model", o);
     hb::SceneObject* bubble = e.CreateObject("bubble", o);
     auto* pop = bubble->AddComponent<hb::Billboard>();

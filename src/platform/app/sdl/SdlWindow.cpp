@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlApi.h"
 
@@ -27,7 +30,13 @@ bool SdlWindow::Open(const WindowConfig& config) {
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false, "OpenGL 3.3 core"},
                               {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true, "OpenGL ES 3.0"}};
+  // HB_FORCE_GLES=1 skips the desktop profile, to try the ES path (as a phone
+  // or browser build would run it) on a desktop.
+  const char* forceEs = std::getenv("HB_FORCE_GLES");
+  const bool esOnly = forceEs && *forceEs && std::string(forceEs) != "0";
+  if (esOnly) Log::Info("HB_FORCE_GLES is set: trying OpenGL ES 3.0 only");
   for (const Attempt& a : attempts) {
+    if (esOnly && !a.gles) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);

@@ -72,12 +72,18 @@ void SdlEventPump::Pump(Engine& engine, Input& input, Vec2 scale, Vec2 drawable)
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
+      case SDL_APP_TERMINATING:
         quit_ = true;
         break;
+      // Phones and browsers send these instead of window events when the app
+      // leaves or comes back to the screen.
+      case SDL_APP_WILLENTERBACKGROUND: background_ = true; break;
+      case SDL_APP_DIDENTERFOREGROUND: background_ = false; break;
       case SDL_WINDOWEVENT:
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
@@ -139,7 +145,7 @@ void SdlEventPump::Pump(Engine& engine, Input& input, Vec2 scale, Vec2 drawable)
     }
   }
   UpdateStick(input);
-  SetPaused(engine, input, minimised_ || focusLost_);
+  SetPaused(engine, input, minimised_ || focusLost_ || background_);
 }
 
 }  // namespace hb

@@ -1,7 +1,9 @@
 #pragma once
 // Reads the window's SDL events once a frame and feeds them to Input (mouse,
-// touch, keys, the game controllers' left stick) and to the engine (pause when
-// minimised or unfocused, quit when closed).
+// touch, keys, the game controllers' left stick) and to the engine: "app
+// paused" (true) once when the window is minimised or hidden, loses the focus
+// or the app goes to the background, (false) once when all of that is over;
+// quit when the window is closed or the system ends the app.
 #include <cstdint>
 
 #include "platform/core/Math.h"
@@ -34,7 +36,7 @@ class SdlEventPump {
 
   bool quit_ = false;
   bool paused_ = false;
-  bool minimised_ = false, focusLost_ = false;
+  bool minimised_ = false, focusLost_ = false, background_ = false;
   int64_t finger_ = -1;  // the touch that acts as the pointer
   SDL_GameController* controller_ = nullptr;
   int32_t controllerId_ = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <cstdlib>
 
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/Engine.h"
@@ -389,6 +390,9 @@ struct GlRenderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  // OpenGL ES resolves a multisampled image only into the same format, which
+  // the window's own buffer need not have: it goes through this one first.
+  GLuint resolveFbo = 0, resolveColor = 0;
   int msWidth = 0, msHeight = 0, msSamples = 0;
   bool msaaFailed = false;
 
@@ -529,11 +533,27 @@ bool GlRenderer::Init(bool gles) {
 
   GLint maxSamples = 0;
   gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::min(4, int(maxSamples));
   const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
   const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-  Log::Info(std::string("OpenGL ") + (version ? version : "?") + " on " + (renderer ? renderer : "?") +
-            ", multisampling " + std::to_string(samples_ > 1 ? samples_ : 0) + "x");
+  // On a software rasteriser (no GPU) 4x multisampling halves the frame rate
+  // and a 2048 shadow map costs another sixth: there the game runs without
+  // the one and with a 1024 map. HB_MSAA=N asks for N samples anyway.
+  const std::string name = renderer ? renderer : "";
+  bool software = false;
+  for (const char* s : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+    software = software || name.find(s) != std::string::npos;
+  int want = software ? 0 : 4;
+  if (const char* e = std::getenv("HB_MSAA"); e && *e) {
+    char* end = nullptr;
+    long n = std::strtol(e, &end, 10);
+    if (end && *end == '\0' && n >= 0 && n <= 16) want = int(n);
+    else Log::Warning(std::string("HB_MSAA wants a sample count from 0 to 16, not \"") + e + "\"; ignored");
+  }
+  samples_ = std::min(want, int(maxSamples));
+  if (software && shadowMapSize == 2048) shadowMapSize = 1024;
+  Log::Info(std::string("OpenGL ") + (version ? version : "?") + " on " + (name.empty() ? "?" : name) +
+            ", multisampling " + std::to_string(samples_ > 1 ? samples_ : 0) + "x, shadow map " +
+            std::to_string(shadowMapSize) + (software ? " (software rasteriser)" : ""));
   return true;
 }
 
@@ -558,6 +578,8 @@ void GlRenderer::Shutdown() {
   if (s.msFbo) gl::DeleteFramebuffers(1, &s.msFbo);
   if (s.msColor) gl::DeleteRenderbuffers(1, &s.msColor);
   if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
+  if (s.resolveFbo) gl::DeleteFramebuffers(1, &s.resolveFbo);
+  if (s.resolveColor) gl::DeleteRenderbuffers(1, &s.resolveColor);
   *impl_ = Impl{};
 }
 
@@ -685,6 +707,9 @@ bool EnsureMsaa(GlRenderer::Impl& s, int w, int h, int samples) {
   if (s.msFbo) gl::DeleteFramebuffers(1, &s.msFbo);
   if (s.msColor) gl::DeleteRenderbuffers(1, &s.msColor);
   if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
+  if (s.resolveFbo) gl::DeleteFramebuffers(1, &s.resolveFbo);
+  if (s.resolveColor) gl::DeleteRenderbuffers(1, &s.resolveColor);
+  s.resolveFbo = s.resolveColor = 0;
   gl::GenFramebuffers(1, &s.msFbo);
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.msFbo);
   gl::GenRenderbuffers(1, &s.msColor);
@@ -696,9 +721,21 @@ bool EnsureMsaa(GlRenderer::Impl& s, int w, int h, int samples) {
   gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
   gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, s.msDepth);
   bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && s.gles) {
+    gl::GenFramebuffers(1, &s.resolveFbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, s.resolveFbo);
+    gl::GenRenderbuffers(1, &s.resolveColor);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, s.resolveColor);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, w, h);  // 0: single-sampled
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.resolveColor);
+    ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     Log::Warning("Multisampled framebuffer unavailable: drawing without multisampling");
+    if (s.resolveFbo) gl::DeleteFramebuffers(1, &s.resolveFbo);
+    if (s.resolveColor) gl::DeleteRenderbuffers(1, &s.resolveColor);
+    s.resolveFbo = s.resolveColor = 0;
     s.msaaFailed = true;
     gl::DeleteFramebuffers(1, &s.msFbo);
     gl::DeleteRenderbuffers(1, &s.msColor);
@@ -916,19 +953,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::ClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // Sky first, at the far plane.
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_BLEND);
-  gl::UseProgram(s.sky.id);
-  SetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
-  SetColor3(s.sky.U("uTop"), rs.skyTop);
-  SetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
-  SetColor3(s.sky.U("uFogColor"), rs.fogColor);
-  gl::BindVertexArray(s.skyVao);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
-  stats.drawCalls++;
-
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::Enable(GL_CULL_FACE);
@@ -953,6 +978,23 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
   gl::Uniform1i(s.mesh.U("uShadow"), 0);
   DrawBatches(s, s.mesh, s.batches, false, stats);
+
+  // The sky after the opaque meshes, at the far plane: the depth test leaves
+  // it only the pixels nothing covers (from above that is few or none), so a
+  // software rasteriser does not shade the whole screen twice.
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  gl::UseProgram(s.sky.id);
+  SetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
+  SetColor3(s.sky.U("uTop"), rs.skyTop);
+  SetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
+  SetColor3(s.sky.U("uFogColor"), rs.fogColor);
+  gl::BindVertexArray(s.skyVao);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  stats.drawCalls++;
+  gl::BindVertexArray(0);
+  gl::UseProgram(s.mesh.id);
+  gl::Enable(GL_CULL_FACE);
 
   // Transparent meshes, then camera-facing sprites, without depth writes.
   gl::Enable(GL_BLEND);
@@ -1048,6 +1090,11 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   // ---- resolve the multisampled image into the window ----
   if (msaa) {
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.msFbo);
+    if (s.resolveFbo) {
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+      gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+    }
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

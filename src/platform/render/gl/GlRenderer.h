@@ -55,7 +55,7 @@ class GlRenderer {
   RenderImageSources images;
   RenderStats stats;
   int msaaSamples() const { return samples_; }
-  int shadowMapSize = 2048;
+  int shadowMapSize = 2048;  // Init lowers the default to 1024 on a software rasteriser
 
   struct Impl;
 
