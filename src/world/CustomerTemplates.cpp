@@ -9,6 +9,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/TriggerVolume.h"
 #include "world/GoodsCatalog.h"
+#include "world/PlayerModel.h"
 #include "world/Sprites.h"
 
 namespace world {
@@ -22,38 +23,46 @@ Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb, Vec3 euler = {}) {
   return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Euler(euler), scale), Color::Hex(rgb)};
 }
 
-struct Look {
-  uint32_t shirt, trousers, skin, hair;
-  bool hat;
-};
-constexpr Look kLooks[2] = {
-    {0x4CAF50, 0x37474F, 0xF2C7A5, 0x5D4037, false},  // green shirt, brown hair
-    {0xFF8A65, 0x3F51B5, 0xC68C6A, 0x212121, true},   // orange shirt, sun hat
-};
+// Two looks, told apart at a glance and from the player (blue shirt, red cap).
+CharacterLook Look(int look) {
+  CharacterLook l;
+  l.cap = false;
+  if (look == 1) {  // orange shirt, dark hair under a straw sun hat
+    l.shirt = Color::Hex(0xFF8A65);
+    l.pants = Color::Hex(0x3F51B5);
+    l.skin = Color::Hex(0xC68C6A);
+    l.hair = Color::Hex(0x212121);
+    l.height = 0.96f;
+  } else {  // green shirt, brown hair
+    l.shirt = Color::Hex(0x4CAF50);
+    l.pants = Color::Hex(0x37474F);
+    l.skin = Color::Hex(0xF2C7A5);
+    l.hair = Color::Hex(0x5D4037);
+    l.height = 0.98f;
+  }
+  return l;
+}
+
+hb::SceneObject* FindPart(hb::SceneObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  for (hb::SceneObject* c : root->children()) {
+    if (c->name == name) return c;
+    if (hb::SceneObject* found = FindPart(c, name)) return found;
+  }
+  return nullptr;
+}
+
+hb::MeshPtr SunHatMesh() {
+  using namespace hb::Meshes;
+  static hb::MeshPtr m = Merge({
+      P(Cylinder(12), {0, 0.27f, 0}, {0.78f, 0.04f, 0.78f}, 0xF3D27A),  // brim
+      P(Cylinder(12), {0, 0.36f, 0}, {0.44f, 0.16f, 0.44f}, 0xF3D27A),  // crown
+      P(Cylinder(12), {0, 0.31f, 0}, {0.46f, 0.05f, 0.46f}, 0xE53935),  // band
+  });
+  return m;
+}
 
 }  // namespace
-
-hb::MeshPtr CustomerFigure(int look) {
-  using namespace hb::Meshes;
-  const Look& l = kLooks[look == 1 ? 1 : 0];
-  std::vector<Piece> p{
-      P(Capsule(10), {0, 0.9f, 0}, {0.62f, 0.42f, 0.48f}, l.shirt),          // body
-      P(Sphere(10), {0, 1.62f, 0}, {0.46f, 0.46f, 0.46f}, l.skin),           // head
-      P(Sphere(8), {0, 1.76f, -0.04f}, {0.48f, 0.3f, 0.48f}, l.hair),        // hair
-      P(Sphere(6), {0.1f, 1.66f, 0.21f}, {0.06f, 0.07f, 0.04f}, 0x222222),   // eyes
-      P(Sphere(6), {-0.1f, 1.66f, 0.21f}, {0.06f, 0.07f, 0.04f}, 0x222222),
-      P(Capsule(6), {0.16f, 0.28f, 0}, {0.19f, 0.2f, 0.19f}, l.trousers),    // legs
-      P(Capsule(6), {-0.16f, 0.28f, 0}, {0.19f, 0.2f, 0.19f}, l.trousers),
-      P(Capsule(6), {0.36f, 1.0f, 0.14f}, {0.14f, 0.2f, 0.14f}, l.shirt, {60, 0, 0}),  // arms, held forward
-      P(Capsule(6), {-0.36f, 1.0f, 0.14f}, {0.14f, 0.2f, 0.14f}, l.shirt, {60, 0, 0}),
-  };
-  if (l.hat) {
-    p.push_back(P(Cylinder(12), {0, 1.86f, 0}, {0.78f, 0.04f, 0.78f}, 0xF3D27A));
-    p.push_back(P(Cylinder(12), {0, 1.95f, 0}, {0.42f, 0.18f, 0.42f}, 0xF3D27A));
-    p.push_back(P(Cylinder(12), {0, 1.9f, 0}, {0.44f, 0.05f, 0.44f}, 0xE53935));
-  }
-  return Merge(p);
-}
 
 hb::MeshPtr MoneyBillMesh() {
   using namespace hb::Meshes;
@@ -84,8 +93,12 @@ hb::Template CustomerTemplate(int look) {
     auto* anim = root.AddComponent<hb::Animator>();
     auto* cps = root.AddComponent<hb::CapsuleVolume>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
 
-    hb::SceneObject* model = e.CreateObject("Model", &root);  // first child: the visible model
-    model->AddComponent<hb::MeshRenderer>(CustomerFigure(look));
+    // First child: the visible model, which walks, carries and idles as the
+    // animator's "Speed" and "Carry" say.
+    hb::SceneObject* model = BuildCharacterModel(&root, Look(look));
+    if (look == 1)
+      if (hb::SceneObject* head = FindPart(model, "Head"))
+        e.CreateObject("SunHat", head)->AddComponent<hb::MeshRenderer>(SunHatMesh());
 
     // Goods are carried in front, in the arms.
     hb::SceneObject* holder = e.CreateObject("Stack", &root);

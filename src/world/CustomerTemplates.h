@@ -15,7 +15,6 @@ constexpr float kCustomerStoppingDistance = 0.6f;
 
 // look 0 or 1.
 hb::Template CustomerTemplate(int look);
-hb::MeshPtr CustomerFigure(int look);
 hb::MeshPtr MoneyBillMesh();
 hb::Template MoneyBillTemplate();
 
