@@ -11,13 +11,24 @@
 #include "platform/core/Engine.h"
 
 namespace {
+nlohmann::json Row(const Stack& s) {
+  return {{"product", s.productToShow ? s.productToShow->id : 0}, {"count", s.currentQuantity},
+          {"pickedUp", s.pickedUp}};
+}
+nlohmann::json Row(const Shelf& s) {
+  return {{"product", s.productToShow ? s.productToShow->id : 0},
+          {"count", s.currentQuantity},
+          {"stocked", s.stocked},
+          {"taken", s.taken}};
+}
+// Every active place of a kind, in ascending product id.
 template <class T>
 nlohmann::json Places() {
-  std::vector<std::pair<int32_t, int32_t>> rows;
-  for (T* p : hb::FindAll<T>()) rows.emplace_back(p->productToShow ? p->productToShow->id : 0, p->currentQuantity);
-  std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<T*> places = hb::FindAll<T>();
+  auto id = [](T* p) { return p->productToShow ? p->productToShow->id : 0; };
+  std::stable_sort(places.begin(), places.end(), [&](T* a, T* b) { return id(a) < id(b); });
   nlohmann::json list = nlohmann::json::array();
-  for (auto& [id, count] : rows) list.push_back({{"product", id}, {"count", count}});
+  for (T* p : places) list.push_back(Row(*p));
   return list;
 }
 }  // namespace

@@ -118,6 +118,11 @@ hb::Routine Cart::DelayFill(Source kind, hb::Ref<Stack> pile, hb::Ref<Shelf> she
       if (hb::SceneObject* it = itemRef.get()) hb::Tweens::LocalMove(it, hb::Vec3::Zero(), 0.1f);
     });
     --*quantity;
+    if (kind == Source::Shelf) {
+      if (Shelf* s = shelf.get()) ++s->taken;
+    } else if (Stack* p = pile.get()) {
+      ++p->pickedUp;
+    }
     PlaySlot(kPickUpSound);
     PlaySlot(kPickUpSound);
     co_await hb::Wait(kStepSeconds);
@@ -166,7 +171,10 @@ bool Cart::RemoveAnim(int32_t id, MatPlace* matPlace, bool destroy, Shelf* shelf
                             }
                             if (MatPlace* p = placeRef.get()) p->UpdateMat();
                             if (hasShelf)
-                              if (Shelf* sh = shelfRef.get()) sh->currentQuantity += 1;
+                              if (Shelf* sh = shelfRef.get()) {
+                                sh->currentQuantity += 1;
+                                ++sh->stocked;
+                              }
                           });
         item->SetParent(slot, true);
         item->transform.SetRotation(slot->transform.rotation());

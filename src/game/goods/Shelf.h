@@ -24,6 +24,9 @@ class Shelf : public hb::Component {
   std::vector<hb::Ref<hb::SceneObject>> pos;  // display slots, fill order
   hb::Ref<MatPlace> matPlace;
   bool load = false;
+  // Running totals for the state summary and the bot; no rule reads them.
+  int32_t stocked = 0;  // items that landed here
+  int32_t taken = 0;    // items customers took
 
   void UpdateStockLooks();
   hb::Routine DelayActive();

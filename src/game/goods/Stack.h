@@ -16,6 +16,7 @@ class Shelf;
 class Stack : public hb::Component {
  public:
   int32_t currentQuantity = 0;
+  int32_t pickedUp = 0;  // running total of items taken from here, for the state summary
   int32_t stackLimit = 6;
   hb::Ref<Shelf> shelf;  // the shelf of the same product, found at run time
   bool destroy = false;  // destroy the pile's object once it is empty
