@@ -481,7 +481,7 @@ void BuildLightAndCameras(SceneObject* root) {
   rig->distance = kCameraDistance;
   // Aim a little ahead (up the screen, −z) of the player, so more of the shop
   // and the field shows above the character than road below it.
-  rig->targetOffset = {0, 0.8f, -2.5f};
+  rig->targetOffset = {0, 0.8f, -3.2f};
   rig->priority = 10;
   rig->damping = 0.12f;
 
@@ -497,7 +497,9 @@ void BuildLightAndCameras(SceneObject* root) {
   SceneObject* cam = Make("Main Camera", root);
   auto* c = cam->AddComponent<hb::Camera>();
   c->fieldOfView = 40;
-  c->narrowestAspect = 1.0f;  // portrait: as wide a view as a square window's
+  // Portrait: a little narrower than a square window's view, so the character
+  // stays readable on a phone held upright while the shop's width still shows.
+  c->narrowestAspect = 0.85f;
   c->nearClip = 0.5f;
   c->farClip = 260;
   cam->AddComponent<hb::CameraBrain>();

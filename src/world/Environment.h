@@ -42,6 +42,6 @@ constexpr float kRoadWidth = 5.0f;
 // The follow rig's view: pitch down from the horizon, distance from the target.
 constexpr float kCameraPitch = 50.0f;
 constexpr float kCameraYaw = 180.0f;
-constexpr float kCameraDistance = 30.0f;
+constexpr float kCameraDistance = 21.0f;
 
 }  // namespace world

@@ -22,6 +22,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "world/Environment.h"
+#include "world/PlayerModel.h"
 #include "world/GoodsCatalog.h"
 #include "world/GoodsLayout.h"
 #include "world/Sections.h"
@@ -49,6 +50,17 @@ hb::SceneObject* FindBuilt(const std::string& name) {
   });
   return found;
 }
+
+// A direct child of `parent` by name.
+hb::SceneObject* FindBuiltChild(hb::SceneObject* parent, const std::string& name) {
+  for (hb::SceneObject* c : parent->children())
+    if (c->name == name) return c;
+  return nullptr;
+}
+
+// Where the player's stack starts: on the carrying frame's tray, behind the back.
+constexpr float kBackpackTrayTop = 0.75f;
+constexpr float kStackHolderZ = -0.62f;
 
 // A wooden pallet the pile rests on.
 hb::MeshPtr PalletMesh() {
@@ -152,21 +164,29 @@ void BuildShelf(const GoodsPlaceSpec& g) {
   zone->AddComponent<AreaInfo>()->shelf = s;
 }
 
-// A simple stand-in figure: body, head, a cap and a backpack frame that the
-// stack sits on. Faces +z.
-hb::MeshPtr PlayerFigure() {
+// A carrying frame strapped to the character's back: two posts and a tray
+// whose top is where the stack's first slot sits. It hangs from the player
+// (not the bobbing torso), so the tray and the stack turn and stay together.
+hb::MeshPtr BackpackFrameMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      P(Capsule(10), {0, 0.85f, 0}, {0.7f, 0.45f, 0.55f}, 0x3D7FD9),     // body (overalls)
-      P(Sphere(10), {0, 1.65f, 0}, {0.5f, 0.5f, 0.5f}, 0xF2C7A5),        // head
-      P(Cylinder(10), {0, 1.9f, 0}, {0.52f, 0.12f, 0.52f}, 0xE04B3A),    // cap
-      P(Box(), {0, 1.88f, 0.28f}, {0.36f, 0.04f, 0.22f}, 0xE04B3A),      // peak
-      P(Sphere(6), {0.1f, 1.7f, 0.23f}, {0.07f, 0.07f, 0.05f}, 0x222222), // eyes
-      P(Sphere(6), {-0.1f, 1.7f, 0.23f}, {0.07f, 0.07f, 0.05f}, 0x222222),
-      P(Box(), {0, 1.0f, -0.33f}, {0.55f, 0.7f, 0.12f}, 0x7A5230),        // back frame
-      P(Capsule(6), {0.18f, 0.25f, 0}, {0.2f, 0.18f, 0.2f}, 0x2B4F8A),    // legs
-      P(Capsule(6), {-0.18f, 0.25f, 0}, {0.2f, 0.18f, 0.2f}, 0x2B4F8A),
+      P(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {0.56f, 0.08f, 0.56f}, 0x8D6E4A),  // tray
+      P(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
+      P(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
+      P(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
+      P(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {0.56f, 0.08f, 0.05f}, 0x6D4C33),  // lip
   };
+  return Merge(p);
+}
+
+// Shoulder straps over the shirt; they ride on the torso.
+hb::MeshPtr StrapsMesh() {
+  using namespace hb::Meshes;
+  std::vector<Piece> p;
+  for (float x : {0.17f, -0.17f}) {
+    p.push_back(P(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));   // front
+    p.push_back(P(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));    // over the shoulder
+  }
   return Merge(p);
 }
 
@@ -182,12 +202,16 @@ void BuildPlayer() {
   p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, Vec3{0, 1.0f, 0});
   auto* anim = p->AddComponent<hb::Animator>();
 
-  hb::SceneObject* model = Obj("Model", p);
-  model->AddComponent<hb::MeshRenderer>(PlayerFigure());
+  // The walking character (facing +z, toward the camera, at the start); its
+  // motion reads the animator's "Speed" and "Work" that PlayerControl sets.
+  hb::SceneObject* model = BuildCharacterModel(p, PlayerLook());
+  Obj("BackpackFrame", model)->AddComponent<hb::MeshRenderer>(BackpackFrameMesh());
+  if (hb::SceneObject* body = FindBuiltChild(model, "Body"))
+    Obj("Straps", body)->AddComponent<hb::MeshRenderer>(StrapsMesh());
 
-  // The stack on the back: 40 slots up from the backpack frame.
+  // The stack on the back: 40 slots up from the frame's tray.
   hb::SceneObject* holder = Obj("StackHolder", p);
-  holder->transform.localPosition = {0, 0.75f, -0.62f};
+  holder->transform.localPosition = {0, kBackpackTrayTop, kStackHolderZ};
   auto* group = holder->AddComponent<CartGroup>();
   group->parent = p;
   auto* cart = p->AddComponent<Cart>();

@@ -62,13 +62,14 @@ SceneObject* BuildCharacterModel(SceneObject* parent, const CharacterLook& look)
       P(Meshes::BevelBox(0.3f), {0, 0.17f, -0.04f}, {0.5f, 0.16f, 0.44f}, look.hair),
       P(Meshes::BevelBox(0.3f), {0, 0.02f, -0.2f}, {0.48f, 0.3f, 0.08f}, look.hair),
       // Eyes and a hint of a smile toward +z.
-      P(Meshes::Box(), {0.1f, 0.03f, 0.211f}, {0.06f, 0.08f, 0.02f}, Color::Hex(0x2A2230)),
-      P(Meshes::Box(), {-0.1f, 0.03f, 0.211f}, {0.06f, 0.08f, 0.02f}, Color::Hex(0x2A2230)),
-      P(Meshes::Box(), {0, -0.1f, 0.211f}, {0.12f, 0.03f, 0.02f}, Color::Hex(0xC46A5A)),
+      P(Meshes::Box(), {0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
+      P(Meshes::Box(), {-0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
+      P(Meshes::Box(), {0, -0.14f, 0.211f}, {0.12f, 0.03f, 0.02f}, Color::Hex(0xC46A5A)),
   };
   if (look.cap) {
     headPieces.push_back(P(Meshes::BevelBox(0.3f), {0, 0.23f, -0.02f}, {0.52f, 0.14f, 0.48f}, look.capColor));
-    headPieces.push_back(P(Meshes::Box(), {0, 0.18f, 0.28f}, {0.44f, 0.04f, 0.22f}, look.capColor));
+    // A short peak: a long one hides the face from the camera above.
+    headPieces.push_back(P(Meshes::Box(), {0, 0.18f, 0.25f}, {0.44f, 0.04f, 0.1f}, look.capColor));
   }
   Mesh(head, headPieces);
   SceneObject* arms[2];

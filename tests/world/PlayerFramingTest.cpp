@@ -1,0 +1,132 @@
+// The player on the gameplay scene: the walking character with its stack on
+// the back, and the follow camera framing it readably in landscape and
+// portrait windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/goods/Cart.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
+#include "game/npc/CustomerSpawner.h"
+#include "game/player/PlayerControl.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/SettingsStore.h"
+#include "world/PlayerModel.h"
+#include "world/Sections.h"
+
+namespace {
+
+using hb::Vec2;
+using hb::Vec3;
+
+struct PlayerScene : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-player-framing";
+  std::unique_ptr<hb::Engine> engine;
+  hb::SceneObject* player = nullptr;
+
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    hb::SettingsStore::Get().Open(dir.string());
+    engine = std::make_unique<hb::Engine>();
+    hb::Random::Seed(5);
+    engine->System<hb::AudioSystem>();
+    engine->System<hb::Input>();
+    world::RegisterScenes(*engine);
+    engine->LoadScene("Haybrook");
+    engine->Frame(1.0 / 60);
+    for (CustomerSpawner* s : engine->FindAll<CustomerSpawner>(true)) s->object()->SetActive(false);
+    player = engine->FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+  }
+  void TearDown() override {
+    hb::Input::Get().SetScriptedStick({0, 0}, false);
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  hb::SceneObject* Child(hb::SceneObject* parent, const std::string& name) {
+    for (hb::SceneObject* c : parent->children())
+      if (c->name == name) return c;
+    return nullptr;
+  }
+};
+
+// Each stick direction turns the character that way on screen, swings its
+// legs, and keeps the stack standing upright on the frame's tray behind it.
+TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
+  auto* motion = player->GetComponentInChildren<world::CharacterMotion>();
+  ASSERT_NE(motion, nullptr);
+  hb::Camera* cam = hb::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  hb::SceneObject* holder = Child(player, "StackHolder");
+  ASSERT_NE(holder, nullptr);
+  hb::SceneObject* frame = Child(motion->object(), "BackpackFrame");
+  ASSERT_NE(frame, nullptr);
+  PlayerControl* pc = player->GetComponent<PlayerControl>();
+  ASSERT_TRUE(pc && pc->cart && !pc->cart->CartPos.empty());
+
+  // At the start the character faces the camera (the camera looks toward −z).
+  EXPECT_GT(hb::Dot(player->transform.forward(), Vec3{0, 0, 1}), 0.99f);
+  EXPECT_LT(hb::Dot(player->transform.forward(), cam->object()->transform.forward()), -0.5f);
+
+  const Vec2 screen{1280, 720};
+  struct Case { Vec2 stick; Vec2 screenDir; };
+  for (const Case& c : {Case{{1, 0}, {1, 0}}, Case{{0, 1}, {0, -1}}, Case{{-1, 0}, {-1, 0}}, Case{{0, -1}, {0, 1}}}) {
+    SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
+    Vec3 before = cam->WorldToScreen(player->transform.position(), screen);
+    hb::Input::Get().SetScriptedStick(c.stick, true);
+    engine->RunFor(0.6, 1.0 / 60);
+    Vec3 after = cam->WorldToScreen(player->transform.position(), screen);
+    Vec2 moved{after.x - before.x, after.y - before.y};
+    EXPECT_GT(moved.x * c.screenDir.x + moved.y * c.screenDir.y, 8) << "the character moves the way the stick points";
+    // It faces where it walks: its nose moves the same way on screen.
+    Vec3 nose = cam->WorldToScreen(player->transform.position() + player->transform.forward(), screen);
+    EXPECT_GT((nose.x - after.x) * c.screenDir.x + (nose.y - after.y) * c.screenDir.y, 10);
+    EXPECT_GT(motion->walkWeight(), 0.6f) << "the legs swing with the speed PlayerControl sets";
+
+    // The stack stands behind the back, upright, its first slot on the tray.
+    Vec3 back = holder->transform.position() - player->transform.position();
+    EXPECT_LT(hb::Dot(back, player->transform.forward()), -0.5f);
+    EXPECT_GT(hb::Dot(holder->transform.rotation() * Vec3::Up(), Vec3::Up()), 0.999f);
+    Vec3 slot0 = pc->cart->CartPos[0]->transform.position();
+    Vec3 trayInFrame = frame->transform.rotation().Inverse() * (slot0 - frame->transform.position());
+    EXPECT_NEAR(trayInFrame.x, 0, 0.01f);
+    EXPECT_NEAR(trayInFrame.y, 0.75f, 0.01f);
+    EXPECT_NEAR(trayInFrame.z, -0.62f, 0.01f);
+  }
+  hb::Input::Get().SetScriptedStick({0, 0}, false);
+  engine->RunFor(1.0, 1.0 / 60);
+  EXPECT_LT(motion->walkWeight(), 0.05f) << "released, the character stands idle";
+}
+
+// The follow camera frames the character big enough to read, with the
+// shelves (and, in landscape, the piles) in view at the start.
+TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
+  hb::Camera* cam = hb::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  struct Case { Vec2 screen; float minHeightPx; bool pilesInView; };
+  for (const Case& c : {Case{{1280, 720}, 50, true}, Case{{720, 1280}, 58, false}}) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    Vec3 feet = cam->WorldToScreen(player->transform.position(), c.screen);
+    Vec3 head = cam->WorldToScreen(player->transform.position() + Vec3{0, 1.9f, 0}, c.screen);
+    EXPECT_GT(feet.y - head.y, c.minHeightPx) << "the character reads at a glance";
+    auto inView = [&](Vec3 world) {
+      Vec3 s = cam->WorldToScreen(world, c.screen);
+      return s.z > 0 && s.x >= 0 && s.x <= c.screen.x && s.y >= 0 && s.y <= c.screen.y;
+    };
+    EXPECT_TRUE(inView(player->transform.position() + Vec3{0, 2.0f, 0}));
+    EXPECT_TRUE(inView(player->transform.position()));
+    for (Shelf* s : engine->FindAll<Shelf>()) {
+      EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
+    }
+    if (c.pilesInView) {
+      for (Stack* s : engine->FindAll<Stack>()) EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
+    }
+  }
+}
+
+}  // namespace
