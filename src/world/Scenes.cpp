@@ -1,11 +1,41 @@
 // The build order of the scenes. The gameplay scene is built in four sections;
 // an asynchronous load runs one section a frame, so the loading bar moves.
+#include "game/ui/MoneyReadout.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/UiBuild.h"
+#include "world/Sprites.h"
 #include "platform/ui/JoystickView.h"
 #include "world/MenuScenes.h"
 #include "world/Sections.h"
 
 namespace world {
+
+namespace {
+
+// Money and level at the top of the screen, until the full HUD exists.
+void BuildMoneyReadout() {
+  EnsureSprites();
+  hb::Canvas* canvas = hb::ui::MakeCanvas("ReadoutCanvas", 10);
+  hb::SceneObject* c = canvas->object();
+  auto* pill = hb::ui::MakeImage(c, "MoneyPill", {0.5f, 1}, {0, -40}, {420, 110},
+                                 hb::Color{0.12f, 0.16f, 0.22f, 0.72f}, {}, 55);
+  pill->object()->GetComponent<hb::RectTransform>()->pivot = {0.5f, 1};
+  pill->raycastTarget = false;
+  hb::SceneObject* p = pill->object();
+  auto* coin = hb::ui::MakeImage(p, "Coin", {0, 0.5f}, {62, 0}, {84, 84}, hb::Color{1, 1, 1, 1}, "coin");
+  coin->raycastTarget = false;
+  coin->preserveAspect = true;
+  auto* money = hb::ui::MakeText(p, "Money", {0, 0.5f}, {250, 0}, {300, 90}, "0", 64,
+                                 hb::Color::Hex(0xFFF8EE), hb::Fonts::Outlined());
+  money->align = hb::TextAlign::Left;
+  auto* level = hb::ui::MakeText(c, "Level", {0, 1}, {120, -95}, {220, 80}, "Lv 1", 52,
+                                 hb::Color::Hex(0xFFD447), hb::Fonts::Outlined());
+  auto* readout = c->AddComponent<MoneyReadout>();
+  readout->moneyText = money;
+  readout->levelText = level;
+}
+
+}  // namespace
 
 void RegisterScenes(hb::Engine& engine) {
   engine.AddSceneToBuild({"splash", {[] { BuildSplashScene(); }}});
@@ -17,7 +47,11 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildDebugPanel();
                              hb::JoystickView::Make();
                            },
-                           [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); }, [] { BuildShop(); }}});
+                           [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); },
+                           [] {
+                             BuildShop();
+                             BuildMoneyReadout();
+                           }}});
 }
 
 }  // namespace world
