@@ -83,7 +83,8 @@ int RunWindowed(const Options& o) {
   if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
     hb::Log::Error("Cannot read the input file " + o.inputFile);
 
-  std::string scene = !o.scene.empty() ? o.scene : screenshotRun ? "Haybrook" : "splash";
+  // Screenshots and the bot go straight to the game; the bot does not press menu buttons yet.
+  std::string scene = !o.scene.empty() ? o.scene : (screenshotRun || o.autoplay) ? "Haybrook" : "splash";
   engine.LoadScene(scene);
 
   hb::SdlEventPump pump;
