@@ -32,7 +32,8 @@ std::string UsageText() {
   --screenshot FILE     render, save the last frame as PNG and exit
   --frames N            frames to render before the screenshot (default 120)
   --size WxH            window size (default 1280x720)
-  --scene NAME          start scene: splash, MainMenu, Haybrook or demo
+  --scene NAME          start scene: splash, MainMenu, Haybrook or demo (default splash;
+                        Haybrook when headless, with --autoplay or --screenshot)
   --offline             report the network as unreachable
   --quiet               keep information log lines off standard error
   --version             print the version
