@@ -100,3 +100,34 @@ TEST_F(SdlEventPumpTest, ClosingTheWindowOrEndingTheAppAsksToQuit) {
 }
 
 }  // namespace
+
+// A virtual game controller goes through the same SDL path as a plugged-in
+// pad: added as a device, its left stick read each pump, y flipped to up.
+TEST_F(SdlEventPumpTest, AGamepadsLeftStickDrivesTheStick) {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support: " << SDL_GetError();
+  int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (device < 0) {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  }
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  Pump();  // the pump opens the controller on its "added" event
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  SDL_JoystickUpdate();
+  Pump();
+  hb::Vec2 v = engine.System<hb::Input>().gamepadStick();
+  EXPECT_NEAR(v.x, 1.0f, 1e-3f);
+  EXPECT_NEAR(v.y, 1.0f, 1e-3f) << "pushing the stick away is up";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  SDL_JoystickUpdate();
+  Pump();
+  EXPECT_EQ(engine.System<hb::Input>().gamepadStick(), (hb::Vec2{0, 0}));
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  Pump();
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
