@@ -17,7 +17,7 @@ void BuildMoneyReadout() {
   EnsureSprites();
   hb::Canvas* canvas = hb::ui::MakeCanvas("ReadoutCanvas", 10);
   hb::SceneObject* c = canvas->object();
-  auto* pill = hb::ui::MakeImage(c, "MoneyPill", {0.5f, 1}, {0, -40}, {420, 110},
+  auto* pill = hb::ui::MakeImage(c, "MoneyPill", {0.5f, 1}, {0, -40}, {340, 110},
                                  hb::Color{0.12f, 0.16f, 0.22f, 0.72f}, {}, 55);
   pill->object()->GetComponent<hb::RectTransform>()->pivot = {0.5f, 1};
   pill->raycastTarget = false;
@@ -25,7 +25,7 @@ void BuildMoneyReadout() {
   auto* coin = hb::ui::MakeImage(p, "Coin", {0, 0.5f}, {62, 0}, {84, 84}, hb::Color{1, 1, 1, 1}, "coin");
   coin->raycastTarget = false;
   coin->preserveAspect = true;
-  auto* money = hb::ui::MakeText(p, "Money", {0, 0.5f}, {250, 0}, {300, 90}, "0", 64,
+  auto* money = hb::ui::MakeText(p, "Money", {0, 0.5f}, {222, 0}, {220, 90}, "0", 64,
                                  hb::Color::Hex(0xFFF8EE), hb::Fonts::Outlined());
   money->align = hb::TextAlign::Left;
   auto* level = hb::ui::MakeText(c, "Level", {0, 1}, {120, -95}, {220, 80}, "Lv 1", 52,
