@@ -1,27 +1,13 @@
 // The crowd update with 30 agents walking between random points of a 90 x 90
 // world with obstacles, and a bake of that world. Also counts heap
 // allocations per crowd update.
-// The counting operator new below is plain malloc/free; GCC cannot see that
-// through inlining and warns about a mismatch that is not there.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocCounter.h"
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
-
-static std::atomic<long> gAllocs{0};
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

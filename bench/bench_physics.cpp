@@ -1,27 +1,13 @@
 // A fixed step of the trigger world: 500 volumes (pads, shelves, zones) on a
 // 90 x 90 world and 50 moving bodies. Also counts heap allocations per step,
 // which should be none once the working lists have grown.
-// The counting operator new below is plain malloc/free; GCC cannot see that
-// through inlining and warns about a mismatch that is not there.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocCounter.h"
 
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerVolume.h"
-
-static std::atomic<long> gAllocs{0};
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -1,26 +1,12 @@
 // Per-frame cost of the tween phase with 2,000 live tweens.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "AllocCounter.h"
 
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 
 using namespace hb;
-
-// Counts heap allocations so the benchmark can show the update allocates nothing.
-// (The replacement pairs malloc with free on purpose; g++ cannot see that.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> gAllocs{0};
-void* operator new(std::size_t n) {
-  ++gAllocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
