@@ -17,18 +17,6 @@
 
 namespace {
 
-// The centre of an object's trigger volume, in the world.
-hb::Vec3 VolumeCentre(hb::SceneObject* o) {
-  hb::Vec3 p = o->transform.position();
-  if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
-    hb::Vec3 lo, hi;
-    v->WorldBounds(lo, hi);
-    p = (lo + hi) * 0.5f;
-    p.y = o->transform.position().y;
-  }
-  return p;
-}
-
 // Restock: fill the stack at a pile that has stock and walk into the shelf of
 // that product. The emptiest shelf that a stocked pile can feed goes first.
 class RestockShelfGoal : public AutoplayGoal {
@@ -63,7 +51,7 @@ class RestockShelfGoal : public AutoplayGoal {
           phase_ = Phase::ToShelf;
           break;
         }
-        if (bot.WalkTo(VolumeCentre(pile_->object()), 0.5f)) {
+        if (bot.WalkTo(AutoplayBot::VolumeCentre(pile_->object()), 0.5f)) {
           bot.Stop();
           // Stand still while items hop on; a fill that cannot go on ends here.
           if (!cart->taking) waited_ += hb::Time::deltaTime();
@@ -76,7 +64,7 @@ class RestockShelfGoal : public AutoplayGoal {
           phase_ = Phase::StepOut;
           break;
         }
-        if (bot.WalkTo(VolumeCentre(shelf_->object()), 0.5f)) {
+        if (bot.WalkTo(AutoplayBot::VolumeCentre(shelf_->object()), 0.5f)) {
           bot.Stop();
           // Inside but nothing moved (the stack was busy on entry): leave and come back.
           if (!cart->taking) {
@@ -152,6 +140,17 @@ class RestockShelfGoal : public AutoplayGoal {
 };
 
 }  // namespace
+
+hb::Vec3 AutoplayBot::VolumeCentre(hb::SceneObject* o) {
+  hb::Vec3 p = o->transform.position();
+  if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
+    hb::Vec3 lo, hi;
+    v->WorldBounds(lo, hi);
+    p = (lo + hi) * 0.5f;
+    p.y = o->transform.position().y;
+  }
+  return p;
+}
 
 PlayerControl* AutoplayBot::Player() const {
   hb::SceneObject* p = hb::FindWithTag("Player");

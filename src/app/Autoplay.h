@@ -48,6 +48,8 @@ class AutoplayBot : public hb::Component {
   bool WalkTo(hb::Vec3 target, float within = 0.4f);
   void Stop();
   float Distance2D(hb::Vec3 a, hb::Vec3 b) const;
+  // Where to stand to be inside a place: the centre of its trigger volume, on the ground.
+  static hb::Vec3 VolumeCentre(hb::SceneObject* o);
 
   void OnCreate() override;
   void OnDestroy() override;

@@ -12,17 +12,6 @@
 
 namespace {
 
-hb::Vec3 VolumeCentre(hb::SceneObject* o) {
-  hb::Vec3 p = o->transform.position();
-  if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
-    hb::Vec3 lo, hi;
-    v->WorldBounds(lo, hi);
-    p = (lo + hi) * 0.5f;
-    p.y = o->transform.position().y;
-  }
-  return p;
-}
-
 // Customers queued at a checkout, or on their way to its line.
 int32_t Waiting(const Cashier* c) { return c ? std::max(0, c->inLine) : 0; }
 
@@ -57,7 +46,7 @@ class StaffCheckoutGoal : public AutoplayGoal {
     CashierWorkPlace* w = place_.get();
     Cashier* c = w ? w->cashier.get() : nullptr;
     if (!c) return true;
-    if (!bot.WalkTo(VolumeCentre(w->object()), 0.35f)) return false;
+    if (!bot.WalkTo(AutoplayBot::VolumeCentre(w->object()), 0.35f)) return false;
     bot.Stop();
     // Stay while anyone is queued or paying; leave once the line has been
     // empty for a moment (the next customer may be a step away), or after a
@@ -94,7 +83,7 @@ class CollectMoneyGoal : public AutoplayGoal {
   bool Step(AutoplayBot& bot) override {
     MoneyPiile* p = pile_.get();
     if (!p) return true;
-    if (!bot.WalkTo(VolumeCentre(p->object()), 0.35f)) return p->currentQuantity <= 0;
+    if (!bot.WalkTo(AutoplayBot::VolumeCentre(p->object()), 0.35f)) return p->currentQuantity <= 0;
     bot.Stop();
     stood_ += hb::Time::deltaTime();
     // A payment into the pile holds collection back; do not wait for it forever.
