@@ -1,3 +1,4 @@
+#include "world/BuildHelpers.h"
 #include "world/CustomerTemplates.h"
 
 #include <string>
@@ -17,11 +18,6 @@ namespace {
 
 using hb::Color;
 using hb::Vec3;
-using hb::Meshes::Piece;
-
-Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb, Vec3 euler = {}) {
-  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Euler(euler), scale), Color::Hex(rgb)};
-}
 
 // Two looks, told apart at a glance and from the player (blue shirt, red cap).
 CharacterLook Look(int look) {
@@ -55,9 +51,9 @@ hb::SceneObject* FindPart(hb::SceneObject* root, const std::string& name) {
 hb::MeshPtr SunHatMesh() {
   using namespace hb::Meshes;
   static hb::MeshPtr m = Merge({
-      P(Cylinder(12), {0, 0.27f, 0}, {0.78f, 0.04f, 0.78f}, 0xF3D27A),  // brim
-      P(Cylinder(12), {0, 0.36f, 0}, {0.44f, 0.16f, 0.44f}, 0xF3D27A),  // crown
-      P(Cylinder(12), {0, 0.31f, 0}, {0.46f, 0.05f, 0.46f}, 0xE53935),  // band
+      MeshPiece(Cylinder(12), {0, 0.27f, 0}, {0.78f, 0.04f, 0.78f}, 0xF3D27A),  // brim
+      MeshPiece(Cylinder(12), {0, 0.36f, 0}, {0.44f, 0.16f, 0.44f}, 0xF3D27A),  // crown
+      MeshPiece(Cylinder(12), {0, 0.31f, 0}, {0.46f, 0.05f, 0.46f}, 0xE53935),  // band
   });
   return m;
 }
@@ -67,9 +63,9 @@ hb::MeshPtr SunHatMesh() {
 hb::MeshPtr MoneyBillMesh() {
   using namespace hb::Meshes;
   static hb::MeshPtr m = Merge({
-      P(BevelBox(0.03f), {0, 0.06f, 0}, {0.56f, 0.12f, 0.3f}, 0x43A047),
-      P(Box(), {0, 0.121f, 0}, {0.2f, 0.01f, 0.2f}, 0xA5D6A7),
-      P(Box(), {0, 0.06f, 0}, {0.1f, 0.13f, 0.31f}, 0xFFF59D),  // the band
+      MeshPiece(BevelBox(0.03f), {0, 0.06f, 0}, {0.56f, 0.12f, 0.3f}, 0x43A047),
+      MeshPiece(Box(), {0, 0.121f, 0}, {0.2f, 0.01f, 0.2f}, 0xA5D6A7),
+      MeshPiece(Box(), {0, 0.06f, 0}, {0.1f, 0.13f, 0.31f}, 0xFFF59D),  // the band
   });
   return m;
 }

@@ -21,6 +21,7 @@
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "world/BuildHelpers.h"
 #include "world/Environment.h"
 #include "world/PlayerModel.h"
 #include "world/GoodsCatalog.h"
@@ -33,23 +34,6 @@ namespace {
 using hb::Color;
 using hb::Vec3;
 using hb::Meshes::Piece;
-
-Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb, Vec3 euler = {}) {
-  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Euler(euler), scale), Color::Hex(rgb)};
-}
-
-hb::SceneObject* Obj(const std::string& name, hb::SceneObject* parent = nullptr) {
-  return hb::Engine::Get().CreateObject(name, parent);
-}
-
-// The first object of that name built so far, active or not.
-hb::SceneObject* FindBuilt(const std::string& name) {
-  hb::SceneObject* found = nullptr;
-  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (!found && o->name == name && o->alive()) found = o;
-  });
-  return found;
-}
 
 // A direct child of `parent` by name.
 hb::SceneObject* FindBuiltChild(hb::SceneObject* parent, const std::string& name) {
@@ -66,8 +50,8 @@ constexpr float kStackHolderZ = -0.62f;
 hb::MeshPtr PalletMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
-  for (float z : {-0.9f, 0.0f, 0.9f}) p.push_back(P(Box(), {0, 0.06f, z}, {2.2f, 0.12f, 0.2f}, 0x8D6E4A));
-  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f}) p.push_back(P(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
+  for (float z : {-0.9f, 0.0f, 0.9f}) p.push_back(MeshPiece(Box(), {0, 0.06f, z}, {2.2f, 0.12f, 0.2f}, 0x8D6E4A));
+  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f}) p.push_back(MeshPiece(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
   return Merge(p);
 }
 
@@ -75,13 +59,13 @@ hb::MeshPtr PalletMesh() {
 hb::MeshPtr ShelfMesh(uint32_t accent) {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      P(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),    // back
-      P(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),    // sides
-      P(Box(), {1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),
-      P(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),      // boards
-      P(Box(), {0, 1.15f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),
-      P(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),     // plinth
-      P(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),      // coloured top trim
+      MeshPiece(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),    // back
+      MeshPiece(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),    // sides
+      MeshPiece(Box(), {1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),
+      MeshPiece(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),      // boards
+      MeshPiece(Box(), {0, 1.15f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),
+      MeshPiece(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),     // plinth
+      MeshPiece(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),      // coloured top trim
   };
   return Merge(p);
 }
@@ -97,7 +81,7 @@ struct GoodsPlaceSpec {
 
 void BuildPile(const GoodsPlaceSpec& g) {
   const Goods* goods = GoodsById(g.id);
-  hb::SceneObject* o = Obj(goods->productName + "Pile");
+  hb::SceneObject* o = MakeObject(goods->productName + "Pile");
   o->transform.SetPosition(g.pilePos);
   o->SetTag("Stack");
   o->AddComponent<hb::MeshRenderer>(PalletMesh());
@@ -108,7 +92,7 @@ void BuildPile(const GoodsPlaceSpec& g) {
   s->currentQuantity = g.pileStock;
   // 16 display slots: two layers of a 4 × 2 grid on the pallet.
   for (int i = 0; i < 16; ++i) {
-    hb::SceneObject* slot = Obj("pos" + std::to_string(i), o);
+    hb::SceneObject* slot = MakeObject("pos" + std::to_string(i), o);
     const int layer = i / 8, k = i % 8;
     slot->transform.localPosition = {-0.75f + 0.5f * float(k % 4), 0.18f + 0.24f * float(layer),
                                      -0.3f + 0.6f * float(k / 4)};
@@ -118,7 +102,7 @@ void BuildPile(const GoodsPlaceSpec& g) {
 
 void BuildShelf(const GoodsPlaceSpec& g) {
   const Goods* goods = GoodsById(g.id);
-  hb::SceneObject* o = Obj(goods->productName + "Shelf");
+  hb::SceneObject* o = MakeObject(goods->productName + "Shelf");
   o->transform.SetPosition(g.shelfPos);
   o->AddComponent<hb::MeshRenderer>(ShelfMesh(g.accent));
   // The delivery zone reaches out in front of the shelf (+z).
@@ -132,18 +116,18 @@ void BuildShelf(const GoodsPlaceSpec& g) {
   // the boards' front edge: further back, the upper board hides the lower
   // row from the player's camera.
   for (int i = 0; i < 12; ++i) {
-    hb::SceneObject* slot = Obj("pos" + std::to_string(i), o);
+    hb::SceneObject* slot = MakeObject("pos" + std::to_string(i), o);
     slot->transform.localPosition = {-1.35f + 0.54f * float(i % 6), i < 6 ? 0.5f : 1.2f, 0.25f};
     s->pos.emplace_back(slot);
   }
-  hb::SceneObject* drop = Obj("MatPlace", o);
+  hb::SceneObject* drop = MakeObject("MatPlace", o);
   drop->transform.localPosition = {0, 1.25f, 0.1f};
   auto* mp = drop->AddComponent<MatPlace>();
-  hb::SceneObject* dropSlot = Obj("pos0", drop);
+  hb::SceneObject* dropSlot = MakeObject("pos0", drop);
   mp->pos.emplace_back(dropSlot);
   s->matPlace = mp;
 
-  hb::SceneObject* label = Obj("Stock", o);
+  hb::SceneObject* label = MakeObject("Stock", o);
   label->transform.localPosition = {0, 2.35f, 0};
   auto* text = label->AddComponent<hb::WorldText>();
   text->worldHeight = 0.9f;
@@ -158,7 +142,7 @@ void BuildShelf(const GoodsPlaceSpec& g) {
   numbers->shelf = s;
 
   // The customers' side of the shelf.
-  hb::SceneObject* zone = Obj(goods->productName + "ShopArea");
+  hb::SceneObject* zone = MakeObject(goods->productName + "ShopArea");
   zone->transform.SetPosition(g.shelfPos + Vec3{0, 0, 2.2f});
   zone->SetTag("Shelf");
   zone->AddComponent<AreaInfo>()->shelf = s;
@@ -170,11 +154,11 @@ void BuildShelf(const GoodsPlaceSpec& g) {
 hb::MeshPtr BackpackFrameMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      P(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {0.56f, 0.08f, 0.56f}, 0x8D6E4A),  // tray
-      P(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
-      P(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
-      P(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
-      P(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {0.56f, 0.08f, 0.05f}, 0x6D4C33),  // lip
+      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {0.56f, 0.08f, 0.56f}, 0x8D6E4A),  // tray
+      MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
+      MeshPiece(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
+      MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
+      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {0.56f, 0.08f, 0.05f}, 0x6D4C33),  // lip
   };
   return Merge(p);
 }
@@ -184,8 +168,8 @@ hb::MeshPtr StrapsMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
   for (float x : {0.17f, -0.17f}) {
-    p.push_back(P(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));   // front
-    p.push_back(P(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));    // over the shoulder
+    p.push_back(MeshPiece(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));   // front
+    p.push_back(MeshPiece(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));    // over the shoulder
   }
   return Merge(p);
 }
@@ -193,9 +177,9 @@ hb::MeshPtr StrapsMesh() {
 void BuildPlayer() {
   hb::Engine& e = hb::Engine::Get();
   hb::Joystick* joy = e.FindFirst<hb::Joystick>(true);
-  if (!joy) joy = Obj("Joystick")->AddComponent<hb::Joystick>();
+  if (!joy) joy = MakeObject("Joystick")->AddComponent<hb::Joystick>();
 
-  hb::SceneObject* p = Obj("Player");
+  hb::SceneObject* p = MakeObject("Player");
   p->SetTag("Player");
   p->transform.SetPosition(kPlayerStart);
   auto* mover = p->AddComponent<hb::CharacterMover>();
@@ -205,40 +189,40 @@ void BuildPlayer() {
   // The walking character (facing +z, toward the camera, at the start); its
   // motion reads the animator's "Speed" and "Work" that PlayerControl sets.
   hb::SceneObject* model = BuildCharacterModel(p, PlayerLook());
-  Obj("BackpackFrame", model)->AddComponent<hb::MeshRenderer>(BackpackFrameMesh());
+  MakeObject("BackpackFrame", model)->AddComponent<hb::MeshRenderer>(BackpackFrameMesh());
   if (hb::SceneObject* body = FindBuiltChild(model, "Body"))
-    Obj("Straps", body)->AddComponent<hb::MeshRenderer>(StrapsMesh());
+    MakeObject("Straps", body)->AddComponent<hb::MeshRenderer>(StrapsMesh());
 
   // The stack on the back: 40 slots up from the frame's tray.
-  hb::SceneObject* holder = Obj("StackHolder", p);
+  hb::SceneObject* holder = MakeObject("StackHolder", p);
   holder->transform.localPosition = {0, kBackpackTrayTop, kStackHolderZ};
   auto* group = holder->AddComponent<CartGroup>();
   group->parent = p;
   auto* cart = p->AddComponent<Cart>();
   for (int i = 0; i < kPlayerStackSlots; ++i) {
-    hb::SceneObject* slot = Obj("CartPos" + std::to_string(i), holder);
+    hb::SceneObject* slot = MakeObject("CartPos" + std::to_string(i), holder);
     slot->transform.localPosition = {0, kItemStackStep * float(i), 0};
     cart->CartPos.emplace_back(slot);
   }
 
-  hb::SceneObject* zzz = Obj("ZZZ", p);
+  hb::SceneObject* zzz = MakeObject("ZZZ", p);
   zzz->transform.localPosition = {0.3f, 2.5f, 0};
   auto* zt = zzz->AddComponent<hb::WorldText>();
   zt->text = "Zzz";
   zt->worldHeight = 0.5f;
   zzz->SetActive(false);
 
-  hb::SceneObject* speedy = Obj("Speedy", p);
+  hb::SceneObject* speedy = MakeObject("Speedy", p);
   speedy->AddComponent<hb::MeshRenderer>(hb::Meshes::Cylinder(16), Color::Hex(0x7FE3FF, 0.6f));
   speedy->transform.localPosition = {0, 0.03f, 0};
   speedy->transform.localScale = {1.4f, 0.04f, 1.4f};
   speedy->SetActive(false);
 
-  hb::SceneObject* tool = Obj("Tool", p);
+  hb::SceneObject* tool = MakeObject("Tool", p);
   {
     using namespace hb::Meshes;
-    tool->AddComponent<hb::MeshRenderer>(Merge({P(Cylinder(6), {0, 0.5f, 0}, {0.06f, 1.0f, 0.06f}, 0x8D6E4A),
-                                                P(Box(), {0, 1.0f, 0.1f}, {0.3f, 0.06f, 0.25f}, 0x9E9E9E)}));
+    tool->AddComponent<hb::MeshRenderer>(Merge({MeshPiece(Cylinder(6), {0, 0.5f, 0}, {0.06f, 1.0f, 0.06f}, 0x8D6E4A),
+                                                MeshPiece(Box(), {0, 1.0f, 0.1f}, {0.3f, 0.06f, 0.25f}, 0x9E9E9E)}));
   }
   tool->transform.localPosition = {0.45f, 0.4f, 0.2f};
   tool->SetActive(false);
@@ -259,7 +243,7 @@ void BuildPlayer() {
   hb::SceneObject* target = FindBuilt("CameraTarget");
   if (!target) {
     hb::Log::Warning("goods section: no CameraTarget; the camera will not follow the player");
-    target = Obj("CamFollow");
+    target = MakeObject("CamFollow");
   }
   auto* cf = target->AddComponent<CamFollow>();
   if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();

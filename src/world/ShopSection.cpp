@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/BuildHelpers.h"
 #include "world/CustomerTemplates.h"
 #include "world/Environment.h"
 #include "world/Sections.h"
@@ -28,7 +29,6 @@ namespace {
 
 using hb::Color;
 using hb::Vec3;
-using hb::Meshes::Piece;
 
 constexpr int kLinePlaces = 8;
 // Room for a customer and the goods it holds out in front of it.
@@ -47,52 +47,26 @@ constexpr Vec3 kWaitingCenter{0.0f, kGroundY, 4.0f};
 constexpr float kExitX = 40.0f;
 constexpr float kSpawnX[] = {-26.0f, -18.0f, 18.0f, 26.0f};
 
-hb::SceneObject* Obj(const std::string& name, hb::SceneObject* parent = nullptr) {
-  return hb::Engine::Get().CreateObject(name, parent);
-}
-
-// The scene is not live while its sections run, so the usual finds (active
-// objects only) see nothing yet: look through every object instead.
-hb::SceneObject* FindBuilt(const std::string& name) {
-  hb::SceneObject* found = nullptr;
-  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (!found && o->name == name) found = o;
-  });
-  return found;
-}
-
-std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag) {
-  std::vector<hb::SceneObject*> out;
-  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (o->CompareTag(tag)) out.push_back(o);
-  });
-  return out;
-}
-
-Piece P(hb::MeshPtr mesh, Vec3 at, Vec3 scale, uint32_t rgb) {
-  return {std::move(mesh), hb::Mat4::TRS(at, hb::Quat::Identity(), scale), Color::Hex(rgb)};
-}
-
 // A small mat on the ground marking a spot (the work place, the line's front).
 hb::MeshPtr SpotMat(uint32_t rgb) {
-  return hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, kShopFloorTop + 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
+  return hb::Meshes::Merge({MeshPiece(hb::Meshes::BevelBox(0.05f), {0, kShopFloorTop + 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
 }
 
 MoneyPiile* BuildMoneyPile(hb::SceneObject* parent) {
-  hb::SceneObject* o = Obj("MoneyPile", parent);
+  hb::SceneObject* o = MakeObject("MoneyPile", parent);
   o->transform.SetPosition(kMoneyPilePos);
   o->SetTag("MoneyPile");
   o->AddComponent<hb::BoxVolume>(Vec3{2.0f, 2.0f, 2.0f}, Vec3{0, 1.0f, 0});
-  hb::SceneObject* tray = Obj("Tray", o);
+  hb::SceneObject* tray = MakeObject("Tray", o);
   tray->AddComponent<hb::MeshRenderer>(
-      hb::Meshes::Merge({P(hb::Meshes::BevelBox(0.05f), {0, 0.05f, 0}, {1.5f, 0.1f, 1.0f}, 0x6D4C41)}));
+      hb::Meshes::Merge({MeshPiece(hb::Meshes::BevelBox(0.05f), {0, 0.05f, 0}, {1.5f, 0.1f, 1.0f}, 0x6D4C41)}));
   auto* pile = o->AddComponent<MoneyPiile>();
   pile->productToShow = MoneyBillTemplate();
   // Filled level by level: two by two bills, three levels high.
   for (int level = 0; level < kPileLevels; ++level)
     for (int row = 0; row < kPileRows; ++row)
       for (int col = 0; col < kPileColumns; ++col) {
-        hb::SceneObject* slot = Obj("pos" + std::to_string(pile->pos.size()), o);
+        hb::SceneObject* slot = MakeObject("pos" + std::to_string(pile->pos.size()), o);
         slot->transform.localPosition = {-0.32f + 0.64f * float(col), 0.1f + 0.13f * float(level),
                                          -0.18f + 0.36f * float(row)};
         pile->pos.emplace_back(slot);
@@ -101,15 +75,15 @@ MoneyPiile* BuildMoneyPile(hb::SceneObject* parent) {
 }
 
 Cashier* BuildCheckout(hb::SceneObject* root) {
-  hb::SceneObject* o = Obj("Checkout1", root);
+  hb::SceneObject* o = MakeObject("Checkout1", root);
   o->transform.SetPosition(kCounterPos);
   o->SetTag("Cashier");
   // First child: the checkout's content; the checkout is open while it is active.
-  hb::SceneObject* content = Obj("Content", o);
-  hb::SceneObject* till = Obj("TillMat", content);
+  hb::SceneObject* content = MakeObject("Content", o);
+  hb::SceneObject* till = MakeObject("TillMat", content);
   till->transform.SetPosition(kWorkSpot);
   till->AddComponent<hb::MeshRenderer>(SpotMat(0xFFD54F))->castShadows = false;
-  hb::SceneObject* front = Obj("PayMat", content);
+  hb::SceneObject* front = MakeObject("PayMat", content);
   front->transform.SetPosition(kPayingSpot);
   front->AddComponent<hb::MeshRenderer>(SpotMat(0x81D4FA))->castShadows = false;
 
@@ -117,7 +91,7 @@ Cashier* BuildCheckout(hb::SceneObject* root) {
   // Customers at the paying spot are inside the checkout's volume.
   o->AddComponent<hb::BoxVolume>(Vec3{1.6f, 2.0f, 1.4f}, Vec3{0, 1.0f, kPayingSpot.z - kCounterPos.z});
   for (int i = 0; i < kLinePlaces; ++i) {
-    hb::SceneObject* place = Obj("LinePos" + std::to_string(i), o);
+    hb::SceneObject* place = MakeObject("LinePos" + std::to_string(i), o);
     place->transform.SetPosition(kPayingSpot + Vec3{0, 0, kLineSpacing * float(i)});
     // Customers in line face the counter.
     place->transform.SetRotation(hb::Quat::Euler(0, 180, 0));
@@ -138,7 +112,7 @@ Cashier* BuildCheckout(hb::SceneObject* root) {
     c->cashierAnimator = o->AddComponent<hb::Animator>();
   }
 
-  hb::SceneObject* work = Obj("CashierWorkPlace", o);
+  hb::SceneObject* work = MakeObject("CashierWorkPlace", o);
   work->transform.SetPosition(kWorkSpot);
   work->AddComponent<hb::BoxVolume>(Vec3{1.8f, 2.0f, 1.6f}, Vec3{0, 1.0f, 0});
   work->AddComponent<CashierWorkPlace>()->cashier = c;
@@ -154,20 +128,20 @@ void GiveShopZonesVolumes() {
 }
 
 void BuildCustomerWays(hb::SceneObject* root) {
-  hb::SceneObject* center = Obj("Center", root);
+  hb::SceneObject* center = MakeObject("Center", root);
   center->SetTag("Center");
   center->transform.SetPosition(kWaitingCenter);
   for (float side : {-1.0f, 1.0f}) {
-    hb::SceneObject* exit = Obj(side < 0 ? "SweetHomeWest" : "SweetHomeEast", root);
+    hb::SceneObject* exit = MakeObject(side < 0 ? "SweetHomeWest" : "SweetHomeEast", root);
     exit->SetTag("SweetHome");
     exit->transform.SetPosition({side * kExitX, kGroundY, kRoadZ});
     exit->AddComponent<hb::BoxVolume>(Vec3{3.0f, 3.0f, kRoadWidth + 1.0f}, Vec3{0, 1.5f, 0});
   }
-  hb::SceneObject* spawnerObj = Obj("CustomerSpawner", root);
+  hb::SceneObject* spawnerObj = MakeObject("CustomerSpawner", root);
   auto* spawner = spawnerObj->AddComponent<CustomerSpawner>();
   spawner->customerTemplates = {CustomerTemplate(0), CustomerTemplate(1)};
   for (float x : kSpawnX) {
-    hb::SceneObject* at = Obj("SpawnPoint", spawnerObj);
+    hb::SceneObject* at = MakeObject("SpawnPoint", spawnerObj);
     at->transform.SetPosition({x, kGroundY, kRoadZ});
     spawner->spawnLocations.emplace_back(at);
   }
@@ -177,7 +151,7 @@ void BuildCustomerWays(hb::SceneObject* root) {
 
 void BuildShop() {
   EnsureSprites();  // the wish bubbles and mood markers draw from the atlas
-  hb::SceneObject* root = Obj("ShopFloor");
+  hb::SceneObject* root = MakeObject("ShopFloor");
   Cashier* checkout = BuildCheckout(root);
   GiveShopZonesVolumes();
   BuildCustomerWays(root);
