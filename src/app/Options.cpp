@@ -22,7 +22,8 @@ std::string UsageText() {
   return R"(Usage: haybrook [options]
 
   --headless            run without a window or sound card
-  --seconds N           headless: game seconds to run (default 30); windowed: quit after N s
+  --seconds N           headless: game seconds to run (default 30); windowed: quit N s after
+                        the first frame is presented
   --frame-time S        headless: fixed frame time in seconds (default 1/60)
   --seed S              seed of the random source (default 1)
   --data-dir DIR        where settings and saves live (default $XDG_DATA_HOME/haybrook)

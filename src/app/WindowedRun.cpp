@@ -125,6 +125,12 @@ int RunWindowed(const Options& o) {
       break;
     }
     window.Swap();
+    if (frame == 1) {
+      // Scripted input (tests, xdotool) waits for this line: before it the
+      // window may exist while the first frame is still being built.
+      hb::Log::Info("First frame presented");
+      start = std::chrono::steady_clock::now();
+    }
     if (!screenshotRun && o.seconds > 0 &&
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds) {
       engine.SendAppQuit();

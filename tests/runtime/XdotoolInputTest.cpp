@@ -99,6 +99,16 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// Polls a growing log file for a line containing `text`.
+bool WaitForLine(const std::string& path, const std::string& text, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (ReadAll(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
   if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/deps)";
   fs::path game = fs::canonical("/proc/self/exe").parent_path().parent_path() / "haybrook";
@@ -137,10 +147,13 @@ TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
                         env, log);
   ASSERT_GT(gamePid, 0);
 
+  // Input sent before the first frame is on screen can be seen late or all in
+  // one frame (the first frame of a sanitizer build takes seconds under load),
+  // so wait for the game to say it has presented one; its run time counts from there.
+  ASSERT_TRUE(WaitForLine(log, "First frame presented", 120)) << "the game never presented a frame\n" << ReadAll(log);
   // Find the window, give it the keyboard, hold W for a second and a half.
   int rc = RunTool({"xdotool", "search", "--sync", "--name", "Haybrook", "windowfocus", "--sync"}, env, log, 60);
   ASSERT_EQ(rc, 0) << "the game window did not appear\n" << ReadAll(log);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // let the scene settle
   ASSERT_EQ(RunTool({"xdotool", "keydown", "w"}, env, log, 5), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ASSERT_EQ(RunTool({"xdotool", "keyup", "w"}, env, log, 5), 0);
