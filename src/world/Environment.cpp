@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "world/Sections.h"
+#include "world/Texts.h"
 
 namespace world {
 namespace {
@@ -274,8 +275,7 @@ void BuildShopBuilding(SceneObject* root) {
   SceneObject* sign = Make("SignText", shop, {0, h + 1.4f, -d * 0.5f + 0.5f});
   sign->transform.localRotation = Quat::Euler(0, 180, 0);
   auto* signText = sign->AddComponent<hb::WorldText>();
-  signText->text = "HAYBROOK MARKET";
-  signText->font = hb::Fonts::Plain();
+  Localise(signText, TextId::kShopSign, false);
   signText->worldHeight = 0.55f;
   signText->color = Palette::RoofBlue;
   signText->faceCamera = false;

@@ -7,7 +7,6 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/ResetGameManager.h"
-#include "game/shell/LanguageManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SoundTester.h"
 #include "platform/audio/AudioSource.h"
@@ -203,14 +202,7 @@ void BuildGameSystems() {
   sm->sounds = SoundSlots();
   soundObject->AddComponent<SoundTester>();
 
-  hb::SceneObject* langObject = e.CreateObject("LanguageManager");
-  auto* lm = langObject->AddComponent<LanguageManager>();
-  lm->file = TextTable();
-  // DejaVu Sans and Noto Sans both cover Vietnamese with its stacked diacritics.
-  lm->EN = std::make_shared<hb::Font>(hb::Font{"DejaVu Sans", false, false});
-  lm->ENOutline = std::make_shared<hb::Font>(hb::Font{"DejaVu Sans", true, true});
-  lm->VNI = std::make_shared<hb::Font>(hb::Font{"Noto Sans", false, false});
-  lm->VNIOutline = std::make_shared<hb::Font>(hb::Font{"Noto Sans", true, true});
+  BuildLanguageManager();
 }
 
 }  // namespace world

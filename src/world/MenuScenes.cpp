@@ -7,7 +7,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
+#include "game/shell/LanguageLabel.h"
+#include "game/shell/LanguageManager.h"
 #include "world/Sprites.h"
+#include "world/Texts.h"
 
 namespace world {
 
@@ -35,11 +38,15 @@ LoadingBar* MakeLoadingBar(hb::SceneObject* canvas, float y, Color track, Color 
   auto* slider = hb::ui::MakeSlider(group->object(), "Bar", {0.5f, 0.5f}, {0, -30}, {720, 44}, track, fill, false);
   slider->interactable = false;  // a progress display, not a control
   slider->GetComponent<hb::Image>()->raycastTarget = false;
-  auto* pct = hb::ui::MakeText(group->object(), "Percent", {0.5f, 0.5f}, {0, 40}, {720, 64}, "0%", 46, textColor,
+  auto* pct = hb::ui::MakeText(group->object(), "Percent", {0.5f, 0.5f}, {0, 40}, {720, 64}, "", 46, textColor,
                                hb::Fonts::Plain());
+  auto* label = pct->object()->AddComponent<LanguageLabel>();
+  label->index = TextId::kLoading;
+  label->suffix = "0%";
+  label->text = pct;
   auto* bar = canvas->AddComponent<LoadingBar>();
   bar->slider = slider;
-  bar->percent = pct;
+  bar->percent = label;
   bar->group = group->object();
   group->object()->SetActive(false);
   return bar;
@@ -66,7 +73,7 @@ void LoadingBar::Update() {
   float step = fillTime > 0 ? float(hb::Time::unscaledDeltaTime()) / fillTime : 1.0f;
   shown = std::min(target, shown + step);
   if (slider) slider->SetValue(shown);
-  if (percent) percent->text = std::to_string(int(std::lround(shown * 100))) + "%";
+  if (percent) percent->SetSuffix(std::to_string(int(std::lround(shown * 100))) + "%");
 }
 
 void LoadingBar::OnDestroy() {
@@ -93,6 +100,7 @@ void SplashFlow::Update() {
 
 void BuildSplashScene() {
   EnsureSprites();
+  BuildLanguageManager();
   hb::Canvas* canvas = hb::ui::MakeCanvas("SplashCanvas", 0);
   hb::SceneObject* c = canvas->object();
   Backdrop(c, "bg_splash");
@@ -100,8 +108,9 @@ void BuildSplashScene() {
   logo->preserveAspect = true;
   hb::ui::MakeText(c, "Title", {0.5f, 0.5f}, {0, 20}, {1000, 170}, hb::Application::productName(), 140,
                    Color::Hex(0xE04B3A), hb::Fonts::Outlined());
-  hb::ui::MakeText(c, "Studio", {0.5f, 0.5f}, {0, -110}, {1000, 70}, "a little farm & shop game", 48,
-                   Color::Hex(0x8A6E63), hb::Fonts::Plain());
+  Localise(hb::ui::MakeText(c, "Studio", {0.5f, 0.5f}, {0, -110}, {1000, 70}, "", 48, Color::Hex(0x8A6E63),
+                            hb::Fonts::Plain()),
+           TextId::kSplashTagline, false);
   LoadingBar* bar = MakeLoadingBar(c, -330, Color::Hex(0xF1D9C6), Color::Hex(0xF08A5D), Color::Hex(0x8A6E63));
   auto* flow = c->AddComponent<SplashFlow>();
   flow->loading = bar;
@@ -117,6 +126,10 @@ void MenuFlow::Play() {
   loading->Begin("Haybrook");
 }
 
+void MenuFlow::SwitchLanguage() {
+  if (LanguageManager* lm = LanguageManager::instance.get()) lm->ChangeLanguage(lm->vietnamese() ? 1.0f : 0.0f);
+}
+
 void MenuFlow::Update() {
   if (logo) {
     float y = 260 + 12 * std::sin(float(hb::Time::time()) * 2.0f);
@@ -126,6 +139,7 @@ void MenuFlow::Update() {
 
 void BuildMainMenuScene() {
   EnsureSprites();
+  BuildLanguageManager();
   hb::Canvas* canvas = hb::ui::MakeCanvas("MenuCanvas", 0);
   hb::SceneObject* c = canvas->object();
   Backdrop(c, "bg_menu");
@@ -146,8 +160,9 @@ void BuildMainMenuScene() {
   logo->preserveAspect = true;
   logo->raycastTarget = false;
   hb::ui::MakeText(c, "Title", {0.5f, 0.5f}, {0, 40}, {1000, 190}, "Haybrook", 160, kSun, hb::Fonts::Outlined());
-  hb::ui::MakeText(c, "Tagline", {0.5f, 0.5f}, {0, -80}, {1000, 70}, "Grow it. Stock it. Sell it.", 50,
-                   Color::Hex(0x2F5D8A), hb::Fonts::Plain());
+  Localise(hb::ui::MakeText(c, "Tagline", {0.5f, 0.5f}, {0, -80}, {1000, 70}, "", 50, Color::Hex(0x2F5D8A),
+                            hb::Fonts::Plain()),
+           TextId::kMenuTagline, false);
   // A row of goods under the tagline.
   for (int i = 0; i < 5; ++i) {
     int ids[] = {1, 2, 3, 5, 9};
@@ -158,14 +173,27 @@ void BuildMainMenuScene() {
   // The button sits on a darker base, so it reads as something to press.
   auto* base = hb::ui::MakeImage(c, "StartButtonBase", {0.5f, 0.5f}, {0, -332}, {520, 150}, Color::Hex(0x3E9A44), {}, 75);
   base->raycastTarget = false;
-  hb::Button* play = hb::ui::MakeButton(c, "StartButton", {0.5f, 0.5f}, {0, -320}, {520, 150}, kLeaf, "PLAY", 84);
+  hb::Button* play = hb::ui::MakeButton(c, "StartButton", {0.5f, 0.5f}, {0, -320}, {520, 150}, kLeaf, " ", 84);
   play->GetComponent<hb::Image>()->cornerRadius = 75;
+  Localise(play->object()->GetComponentInChildren<hb::Text>(true), TextId::kPlayButton, true);
   LoadingBar* bar = MakeLoadingBar(c, -320, Color{1, 1, 1, 0.75f}, kLeaf, Color::Hex(0x2F5D8A));
-  hb::ui::MakeText(c, "Version", {1, 0}, {-24, 36}, {400, 50}, "v" + hb::Application::version(), 32,
-                   Color{1, 1, 1, 0.9f}, hb::Fonts::Plain())
-      ->align = hb::TextAlign::Right;
-  auto* vrt = c->FindChild("Version")->GetComponent<hb::RectTransform>();
-  vrt->pivot = {1, 0};
+  auto* version = hb::ui::MakeText(c, "Version", {1, 0}, {-24, 36}, {500, 50}, "", 32, Color{1, 1, 1, 0.9f},
+                                   hb::Fonts::Plain());
+  version->align = hb::TextAlign::Right;
+  version->object()->GetComponent<hb::RectTransform>()->pivot = {1, 0};
+  auto* versionLabel = version->object()->AddComponent<LanguageLabel>();
+  versionLabel->index = TextId::kVersion;
+  versionLabel->suffix = hb::Application::version();
+  versionLabel->text = version;
+
+  // The language switch, top right: it names the language in use; a press
+  // switches to the other one, here and in the game.
+  auto* langCaption = hb::ui::MakeText(c, "LanguageCaption", {1, 1}, {-190, -48}, {340, 50}, "", 34,
+                                       Color::Hex(0x2F5D8A), hb::Fonts::Plain());
+  Localise(langCaption, TextId::kLanguage, false);
+  hb::Button* lang = hb::ui::MakeButton(c, "LanguageButton", {1, 1}, {-190, -118}, {340, 90}, Color::Hex(0x2F5D8A),
+                                        " ", 44);
+  Localise(lang->object()->GetComponentInChildren<hb::Text>(true), TextId::kLanguageName, true);
 
   auto* flow = c->AddComponent<MenuFlow>();
   flow->startButton = play;
@@ -174,6 +202,10 @@ void BuildMainMenuScene() {
   hb::Ref<MenuFlow> ref(flow);
   play->AddListener([ref] {
     if (ref) ref->Play();
+  });
+  flow->languageButton = lang;
+  lang->AddListener([ref] {
+    if (ref) ref->SwitchLanguage();
   });
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/shell/LanguageLabel.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,7 +20,7 @@ void BuildMainMenuScene();
 // An overlay canvas with the F1 debug panel (hidden until F1 is pressed).
 hb::SceneObject* BuildDebugPanel();
 
-// A loading bar: a slider and a percent text fed from an asynchronous load.
+// A loading bar: a slider and a "Loading... 45%" text fed from an asynchronous load.
 // The engine's progress stops at 0.9 until the scene activates, so the bar
 // shows progress / 0.9. The bar fills no faster than `fillTime` from empty to
 // full and never ahead of the real progress; the built scene is held back
@@ -27,7 +28,7 @@ hb::SceneObject* BuildDebugPanel();
 class LoadingBar : public hb::Component {
  public:
   hb::Ref<hb::Slider> slider;
-  hb::Ref<hb::Text> percent;
+  hb::Ref<LanguageLabel> percent;
   hb::Ref<hb::SceneObject> group;  // shown while loading
   std::shared_ptr<hb::SceneLoad> load;
   float shown = 0;        // the value on display, 0..1
@@ -54,13 +55,16 @@ class SplashFlow : public hb::Component {
   hb::Routine Run(float wait);
 };
 
-// The menu: the start button loads "Haybrook" with the bar.
+// The menu: the start button loads "Haybrook" with the bar; the language
+// button switches between English and Vietnamese (the choice is kept).
 class MenuFlow : public hb::Component {
  public:
   hb::Ref<hb::Button> startButton;
+  hb::Ref<hb::Button> languageButton;
   hb::Ref<LoadingBar> loading;
   hb::Ref<hb::SceneObject> logo;
   void Play();
+  void SwitchLanguage();
   void Update() override;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ui/JoystickView.h"
 #include "world/MenuScenes.h"
 #include "world/Sections.h"
+#include "world/Texts.h"
 
 namespace world {
 
@@ -28,11 +29,15 @@ void BuildMoneyReadout() {
   auto* money = hb::ui::MakeText(p, "Money", {0, 0.5f}, {222, 0}, {220, 90}, "0", 64,
                                  hb::Color::Hex(0xFFF8EE), hb::Fonts::Outlined());
   money->align = hb::TextAlign::Left;
-  auto* level = hb::ui::MakeText(c, "Level", {0, 1}, {120, -95}, {220, 80}, "Lv 1", 52,
+  auto* level = hb::ui::MakeText(c, "Level", {0, 1}, {120, -95}, {220, 80}, "", 52,
                                  hb::Color::Hex(0xFFD447), hb::Fonts::Outlined());
+  auto* levelLabel = level->object()->AddComponent<LanguageLabel>();
+  levelLabel->index = TextId::kLevelShort;
+  levelLabel->outline = true;
+  levelLabel->text = level;
   auto* readout = c->AddComponent<MoneyReadout>();
   readout->moneyText = money;
-  readout->levelText = level;
+  readout->levelLabel = levelLabel;
 }
 
 }  // namespace

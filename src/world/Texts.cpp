@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "game/shell/LaguageSetter.h"
+#include "game/shell/LanguageManager.h"
+#include "platform/core/Engine.h"
+
 namespace world {
 namespace {
 
@@ -107,6 +111,12 @@ const Row kRows[] = {
     /* 88 */ {"Next free spin in", "Lượt quay miễn phí tiếp theo sau"},
     /* 89 */ {"Put the zombie to sleep", "Ru con zombie ngủ"},
     /* 90 */ {"Thief!", "Kẻ trộm!"},
+    /* 91 */ {"a little farm & shop game", "trò chơi nông trại và cửa hàng nhỏ"},
+    /* 92 */ {"Grow it. Stock it. Sell it.", "Trồng trọt. Bày hàng. Bán hàng."},
+    /* 93 */ {"PLAY", "CHƠI"},
+    /* 94 */ {"HAYBROOK MARKET", "CHỢ HAYBROOK"},
+    /* 95 */ {"Lv", "Cấp"},
+    /* 96 */ {"English", "Tiếng Việt"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");
@@ -121,6 +131,35 @@ ExcelLanguagePtr TextTable() {
     return t;
   }();
   return table;
+}
+
+LanguageManager* BuildLanguageManager() {
+  auto* lm = hb::Engine::Get().CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+  lm->file = TextTable();
+  // Noto Sans carries Vietnamese's stacked diacritics; English uses the same
+  // bold face the screens were drawn with, so a switch changes only the words.
+  lm->EN = hb::Fonts::Plain();
+  lm->ENOutline = hb::Fonts::Outlined();
+  lm->VNI = hb::Fonts::Make("Noto Sans", true, false);
+  lm->VNIOutline = std::make_shared<hb::Font>(*hb::Fonts::Outlined());
+  return lm;
+}
+
+void Localise(hb::Text* text, int32_t index, bool outline) {
+  if (!text) return;
+  auto* s = text->object()->AddComponent<LaguageSetter>();
+  s->index = index;
+  s->outline = outline;
+  s->text = text;
+}
+
+void Localise(hb::WorldText* text, int32_t index, bool outline) {
+  if (!text) return;
+  auto* s = text->object()->AddComponent<LaguageSetter>();
+  s->notUi = true;
+  s->index = index;
+  s->outline = outline;
+  s->worldText = text;
 }
 
 }  // namespace world

@@ -5,10 +5,26 @@
 
 #include "game/shell/ExcelLanguage.h"
 
+class LanguageManager;
+namespace hb {
+class Text;
+class WorldText;
+}  // namespace hb
+
 namespace world {
 
 // The table, made on first use and shared.
 ExcelLanguagePtr TextTable();
+
+// The scene's language service with the table and the game's four faces.
+// Every scene builds one, so the menu and the splash speak the chosen
+// language too.
+LanguageManager* BuildLanguageManager();
+
+// Gives a scene text a LaguageSetter for row `index`, so it shows that row in
+// the current language and follows a switch.
+void Localise(hb::Text* text, int32_t index, bool outline);
+void Localise(hb::WorldText* text, int32_t index, bool outline);
 
 namespace TextId {
 // HUD
@@ -106,7 +122,15 @@ constexpr int32_t kVietnamese = 87;
 constexpr int32_t kFreeSpinIn = 88;
 constexpr int32_t kZombieSleep = 89;
 constexpr int32_t kStealAlert = 90;
-constexpr int32_t kCount = 91;
+// Screens before the game, the shop's sign and the plain read-out
+constexpr int32_t kSplashTagline = 91;
+constexpr int32_t kMenuTagline = 92;
+constexpr int32_t kPlayButton = 93;
+constexpr int32_t kShopSign = 94;
+constexpr int32_t kLevelShort = 95;  // in front of the level number, "Lv 3"
+// The language switch's label: the name of the language now in use.
+constexpr int32_t kLanguageName = 96;
+constexpr int32_t kCount = 97;
 }  // namespace TextId
 
 }  // namespace world

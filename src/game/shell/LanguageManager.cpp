@@ -43,3 +43,11 @@ void LanguageManager::SetTextAll() {
   for (LaguageSetter* s : hb::FindAll<LaguageSetter>())
     if (s->isActiveAndEnabled()) s->Set();
 }
+
+void LanguageManager::ChangeLanguage(float value) {
+  hb::SettingsStore& store = hb::SettingsStore::Get();
+  store.SetFloat("language", value);
+  store.Save();
+  language = value;
+  SetTextAll();
+}

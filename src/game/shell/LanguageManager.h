@@ -23,6 +23,9 @@ class LanguageManager : public hb::Component {
   void SetText(int index, hb::WorldText* text, bool outline) const;
   // Refreshes every active LaguageSetter; inactive ones refresh when enabled.
   void SetTextAll();
+  // The language switch: stores `value` (0 Vietnamese, 1 English) under
+  // "language", makes it current and refreshes every active scene text.
+  void ChangeLanguage(float value);
   // The font for the current language.
   hb::FontPtr FontFor(bool outline) const;
   bool vietnamese() const { return language == 0; }

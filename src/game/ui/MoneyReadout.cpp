@@ -14,8 +14,8 @@ void MoneyReadout::Update() {
     moneyText->text = std::to_string(money);
     shownMoney_ = money;
   }
-  if (gm->level != shownLevel_ && levelText) {
-    levelText->text = "Lv " + std::to_string(gm->level);
+  if (gm->level != shownLevel_ && levelLabel) {
+    levelLabel->SetSuffix(std::to_string(gm->level));
     shownLevel_ = gm->level;
   }
 }

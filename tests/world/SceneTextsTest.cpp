@@ -1,0 +1,160 @@
+// Every text a player sees on the splash, the menu and the game comes from
+// the text table in the chosen language, and the menu's switch changes them.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "game/shell/LanguageManager.h"
+#include "platform/app/Application.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Text.h"
+#include "world/MenuScenes.h"
+#include "world/Sections.h"
+#include "world/Texts.h"
+
+namespace {
+
+// Numbers, counts and signs ("45%", "x6", "0.1.0") need no translation.
+bool Symbolic(const std::string &s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = s[i];
+    if (c >= 0x80) return false;
+    if (std::isalpha(c) && !(c == 'x' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) return false;
+  }
+  return true;
+}
+
+// A text is explained by the table when it is a row in `language`, or such a
+// row followed by a space and a symbolic part ("Lv 3", "Version 0.1.0").
+bool FromTable(const std::string &text, bool vietnamese) {
+  if (Symbolic(text) || text == hb::Application::productName()) return true;
+  for (const TextLanguage &row : world::TextTable()->textLanguages) {
+    const std::string &w = vietnamese ? row.vni : row.eng;
+    if (text == w) return true;
+    if (text.size() > w.size() + 1 && text.compare(0, w.size(), w) == 0 && text[w.size()] == ' ' &&
+        Symbolic(text.substr(w.size() + 1)))
+      return true;
+  }
+  return false;
+}
+
+struct SceneTexts : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-scene-texts";
+  std::unique_ptr<hb::Engine> engine;
+
+  void SetUp() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void Start(const std::string &scene, float language) {
+    engine.reset();
+    hb::SettingsStore::Get().Open(dir.string());
+    hb::SettingsStore::Get().SetFloat("language", language);
+    hb::SettingsStore::Get().Save();
+    engine = std::make_unique<hb::Engine>();
+    hb::Random::Seed(3);
+    engine->System<hb::AudioSystem>();
+    engine->System<hb::Input>();
+    world::RegisterScenes(*engine);
+    engine->LoadScene(scene);
+    engine->RunFor(0.05, 1.0 / 60);
+  }
+
+  // Checks every text on screen; returns how many there were.
+  int ExpectAllFromTable(bool vietnamese) {
+    LanguageManager *lm = LanguageManager::instance.get();
+    EXPECT_TRUE(lm) << "every scene has its language service";
+    int seen = 0;
+    for (hb::Text *t : engine->FindAll<hb::Text>()) {
+      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
+      ++seen;
+      EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
+      if (lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
+        EXPECT_TRUE(t->font == lm->FontFor(false) || t->font == lm->FontFor(true))
+            << t->object()->name << " is drawn in the language's font";
+      }
+    }
+    for (hb::WorldText *t : engine->FindAll<hb::WorldText>()) {
+      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
+      ++seen;
+      EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
+    }
+    return seen;
+  }
+};
+
+struct SceneTextsIn : SceneTexts, ::testing::WithParamInterface<float> {};
+
+TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
+  {
+    const float language = GetParam();
+    const bool vi = language == 0;
+    for (const char *scene : {"splash", "MainMenu", "Haybrook"}) {
+      SCOPED_TRACE(testing::Message() << scene << (vi ? " in Vietnamese" : " in English"));
+      Start(scene, language);
+      EXPECT_GT(ExpectAllFromTable(vi), 1);
+      if (std::string(scene) == "MainMenu") {
+        // The loading line under the bar speaks the language too.
+        auto *flow = engine->FindFirst<world::MenuFlow>();
+        ASSERT_TRUE(flow);
+        flow->Play();
+        engine->RunFor(0.1, 1.0 / 60);
+        auto *bar = engine->FindFirst<world::LoadingBar>();
+        ASSERT_TRUE(bar && bar->percent && bar->percent->text);
+        EXPECT_EQ(bar->percent->text->text.rfind(vi ? "Đang tải..." : "Loading...", 0), 0u) << bar->percent->text->text;
+        ExpectAllFromTable(vi);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SceneTextsIn, ::testing::Values(1.0f, 0.0f),
+                         [](const auto &info) { return info.param == 0 ? "Vietnamese" : "English"; });
+
+// The menu's language button switches every text at once, keeps the choice,
+// and the game scene opens in it.
+TEST_F(SceneTexts, TheMenuSwitchChangesTheLanguageAndKeepsIt) {
+  Start("MainMenu", 1);
+  auto *flow = engine->FindFirst<world::MenuFlow>();
+  ASSERT_TRUE(flow && flow->languageButton);
+  hb::Text *tagline = nullptr;
+  for (hb::Text *t : engine->FindAll<hb::Text>())
+    if (t->object()->name == "Tagline") tagline = t;
+  ASSERT_TRUE(tagline);
+  EXPECT_EQ(tagline->text, "Grow it. Stock it. Sell it.");
+  hb::Text *label = flow->languageButton->object()->GetComponentInChildren<hb::Text>();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text, "English");
+
+  flow->languageButton->Click();
+  EXPECT_EQ(tagline->text, "Trồng trọt. Bày hàng. Bán hàng.") << "at once, not on a later frame";
+  EXPECT_EQ(label->text, "Tiếng Việt");
+  engine->RunFor(0.1, 1.0 / 60);
+  ExpectAllFromTable(true);
+  EXPECT_EQ(hb::SettingsStore::Get().GetFloat("language", 1), 0.0f);
+
+  engine->LoadScene("Haybrook");
+  engine->RunFor(0.05, 1.0 / 60);
+  ASSERT_TRUE(LanguageManager::instance);
+  EXPECT_TRUE(LanguageManager::instance->vietnamese());
+  ExpectAllFromTable(true);
+
+  flow = nullptr;
+  engine->LoadScene("MainMenu");
+  engine->RunFor(0.1, 1.0 / 60);
+  flow = engine->FindFirst<world::MenuFlow>();
+  ASSERT_TRUE(flow && flow->languageButton);
+  flow->languageButton->Click();
+  engine->RunFor(0.1, 1.0 / 60);
+  ExpectAllFromTable(false);
+  EXPECT_EQ(hb::SettingsStore::Get().GetFloat("language", 0), 1.0f);
+}
+
+}  // namespace
