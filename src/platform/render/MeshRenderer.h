@@ -86,6 +86,7 @@ class Billboard : public Component {
 class OffscreenMarker : public Component {
  public:
   std::string sprite;
+  std::string arrowSprite;  // empty: the overlay's own arrow
   Color color{1, 1, 1, 1};
 };
 

@@ -1139,7 +1139,13 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       float as = icon * 0.45f;
       Vec2 fx = dir * as, fy = Vec2{-dir.y, dir.x} * as;
       Vec2 arr[4] = {ac - fx - fy, ac + fx - fy, ac + fx + fy, ac - fx + fy};
-      PushUi(s, s.arrow.get(), -1, arr, {0, 0}, {1, 1}, m->color, {as, as}, 0, UiFill::None, 1);
+      RenderImageSources::Region areg{s.arrow, {0, 0}, {1, 1}};
+      RenderImageSources::Region custom;
+      if (images.sprite && !m->arrowSprite.empty() && images.sprite(m->arrowSprite, custom) && custom.image) {
+        areg = custom;
+        uiKeep.push_back(custom.image);
+      }
+      PushUi(s, areg.image.get(), -1, arr, areg.uvMin, areg.uvMax, m->color, {as, as}, 0, UiFill::None, 1);
     }
   }
   if (ui) {

@@ -1,0 +1,3 @@
+#include "game/ui/SelfDestroy.h"
+
+void SelfDestroy::Start() { hb::Destroy(object(), time); }
