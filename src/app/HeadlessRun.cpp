@@ -4,6 +4,7 @@
 #include "app/DemoScene.h"
 #include "app/StateSummary.h"
 #include "platform/app/Application.h"
+#include "platform/app/HouseAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -18,6 +19,7 @@ bool SetUpServices(const Options& o) {
   }
   hb::Log::OpenFile(hb::SettingsStore::Get().directory() + "/haybrook.log");
   hb::Application::SetOfflineOverride(o.offline ? 1 : -1);
+  hb::ads::HouseAds::SetModeOverride(hb::ads::ParseHouseAdsMode(o.ads));
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/app/HouseAds.h"
+
 namespace {
 
 bool ParseDouble(const std::string& s, double& out) {
@@ -36,6 +38,9 @@ std::string UsageText() {
   --scene NAME          start scene: splash, MainMenu, Haybrook or demo (default splash;
                         Haybrook when headless, with --autoplay or --screenshot)
   --offline             report the network as unreachable
+  --ads MODE            house ads: fill, no-fill (every load fails), fail-show (every
+                        show fails to open) or offline (the ad SDK never starts);
+                        default: the "ads" setting, else fill
   --quiet               keep information log lines off standard error
   --version             print the version
   --help                this text
@@ -85,6 +90,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
     else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
     else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--ads") {
+      if (!value(o.ads)) return std::nullopt;
+      if (!hb::ads::ParseHouseAdsMode(o.ads)) {
+        error = "bad value for --ads (want fill, no-fill, fail-show or offline): " + o.ads;
+        return std::nullopt;
+      }
+    }
     else if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');

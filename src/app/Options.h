@@ -20,6 +20,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string inputFile;       // scripted input replay
   bool offline = false;
+  std::string ads;             // house-ads mode: fill, no-fill, fail-show or offline; empty: the setting
   double frameTime = 1.0 / 60.0;  // headless fixed frame time
   std::string scene;           // start scene: "splash" (window default), "Haybrook" (headless default), "demo"
   bool quiet = false;          // headless: keep information lines off standard error

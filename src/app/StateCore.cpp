@@ -4,9 +4,6 @@
 #include "app/StateSections.h"
 #include "game/core/GameManager.h"
 
-namespace {
-
-// The shortest decimal that reads back as the same float (30.000002, not 30.000001907348633).
 double Short(float f) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, f);
@@ -14,8 +11,6 @@ double Short(float f) {
   std::from_chars(buf, res.ptr, d);
   return d;
 }
-
-}  // namespace
 
 void WriteCoreState(nlohmann::json& out) {
   const GameManager* gm = GameManager::instance.get();

@@ -3,9 +3,14 @@
 // writes its own members. Keep member names stable: tests and tools read them.
 #include <nlohmann/json.hpp>
 
+// The shortest decimal that reads back as the same float (30.000002, not 30.000001907348633).
+double Short(float f);
+
 // Game state: money, level, experience, capacity, unlocks, boosts and timers.
 void WriteCoreState(nlohmann::json& out);
 // Piles, shelves and the player's stack.
 void WriteGoodsState(nlohmann::json& out);
 // Checkouts, customers, sales and thefts.
 void WriteShopState(nlohmann::json& out);
+// What the ads showed, spins finished and the boosts' seconds left.
+void WriteRewardsState(nlohmann::json& out);

@@ -4,6 +4,7 @@
 #include "app/HeadlessRun.h"
 #include "app/StateSummary.h"
 #include "app/Options.h"
+#include "platform/app/HouseAds.h"
 #include "platform/core/Log.h"
 
 #ifndef HB_WINDOWED
@@ -79,6 +80,8 @@ int RunWindowed(const Options& o) {
   hb::UiSystem::Get().SetTextRasterizer(hb::CreateSdlTextRasterizer());
 #endif
   engine.System<hb::AudioSystem>().SetBackend(hb::MakeSdlAudioBackend());
+  // A window shows ads as cards the player sits through; headless runs skip them.
+  hb::ads::HouseAds::Get().presentCards = true;
   hb::Input& input = engine.System<hb::Input>();
   if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
     hb::Log::Error("Cannot read the input file " + o.inputFile);

@@ -56,6 +56,7 @@ void RegisterScenes(hb::Engine& engine) {
                            [] {
                              BuildShop();
                              BuildMoneyReadout();
+                             BuildRewards();
                            }}});
 }
 

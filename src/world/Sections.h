@@ -18,6 +18,8 @@ void BuildGameSystems();
 void BuildGoodsAndPlayer();
 // Checkouts, money piles, customers' waypoints, the spawner.
 void BuildShop();
+// The ad service with its house ads, and the offline notice.
+void BuildRewards();
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);
