@@ -45,6 +45,10 @@ hb::SceneObject* FindBuiltChild(hb::SceneObject* parent, const std::string& name
 // Where the player's stack starts: on the carrying frame's tray, behind the back.
 constexpr float kBackpackTrayTop = 0.75f;
 constexpr float kStackHolderZ = -0.62f;
+// The stack stands in two columns side by side, so from above each layer
+// shows two whole items, not the end of a pole; the tray is as wide.
+constexpr float kStackColumnX = 0.24f;
+constexpr float kTrayWidth = 1.02f;
 
 // A wooden pallet the pile rests on.
 hb::MeshPtr PalletMesh() {
@@ -132,6 +136,8 @@ void BuildShelf(const GoodsPlaceSpec& g) {
   auto* text = label->AddComponent<hb::WorldText>();
   text->worldHeight = 0.9f;
   text->color = Color::Hex(0xFFFFFF);
+  // The count stays readable while the player's stack stands in front of it.
+  text->drawOnTop = true;
   auto font = std::make_shared<hb::Font>();
   font->family = "DejaVu Sans";
   font->bold = true;
@@ -154,11 +160,11 @@ void BuildShelf(const GoodsPlaceSpec& g) {
 hb::MeshPtr BackpackFrameMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {0.56f, 0.08f, 0.56f}, 0x8D6E4A),  // tray
+      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {kTrayWidth, 0.08f, 0.56f}, 0x8D6E4A),  // tray
       MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
       MeshPiece(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
       MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
-      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {0.56f, 0.08f, 0.05f}, 0x6D4C33),  // lip
+      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {kTrayWidth, 0.08f, 0.05f}, 0x6D4C33),  // lip
   };
   return Merge(p);
 }
@@ -193,7 +199,7 @@ void BuildPlayer() {
   if (hb::SceneObject* body = FindBuiltChild(model, "Body"))
     MakeObject("Straps", body)->AddComponent<hb::MeshRenderer>(StrapsMesh());
 
-  // The stack on the back: 40 slots up from the frame's tray.
+  // The stack on the back: 40 slots up from the frame's tray, two a layer.
   hb::SceneObject* holder = MakeObject("StackHolder", p);
   holder->transform.localPosition = {0, kBackpackTrayTop, kStackHolderZ};
   auto* group = holder->AddComponent<CartGroup>();
@@ -201,7 +207,7 @@ void BuildPlayer() {
   auto* cart = p->AddComponent<Cart>();
   for (int i = 0; i < kPlayerStackSlots; ++i) {
     hb::SceneObject* slot = MakeObject("CartPos" + std::to_string(i), holder);
-    slot->transform.localPosition = {0, kItemStackStep * float(i), 0};
+    slot->transform.localPosition = {i % 2 ? -kStackColumnX : kStackColumnX, kItemStackStep * float(i / 2), 0};
     cart->CartPos.emplace_back(slot);
   }
 

@@ -3,6 +3,7 @@
 // portrait windows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "game/goods/Cart.h"
@@ -88,15 +89,21 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
     EXPECT_GT((nose.x - after.x) * c.screenDir.x + (nose.y - after.y) * c.screenDir.y, 10);
     EXPECT_GT(motion->walkWeight(), 0.6f) << "the legs swing with the speed PlayerControl sets";
 
-    // The stack stands behind the back, upright, its first slot on the tray.
+    // The stack stands behind the back, upright, in two columns on the tray.
     Vec3 back = holder->transform.position() - player->transform.position();
     EXPECT_LT(hb::Dot(back, player->transform.forward()), -0.5f);
     EXPECT_GT(hb::Dot(holder->transform.rotation() * Vec3::Up(), Vec3::Up()), 0.999f);
     Vec3 slot0 = pc->cart->CartPos[0]->transform.position();
     Vec3 trayInFrame = frame->transform.rotation().Inverse() * (slot0 - frame->transform.position());
-    EXPECT_NEAR(trayInFrame.x, 0, 0.01f);
+    EXPECT_NEAR(std::fabs(trayInFrame.x), 0.24f, 0.01f);
     EXPECT_NEAR(trayInFrame.y, 0.75f, 0.01f);
     EXPECT_NEAR(trayInFrame.z, -0.62f, 0.01f);
+    Vec3 slot1 = frame->transform.rotation().Inverse() * (pc->cart->CartPos[1]->transform.position() - slot0);
+    EXPECT_NEAR(slot1.x, -2 * trayInFrame.x, 0.01f) << "the second item stands beside the first";
+    EXPECT_NEAR(slot1.y, 0, 0.01f);
+    Vec3 slot2 = frame->transform.rotation().Inverse() * (pc->cart->CartPos[2]->transform.position() - slot0);
+    EXPECT_NEAR(slot2.x, 0, 0.01f);
+    EXPECT_GT(slot2.y, 0.2f) << "the third starts the next layer";
   }
   hb::Input::Get().SetScriptedStick({0, 0}, false);
   engine->RunFor(1.0, 1.0 / 60);

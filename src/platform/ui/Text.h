@@ -49,6 +49,9 @@ class WorldText : public Component {
   float worldHeight = 0.5f;  // height of a line in world units
   Color color{1, 1, 1, 1};
   bool faceCamera = true;
+  // Drawn over the world, not hidden by what stands in front of it (a label
+  // the player reads while a carried stack passes before it).
+  bool drawOnTop = false;
 };
 
 }  // namespace hb

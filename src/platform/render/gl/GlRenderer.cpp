@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 
@@ -1032,8 +1033,21 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     quad(p, b->size, b->size, corners);
     PushSprite(s, reg.image.get(), corners, reg.uvMin, reg.uvMax, b->color);
   }
+  // Texts drawn on top come last, in batches of their own, with no depth test.
+  size_t onTopFirst = SIZE_MAX;
   if (images.text) {
-    for (WorldText* t : engine.FindAll<WorldText>()) {
+    std::vector<WorldText*> texts;
+    for (WorldText* t : engine.FindAll<WorldText>())
+      if (!t->drawOnTop) texts.push_back(t);
+    const size_t underneath = texts.size();
+    for (WorldText* t : engine.FindAll<WorldText>())
+      if (t->drawOnTop) texts.push_back(t);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      WorldText* t = texts[i];
+      if (i == underneath) {
+        onTopFirst = s.spriteVerts.size();
+        s.spriteBatches.push_back({nullptr, onTopFirst, 0});
+      }
       if (!t->enabled() || t->text.empty()) continue;
       Vec3 p = t->transform().position();
       if (!visible(p, t->worldHeight * 4)) continue;
@@ -1081,9 +1095,11 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
         if (k.get() == b.image) found = k;
       if (found) GetTexture(s, found);
       else if (b.image != s.disc.get() && b.image != s.softDisc.get()) continue;
+      if (b.first >= onTopFirst) gl::Disable(GL_DEPTH_TEST);
       gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
       stats.drawCalls++;
     }
+    gl::Enable(GL_DEPTH_TEST);
   }
   gl::DepthMask(GL_TRUE);
 
