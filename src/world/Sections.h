@@ -20,6 +20,8 @@ void BuildGoodsAndPlayer();
 void BuildShop();
 // The ad service with its house ads, and the offline notice.
 void BuildRewards();
+// The HUD, the pause panel, the reward flights and their effect templates.
+void BuildHud();
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);

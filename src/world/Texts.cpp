@@ -117,6 +117,7 @@ const Row kRows[] = {
     /* 94 */ {"HAYBROOK MARKET", "CHỢ HAYBROOK"},
     /* 95 */ {"Lv", "Cấp"},
     /* 96 */ {"English", "Tiếng Việt"},
+    /* 97 */ {"No internet connection", "Không có kết nối mạng"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

@@ -130,7 +130,9 @@ constexpr int32_t kShopSign = 94;
 constexpr int32_t kLevelShort = 95;  // in front of the level number, "Lv 3"
 // The language switch's label: the name of the language now in use.
 constexpr int32_t kLanguageName = 96;
-constexpr int32_t kCount = 97;
+// The offline notice of the reward flights.
+constexpr int32_t kNoInternet = 97;
+constexpr int32_t kCount = 98;
 }  // namespace TextId
 
 }  // namespace world

@@ -48,6 +48,7 @@ TEST(LevelUpRunTest, GainingExperienceLevelsUpSavesAndIsRestored) {
   std::filesystem::remove_all(dir);
   auto& store = hb::SettingsStore::Get();
   ASSERT_TRUE(store.Open(dir.string()));
+  float paid = 250, exp = 0;  // what the first run ends with
   {
     hb::Engine e;
     OpenHaybrook(e);
@@ -78,7 +79,7 @@ TEST(LevelUpRunTest, GainingExperienceLevelsUpSavesAndIsRestored) {
     EXPECT_EQ(gm.currentExp, gm.maxExp);
     gm.draggable = false;  // the popup is up: the announcement does not repeat
     mark = silent.played.size();
-    gm.currentExp = 3;     // whatever lands meanwhile, the bar stays full
+    gm.currentExp = 3;  // whatever lands meanwhile, the bar stays full
     e.RunFor(0.5, kStep);
     EXPECT_EQ(CountPlayed(silent, mark, fanfare), 0);
     EXPECT_EQ(gm.currentExp, 100.0f);
@@ -99,12 +100,17 @@ TEST(LevelUpRunTest, GainingExperienceLevelsUpSavesAndIsRestored) {
     EXPECT_FLOAT_EQ(gm.reward, 39);
     EXPECT_EQ(gm.maxCart, 11);
 
-    // No reward flights exist yet, so nothing is credited by them: the level
-    // is what the reward gives, money and experience stay as they are.
-    e.RunFor(1.0, kStep);
+    // The reward flies to the HUD: nothing is credited before the first icon
+    // lands (1 to 1.5 s after it started), then each icon brings a fifth.
+    e.RunFor(0.98, kStep);
     EXPECT_EQ(gm.level, 2);
     EXPECT_EQ(gm.money, 250);
     EXPECT_EQ(gm.currentExp, 0);
+    e.RunFor(1.2, kStep);  // the last icon has landed and its experience climbed
+    for (int i = 0; i < 5; ++i) paid += money / 5;
+    EXPECT_EQ(gm.money, paid);
+    EXPECT_NEAR(gm.currentExp, 13.0f, 1e-4f);
+    EXPECT_EQ(gm.level, 2);
     EXPECT_TRUE(gm.gainExp);
     EXPECT_EQ(CountPlayed(silent, mark, fanfare), 0);
     // The environment follows the new level once the rounds are done.
@@ -120,6 +126,7 @@ TEST(LevelUpRunTest, GainingExperienceLevelsUpSavesAndIsRestored) {
 
     // Experience from elsewhere (an opened pad) before quitting.
     gm.currentExp += 42.5f;
+    exp = gm.currentExp;
     e.RunFor(0.25, kStep);
     e.SendAppQuit();
   }
@@ -137,8 +144,8 @@ TEST(LevelUpRunTest, GainingExperienceLevelsUpSavesAndIsRestored) {
     ASSERT_TRUE(GameManager::instance);
     GameManager& gm = *GameManager::instance;
     EXPECT_EQ(gm.level, 2);
-    EXPECT_EQ(gm.money, 250);
-    EXPECT_EQ(gm.currentExp, 42.5f);
+    EXPECT_EQ(gm.money, paid);
+    EXPECT_EQ(gm.currentExp, exp);
     EXPECT_FLOAT_EQ(gm.maxExp, 130);
     EXPECT_EQ(gm.maxCart, 11);
     EXPECT_TRUE(gm.gainExp);

@@ -1,0 +1,105 @@
+#pragma once
+// The single controller of the gameplay screen's overlay.
+//
+// This file declares every field the overlay has; several are filled and used
+// by later features (the popups and tabs, the level-up popup, the wheels, the
+// boost buttons and ad breaks, the car offer, the slap and zombie buttons,
+// the theft banner). Until those exist their fields stay empty and nothing
+// reads them. The core (read-out, number formats, toggles, pause and reload,
+// the first-run step) lives in UIManager.cpp; a feature that adds methods here
+// puts their bodies in its own UIManager*.cpp beside it.
+#include <cstdint>
+#include <functional>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+class UIManager : public hb::Component {
+ public:
+  static inline hb::Ref<UIManager> instance;
+  bool sound = true;
+  bool music = true;
+  hb::Ref<hb::Text> moneyText;
+  hb::Ref<hb::Image> EXPBarImage;
+  hb::Ref<hb::Text> levelText;
+  hb::Ref<hb::Text> expText;
+  std::vector<hb::Ref<hb::SceneObject>> tabs;
+  std::vector<hb::Ref<hb::SceneObject>> tabBtnImages;
+  hb::Ref<hb::Text> oldCart;
+  hb::Ref<hb::Text> newCart;
+  hb::Ref<hb::Text> reward;
+  hb::Ref<hb::Text> expBonus;
+  // The music and sound buttons; child 1 of each is the overlay marking it off.
+  hb::Ref<hb::SceneObject> musicUI;
+  hb::Ref<hb::SceneObject> soundUI;
+  hb::Ref<hb::SceneObject> SpinNotice;
+  hb::Ref<hb::SceneObject> FirstSpinWheel;
+  hb::Ref<hb::SceneObject> unlockRewardUI;
+  hb::Ref<hb::Text> incomeRemain;
+  hb::Ref<hb::Text> speedRemain;
+  // Shown while the stored language is 0 (Vietnamese).
+  hb::Ref<hb::SceneObject> vnmeseImage;
+  hb::Ref<hb::SceneObject> BottomUI;
+  hb::Ref<hb::SceneObject> UILevelUp;
+  hb::Ref<hb::SceneObject> CarUI;
+  // The progress timer copied above farm plots.
+  hb::Template timerTemplate;
+  bool shouldShowUnlockReward = false;
+  float oldReward = 0;
+  hb::Ref<hb::Text> timerText;
+  int32_t countdownTime = 120;
+  hb::Ref<hb::SceneObject> adBreak;
+  hb::Ref<hb::SceneObject> ZombieButton;
+  hb::Ref<hb::SceneObject> SLAPButton;
+  hb::Ref<hb::SceneObject> cashierslap;
+  // The first-theft banner.
+  hb::Ref<hb::SceneObject> targetToEnable;
+
+  // Seconds before the first-run wheel shows on a new game.
+  static constexpr float kFirstWheelDelay = 1.5f;
+
+  // ---- number formats ------------------------------------------------------
+  // Money in the short form: "999", "1.5k", "1000k", "2.5b" (at most two
+  // decimals, trailing zeros dropped, the locale's decimal separator).
+  static std::string FormatNumber(float number);
+  // "mm:ss" with at least two digits each: 150 → "02:30", 6000 → "100:00".
+  static std::string FormatTime(float seconds);
+  // The locale whose decimal separator FormatNumber writes: the user's
+  // environment locale, read once (the C locale when it cannot be made).
+  static std::locale& numberLocale();
+
+  // Runs `action` after `time` seconds of scaled time.
+  void Delay(std::function<void()> action, float time);
+
+  // ---- buttons
+  // ---------------------------------------------------------------
+  void ButtonMusicClick(hb::Transform* button);
+  void ButtonSoundClick(hb::Transform* button);
+  void ChangeLanguage();
+  void PauseGame();
+  void ResumeGame();
+  void QuitGame();
+  void ReloadGame();
+  void pressedzombie();
+
+  // The zombie button's action; the zombie feature sets it
+  // (Slap.OnZombieButtonPressed).
+  static inline std::function<void()> onZombieButtonPressed;
+
+  void OnCreate() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  hb::Routine DelayRoutine(std::function<void()> action, float time);
+  void ShowFirstWheel();
+  // What the read-out shows now, so texts are only rewritten on a change.
+  float shownMoney_ = -1, shownExp_ = -1, shownMaxExp_ = -1;
+  int32_t shownLevel_ = -1;
+};
