@@ -20,12 +20,8 @@ void RegisterScenes(hb::Engine& engine) {
                            [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); },
                            [] {
                              BuildShop();
-<<<<<<< HEAD
-                             BuildMoneyReadout();
                              BuildRewards();
-=======
                              BuildHud();
->>>>>>> 98e967f (HUD overlay controller, reward flights to the HUD, tween effects, entrance; the HUD replaces the money read-out)
                            }}});
 }
 

@@ -1,5 +1,6 @@
 #include "game/ui/PopOut.h"
 
+#include "game/rewards/AdsManager.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/UiSystem.h"
 
@@ -24,7 +25,8 @@ void PopOut::OnDisable() {
 
 hb::Routine PopOut::Entrance() {
   co_await hb::Wait(delay);
-  if (checkForRewardedAd && !(isRewardedAdReady && isRewardedAdReady())) {
+  const AdsManager* ads = AdsManager::Instance.get();
+  if (checkForRewardedAd && !(ads && ads->IsRewardedAdReady())) {
     object()->SetActive(false);
     co_return;
   }

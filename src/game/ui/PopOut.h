@@ -3,8 +3,6 @@
 // grown in place with an overshoot, or slid up from below the screen past its
 // place and back. Replays every time it is enabled. With checkForRewardedAd
 // it shows only while a rewarded ad is ready, and hides itself otherwise.
-#include <functional>
-
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
 
@@ -16,10 +14,6 @@ class PopOut : public hb::Component {
   float threshold = 1.2f;
   bool checkForRewardedAd = false;
   hb::Vec2 oldPos;
-
-  // Whether a rewarded ad is ready now; the ad service sets it. Empty: there
-  // is no ad service, so no ad is ready.
-  static inline std::function<bool()> isRewardedAdReady;
 
   void OnEnable() override;
   // A panel switched off mid-entrance is put back at rest, so the next
