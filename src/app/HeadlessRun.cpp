@@ -1,5 +1,11 @@
 #include "app/HeadlessRun.h"
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "app/Autoplay.h"
 #include "app/DemoScene.h"
 #include "app/StateSummary.h"
@@ -12,12 +18,31 @@
 #include "world/Sections.h"
 
 bool SetUpServices(const Options& o) {
-  std::string dir = o.dataDir.empty() ? hb::DefaultDataDir() : o.dataDir;
-  if (!hb::SettingsStore::Get().Open(dir)) {
-    hb::Log::Error("cannot use the data folder " + dir);
-    return false;
+  namespace fs = std::filesystem;
+  std::string dir = o.dataDir;
+  std::string toolNote;
+  if (dir.empty() && o.toolRun()) {
+    std::string tmpl = (fs::temp_directory_path() / "haybrook-run-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) {
+      dir = tmpl;
+      toolNote = "Tool run: settings and log go to the temporary folder " + dir +
+                 " (give --data-dir to choose one); the player's save is not touched";
+    }
   }
-  hb::Log::OpenFile(hb::SettingsStore::Get().directory() + "/haybrook.log");
+  if (dir.empty()) dir = hb::DefaultDataDir();
+  // The log opens first, so whatever the store finds wrong reaches the file a
+  // player looking for lost progress would read.
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  hb::Log::OpenFile(dir + "/haybrook.log");
+  std::string options;
+  for (const std::string& a : o.args) options += (options.empty() ? "" : " ") + a;
+  hb::Log::Info(hb::Application::productName() + " " + hb::Application::version() + " starts; options: " +
+                (options.empty() ? "(none)" : options) + "; data folder: " + dir);
+  if (!toolNote.empty()) hb::Log::Info(toolNote);
+  // When the folder or file cannot be used the store keeps progress in memory
+  // (it has said why) and the game shows a notice; play goes on.
+  hb::SettingsStore::Get().Open(dir);
   hb::Application::SetOfflineOverride(o.offline ? 1 : -1);
   hb::ads::HouseAds::SetModeOverride(hb::ads::ParseHouseAdsMode(o.ads));
   return true;
@@ -42,7 +67,17 @@ int RunHeadless(const Options& o) {
   }
   if (o.autoplay && !demo) StartAutoplay(engine);
 
-  engine.RunFor(o.seconds - (demo ? 0 : o.frameTime), o.frameTime);
+  const double left = o.seconds - (demo ? 0 : o.frameTime);
+  if (o.realtime) {
+    // Frame by frame at wall-clock pace, for tests that stop a run from outside.
+    const auto start = std::chrono::steady_clock::now();
+    for (double ran = 0; ran + 1e-9 < left && !engine.quitRequested(); ran += o.frameTime) {
+      engine.Frame(o.frameTime);
+      std::this_thread::sleep_until(start + std::chrono::duration<double>(ran + o.frameTime));
+    }
+  } else {
+    engine.RunFor(left, o.frameTime);
+  }
   engine.SendAppQuit();
 
   int rc = 0;

@@ -27,8 +27,11 @@ std::string UsageText() {
   --seconds N           headless: game seconds to run (default 30); windowed: quit N s after
                         the first frame is presented
   --frame-time S        headless: fixed frame time in seconds (default 1/60)
+  --realtime            headless: keep wall-clock pace instead of running flat out
   --seed S              seed of the random source (default 1)
-  --data-dir DIR        where settings and saves live (default $XDG_DATA_HOME/haybrook)
+  --data-dir DIR        where settings and saves live (default $XDG_DATA_HOME/haybrook;
+                        headless, --autoplay and --screenshot runs use a fresh
+                        temporary folder unless this is given)
   --state-out FILE      write a JSON summary of the game state at the end
   --autoplay            let the game play itself through the joystick
   --input FILE          replay scripted input events (see README)
@@ -49,6 +52,7 @@ std::string UsageText() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  o.args = args;
   bool secondsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -67,6 +71,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--realtime") o.realtime = true;
     else if (a == "--seconds" || a == "--frame-time") {
       if (!value(v)) return std::nullopt;
       double d;

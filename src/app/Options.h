@@ -24,6 +24,12 @@ struct Options {
   double frameTime = 1.0 / 60.0;  // headless fixed frame time
   std::string scene;           // start scene: "splash" (window default), "Haybrook" (headless default), "demo"
   bool quiet = false;          // headless: keep information lines off standard error
+  bool realtime = false;       // headless: keep wall-clock pace (frame by frame)
+  std::vector<std::string> args;  // as given, for the log's header line
+
+  // Runs for tools (headless, bot, screenshots) get a fresh data folder unless
+  // one is given, so they never touch the player's save.
+  bool toolRun() const { return headless || autoplay || !screenshot.empty(); }
 };
 
 // Parses argv. On a bad option fills `error` and returns nullopt.

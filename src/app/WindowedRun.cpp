@@ -45,6 +45,13 @@ int RunWindowed(const Options&) {
 
 int RunWindowed(const Options& o) {
   const bool screenshotRun = !o.screenshot.empty();
+  if (!hb::SdlWindow::DisplayAvailable()) {
+    // Before anything else is logged, so this is the one line the player reads.
+    std::fprintf(stderr,
+                 "haybrook: no display to open a window on; run with --headless, or from a desktop session "
+                 "(DISPLAY or WAYLAND_DISPLAY)\n");
+    return 1;
+  }
   hb::Log::SetEchoInfo(!o.quiet);
   if (!SetUpServices(o)) return 1;
   hb::Engine engine;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <variant>
 
 #include "game/core/GameManager.h"
 #include "platform/store/SettingsStore.h"
@@ -9,26 +11,56 @@
 void DataManager::OnCreate() {
   instance = this;
   savingBlocked = false;
+  autoSaveTimer = 0;
   // Loaded here rather than before the first frame so that every start-up
   // check that reads the record (the HUD's first-run check) already sees it.
   gameData = LoadGameData();
+  // A new game is saved soon after it starts, so a kill in its first
+  // interval does not lose it.
+  if (!gameData) autoSaveTimer = autoSaveInterval - kFirstSaveDelay;
 }
 
 void DataManager::OnDestroy() {
   if (instance.get() == this) instance = nullptr;
 }
 
+namespace {
+// The stored value as text: a record is a text, but whatever else sits under
+// the key is kept as its JSON form rather than as nothing.
+std::string StoredText(const hb::SettingsStore::Value& v) {
+  if (auto* t = std::get_if<std::string>(&v)) return *t;
+  if (auto* i = std::get_if<int>(&v)) return nlohmann::json(*i).dump();
+  return nlohmann::json(std::get<float>(v)).dump();
+}
+}  // namespace
+
 std::optional<GameData> DataManager::LoadGameData() {
   hb::SettingsStore& store = hb::SettingsStore::Get();
-  if (!store.HasKey(kKey)) return std::nullopt;
-  const std::string text = store.GetString(kKey);
-  std::optional<GameData> r = GameData::FromJson(text);
+  originalKept_ = false;
+  auto found = store.values().find(kKey);
+  if (found == store.values().end()) return std::nullopt;
+  originalText_ = StoredText(found->second);
+  if (!std::holds_alternative<std::string>(found->second))
+    hb::Log::Warning(std::string("The save record \"") + kKey + "\" is stored as a number, not a text");
+  bool adjusted = false;
+  std::optional<GameData> r = GameData::FromJson(originalText_, &adjusted);
   if (!r) {
     hb::Log::Error(std::string("The save record \"") + kKey + "\" is unreadable; it is kept under \"" +
                    kDamagedKey + "\" and a new game starts");
-    KeepDamaged(text);
+    KeepDamaged(originalText_);
+    originalKept_ = true;
+  } else if (adjusted) {
+    KeepOriginalRecord("some of its values were rejected or clamped");
   }
   return r;
+}
+
+void DataManager::KeepOriginalRecord(const std::string& why) {
+  if (originalKept_ || originalText_.empty()) return;
+  originalKept_ = true;
+  hb::Log::Warning(std::string("The save record \"") + kKey + "\" was changed on loading (" + why +
+                   "); the original is kept under \"" + kDamagedKey + "\"");
+  KeepDamaged(originalText_);
 }
 
 void DataManager::KeepDamaged(const std::string& text) {
@@ -36,19 +68,22 @@ void DataManager::KeepDamaged(const std::string& text) {
   store.SetString(kDamagedKey, text);
   store.Save();
   const std::string& dir = store.directory();
-  if (dir.empty()) return;  // an in-memory store has no folder
+  if (dir.empty() || store.inMemory()) return;  // no folder to keep a file in
   const std::string stamp = GameData::FormatTimeQuit(GameData::Now());
   std::string name = "GameData.damaged-" + stamp + ".txt";
   for (char& ch : name)
     if (ch == ':') ch = '-';  // keep the name valid on every file system
-  const std::filesystem::path path = std::filesystem::path(dir) / name;
+  std::filesystem::path path = std::filesystem::path(dir) / name;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(path, ec); ++n)
+    path = std::filesystem::path(dir) / (name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".txt");
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   out.close();
   if (out)
-    hb::Log::Info("Damaged save record written to " + path.string());
+    hb::Log::Info("Original save record written to " + path.string());
   else
-    hb::Log::Error("Could not write the damaged save record to " + path.string());
+    hb::Log::Error("Could not write the original save record to " + path.string());
 }
 
 GameData DataManager::Snapshot() const {

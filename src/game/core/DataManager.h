@@ -1,7 +1,8 @@
 #pragma once
 // Loads the save record once at start and writes a fresh snapshot of the live
-// state: when the app is paused or loses focus, when it quits, every 60 s of
-// play, and whenever another part asks (SaveNow: a pad opened, a level-up
+// state: when the app is paused or loses focus, when it quits, every 10 s of
+// play (a kill loses at most that; the record is half a kilobyte), a second
+// after a new game starts, and whenever another part asks (SaveNow: a pad opened, a level-up
 // reward taken, an upgrade bought, before the game reloads its boot scene).
 #include <functional>
 #include <optional>
@@ -19,8 +20,10 @@ class DataManager : public hb::Component {
   std::optional<GameData> gameData;
 
   // Seconds of play between two automatic saves.
-  float autoSaveInterval = 60;
+  float autoSaveInterval = 10;
   float autoSaveTimer = 0;
+  // Seconds of a new game before its first save.
+  static constexpr float kFirstSaveDelay = 1;
 
   // ---- sources of the per-object lists ---------------------------------
   // The parts that keep per-object state fill these when they are built;
@@ -56,6 +59,12 @@ class DataManager : public hb::Component {
   static constexpr const char* kKey = "GameData";
   static constexpr const char* kDamagedKey = "GameData.damaged";
 
+  // A part that restores per-object state clamped a value of the record: the
+  // original record is kept (once per run), because the next save overwrites it.
+  void KeepOriginalRecord(const std::string& why);
+
  private:
   void KeepDamaged(const std::string& text);
+  std::string originalText_;
+  bool originalKept_ = false;
 };

@@ -42,25 +42,51 @@ std::optional<int64_t> AsInteger(const nlohmann::json& v) {
   return std::nullopt;
 }
 
+// Whether the record was changed on reading (a member rejected or clamped):
+// then the original is worth keeping, because the next save overwrites it.
+thread_local bool gAdjusted = false;
+
+void Missing(const char* key, const std::string& kept) {
+  hb::Log::Warning(std::string("Save record: \"") + key + "\" is missing; using " + kept);
+}
+
 void ReadFloat(const nlohmann::json& o, const char* key, float& out) {
   auto it = o.find(key);
-  if (it == o.end()) return;
+  if (it == o.end()) {
+    Missing(key, std::to_string(out));
+    return;
+  }
   // A number beyond the float range would come back as infinity (and be
   // written as 0 by the next save): keep the default instead.
   if (it->is_number() && std::fabs(it->get<double>()) <= double(std::numeric_limits<float>::max())) {
     out = it->get<float>();
   } else {
+    gAdjusted = true;
     hb::Log::Warning(std::string("Save record: \"") + key + "\" is not a number in range; using " + std::to_string(out));
   }
 }
 
+// Keeps a value read from the record within what play can produce.
+void ClampFloat(const char* key, float& v, float lo, float hi) {
+  const float c = std::clamp(v, lo, hi);
+  if (c == v) return;
+  gAdjusted = true;
+  hb::Log::Warning(std::string("Save record: \"") + key + "\" " + std::to_string(v) + " is out of range; using " +
+                   std::to_string(c));
+  v = c;
+}
+
 void ReadInt(const nlohmann::json& o, const char* key, int32_t& out) {
   auto it = o.find(key);
-  if (it == o.end()) return;
+  if (it == o.end()) {
+    Missing(key, std::to_string(out));
+    return;
+  }
   auto v = AsInteger(*it);
   if (v && *v >= std::numeric_limits<int32_t>::min() && *v <= std::numeric_limits<int32_t>::max()) {
     out = int32_t(*v);
   } else {
+    gAdjusted = true;
     hb::Log::Warning(std::string("Save record: \"") + key + "\" is not an integer; using " + std::to_string(out));
   }
 }
@@ -73,8 +99,12 @@ enum class BadEntry { Drop, Zero };
 void ReadList(const nlohmann::json& o, const char* key, std::vector<int32_t>& out, BadEntry bad,
               bool rejectNegative) {
   auto it = o.find(key);
-  if (it == o.end()) return;
+  if (it == o.end()) {
+    Missing(key, "an empty list");
+    return;
+  }
   if (!it->is_array()) {
+    gAdjusted = true;
     hb::Log::Warning(std::string("Save record: \"") + key + "\" is not a list; read as empty");
     out.clear();
     return;
@@ -92,6 +122,7 @@ void ReadList(const nlohmann::json& o, const char* key, std::vector<int32_t>& ou
       if (bad == BadEntry::Zero) out.push_back(0);
     }
   }
+  if (ignored > 0) gAdjusted = true;
   if (ignored > 0)
     hb::Log::Warning(std::string("Save record: ignored ") + std::to_string(ignored) + " bad entr" +
                      (ignored == 1 ? "y" : "ies") + " in \"" + key + "\"");
@@ -247,17 +278,21 @@ std::string GameData::ToJson() const {
   return j.dump();
 }
 
-std::optional<GameData> GameData::FromJson(const std::string& text) {
+std::optional<GameData> GameData::FromJson(const std::string& text, bool* adjusted) {
+  if (adjusted) *adjusted = false;
   nlohmann::json o = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (o.is_discarded() || !o.is_object()) return std::nullopt;
+  gAdjusted = false;
   GameData r;
   ReadFloat(o, "money", r.money);
   ReadFloat(o, "unlockMoney", r.unlockMoney);
-  if (auto it = o.find("timeQuit"); it != o.end()) {
-    if (it->is_string())
-      r.timeQuit = it->get<std::string>();
-    else
-      hb::Log::Warning("Save record: \"timeQuit\" is not a text");
+  if (auto it = o.find("timeQuit"); it == o.end()) {
+    Missing("timeQuit", "no time");
+  } else if (it->is_string()) {
+    r.timeQuit = it->get<std::string>();
+  } else {
+    gAdjusted = true;
+    hb::Log::Warning("Save record: \"timeQuit\" is not a text");
   }
   ReadList(o, "shopUnlocked", r.shopUnlocked, BadEntry::Drop, true);
   ReadList(o, "videoAdShopUnlocked", r.videoAdShopUnlocked, BadEntry::Drop, true);
@@ -267,11 +302,13 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
   ReadFloat(o, "freeSpinTime", r.freeSpinTime);
   ReadFloat(o, "speedTime", r.speedTime);
   ReadFloat(o, "incomeTime", r.incomeTime);
-  if (auto it = o.find("firstRolled"); it != o.end()) {
-    if (it->is_boolean())
-      r.firstRolled = it->get<bool>();
-    else
-      hb::Log::Warning("Save record: \"firstRolled\" is not a flag");
+  if (auto it = o.find("firstRolled"); it == o.end()) {
+    Missing("firstRolled", "false");
+  } else if (it->is_boolean()) {
+    r.firstRolled = it->get<bool>();
+  } else {
+    gAdjusted = true;
+    hb::Log::Warning("Save record: \"firstRolled\" is not a flag");
   }
   ReadFloat(o, "totalPlayTime", r.totalPlayTime);
   ReadList(o, "productNumbers", r.productNumbers, BadEntry::Zero, true);
@@ -279,6 +316,27 @@ std::optional<GameData> GameData::FromJson(const std::string& text) {
   ReadList(o, "levels", r.levels, BadEntry::Zero, true);
   // Readers only ask whether their product id occurs; the leading −1 is part of the form.
   ReadList(o, "status", r.status, BadEntry::Drop, false);
+
+  // Within what play can produce: spending stops at the price, so money and
+  // experience sit at 0 or a rounding step below; clocks only count down to
+  // a frame below 0. The level is bounded where every progression formula
+  // stays finite.
+  constexpr float kMax = std::numeric_limits<float>::max();
+  ClampFloat("money", r.money, -1, kMax);
+  ClampFloat("exp", r.exp, -1, kMax);
+  for (auto [key, v] : {std::pair<const char*, float*>{"freeSpinTime", &r.freeSpinTime},
+                        {"speedTime", &r.speedTime},
+                        {"incomeTime", &r.incomeTime},
+                        {"totalPlayTime", &r.totalPlayTime}})
+    ClampFloat(key, *v, 0, kMax);
+  if (r.level < 1 || r.level > kMaxLevel) {
+    const int32_t c = std::clamp(r.level, 1, kMaxLevel);
+    hb::Log::Warning("Save record: level " + std::to_string(r.level) + " is out of range; using " +
+                     std::to_string(c));
+    r.level = c;
+    gAdjusted = true;
+  }
+  if (adjusted) *adjusted = gAdjusted;
   return r;
 }
 

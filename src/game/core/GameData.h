@@ -37,8 +37,13 @@ struct GameData {
   std::string ToJson() const;
   // None when the text is not a JSON object. Bad list entries are dropped
   // (index lists) or read as 0 (per-product tables) with a warning, so no
-  // number from a record is ever used as an index unchecked.
-  static std::optional<GameData> FromJson(const std::string& text);
+  // number from a record is ever used as an index unchecked. Values outside
+  // what play produces are clamped with a warning (money and experience at
+  // −1, clocks at 0, the level to 1 … kMaxLevel); `adjusted` tells whether
+  // anything was rejected or clamped. Each missing member is logged.
+  static std::optional<GameData> FromJson(const std::string& text, bool* adjusted = nullptr);
+  // The progression formulas stay finite up to here (100 × 1.3^299 fits a float).
+  static constexpr int32_t kMaxLevel = 300;
 
   // The entry of productNumbers, stackNumbers or levels for product id `id`:
   // position id − 1, or 0 when the list is shorter (or the id is not positive).

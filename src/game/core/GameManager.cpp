@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "game/core/DataManager.h"
 #include "game/shell/SoundManager.h"
@@ -25,6 +26,14 @@ hb::SceneObject* Child(hb::SceneObject* o, int i) { return o ? o->child(i) : nul
 bool Contains(const std::vector<int32_t>& v, int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 }  // namespace
+
+float GameManager::Clock::Add(float field, float dt) {
+  // Another part may have set the field (a reset, the record): start from it.
+  if (field != shown) sum = field;
+  sum += dt;
+  shown = float(sum);
+  return shown;
+}
 
 void GameManager::OnCreate() {
   freeSpinTimer = 0;
@@ -66,12 +75,12 @@ void GameManager::OnAppQuit() { StopAllRoutines(); }
 
 void GameManager::TimerManage() {
   const float dt = hb::Time::deltaTime();
-  playTime += dt;
-  totalPlayTime += dt;
-  interTimer += dt;
+  playTime = playClock_.Add(playTime, dt);
+  totalPlayTime = totalPlayClock_.Add(totalPlayTime, dt);
+  interTimer = interClock_.Add(interTimer, dt);
   if (draggable && interTimer > 15 && totalPlayTime > 60) {
     inactiveTimer += dt;
-    playTimer += dt;
+    playTimer = playTimerClock_.Add(playTimer, dt);
   }
   if (inactiveTimer > 30) inactiveTimer = 30;
   if (hb::Input::Get().primaryPointerHeld()) inactiveTimer = 0;
@@ -135,6 +144,9 @@ hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) 
     }
   }
   self->Env_Managment();
+  // Saved again now the reward has been handed out, so quitting after this
+  // keeps it as well as the level.
+  DataManager::SaveNow();
 }
 
 void GameManager::Env_Managment() {
@@ -237,7 +249,11 @@ void GameManager::LoadGame() {
       level = 1;
     }
     currentExp = R->exp;
-    const double then = GameData::ParseTimeQuit(R->timeQuit).value_or(GameData::kEarliestTime);
+    std::optional<double> quit = GameData::ParseTimeQuit(R->timeQuit);
+    if (!quit)
+      hb::Log::Warning("Save record: \"timeQuit\" \"" + R->timeQuit +
+                       "\" cannot be read; counting all time since year 1 as away");
+    const double then = quit.value_or(GameData::kEarliestTime);
     const double away = GameData::Now() - then;
     freeSpinTimer = float(double(R->freeSpinTime) - away);
     incomeBoostTime = R->incomeTime;
@@ -248,6 +264,15 @@ void GameManager::LoadGame() {
     videoAdShopUnlocked = R->videoAdShopUnlocked;
     UpdateStats();
 
+    // An entry the record lists as opened is open. Only the last one stays at
+    // its index once opened; an earlier one means the save was taken before
+    // currentUnlocked moved on (or the order has grown since), so the next
+    // entry is the one on offer.
+    while (currentUnlocked < nU - 1 && Contains(R->shopUnlocked, currentUnlocked)) {
+      hb::Log::Warning("Save record: entry " + std::to_string(currentUnlocked) +
+                       " is opened but still current; offering entry " + std::to_string(currentUnlocked + 1));
+      ++currentUnlocked;
+    }
     const int32_t c = currentUnlocked;
     for (int32_t i = nU - 1; i >= c + 1; --i) {
       SetActive(U(i), false);
@@ -261,7 +286,7 @@ void GameManager::LoadGame() {
     // it was, so it is not offered (and paid for) again on every restart.
     bool lastOpen = false;
     if (c >= 0 && c < nU) {
-      if (Contains(R->shopUnlocked, c)) {
+      if (c == nU - 1 && Contains(R->shopUnlocked, c)) {
         lastOpen = true;
         SetActive(U(c), true);
         SetActive(Child(U(c), 0), true);

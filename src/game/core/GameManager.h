@@ -95,4 +95,13 @@ class GameManager : public hb::Component {
 
  private:
   hb::Routine Delay();
+
+  // Play clocks add up in double behind their float fields: a float sum of
+  // frame steps reads 1.5 % high after ten hours and stops at 2^19 s.
+  struct Clock {
+    double sum = 0;
+    float shown = 0;
+    float Add(float field, float dt);
+  };
+  Clock playClock_, totalPlayClock_, interClock_, playTimerClock_;
 };

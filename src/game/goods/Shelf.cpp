@@ -56,7 +56,8 @@ void Shelf::Update() {
     load = true;
     GameManager* gm = GameManager::instance.get();
     if (gm && gm->playTime < kRestoreWindow && productToShow)
-      currentQuantity = GameData::ValueFor(dm->gameData->productNumbers, productToShow->id);
+      currentQuantity =
+          RestoredStock(dm->gameData->productNumbers, productToShow->id, kMaxRestoredStock, "shelf " + object()->name);
   }
   if (!hasRecord) load = true;  // keeps the scene count for good
   if (load) UpdateStockLooks();

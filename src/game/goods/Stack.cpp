@@ -48,7 +48,8 @@ void Stack::LoadData() {
   DataManager* dm = DataManager::instance.get();
   if (!gm || !dm || !dm->gameData || !productToShow) return;
   if (gm->playTime < kRestoreWindow)
-    currentQuantity = GameData::ValueFor(dm->gameData->stackNumbers, productToShow->id);
+    currentQuantity =
+        RestoredStock(dm->gameData->stackNumbers, productToShow->id, kMaxRestoredStock, "pile " + object()->name);
 }
 
 void Stack::UpdateStockLooks() {

@@ -1,8 +1,11 @@
 #include "platform/core/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
+#include <string>
 
 namespace hb {
 
@@ -29,6 +32,23 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
+namespace {
+// Local wall-clock time to the millisecond, so lines from different runs in
+// one log file can be told apart and put beside what the player remembers.
+std::string Stamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  const int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[40];
+  const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  std::snprintf(buf + n, sizeof buf - n, ".%03d", ms);
+  return buf;
+}
+}  // namespace
+
 namespace Log {
 
 void Write(LogLevel level, std::string_view text) {
@@ -36,10 +56,11 @@ void Write(LogLevel level, std::string_view text) {
   std::map<int, Hook> hooks;
   {
     std::lock_guard lock(s.mutex);
+    const std::string stamp = Stamp();
     if (level != LogLevel::Info || s.echoInfo)
-      std::fprintf(stderr, "[%s] %.*s\n", ToString(level), (int)text.size(), text.data());
+      std::fprintf(stderr, "%s [%s] %.*s\n", stamp.c_str(), ToString(level), (int)text.size(), text.data());
     if (s.file) {
-      std::fprintf(s.file, "[%s] %.*s\n", ToString(level), (int)text.size(), text.data());
+      std::fprintf(s.file, "%s [%s] %.*s\n", stamp.c_str(), ToString(level), (int)text.size(), text.data());
       std::fflush(s.file);
     }
     hooks = s.hooks;

@@ -186,6 +186,37 @@ TEST_F(GameManagerTest, TheNewLevelIsSavedEvenWhenThePopupClosesAtOnce) {
   EXPECT_EQ(saved->money, 77);
 }
 
+// The level is saved when the reward is chosen; what the reward pays must be
+// saved too once it is paid, or quitting after the flights loses it for good.
+TEST_F(GameManagerTest, TheRewardIsSavedOnceItHasBeenPaidOut) {
+  GameManager::moneyEffect = [this](float a, hb::Transform*) { gm->money += a; };  // icons land at once
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
+  gm->money = 10;
+  popup->StartRoutine(gm->GiveLevelUpReward(30, 13.0f, true));
+  Frames(20);
+  EXPECT_NEAR(gm->money, 100, 1e-3);
+  auto saved = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->level, 2);
+  EXPECT_NEAR(saved->money, 100, 1e-3);
+}
+
+// Float sums of frame steps drift after hours and stop at 2^19 s; the clocks
+// must keep counting at the frame rate wherever they stand.
+TEST_F(GameManagerTest, PlayClocksKeepCountingAfterManyHours) {
+  gm->totalPlayTime = 524288;  // 145 hours
+  gm->playTime = 36000;        // ten hours in one run
+  gm->interTimer = 36000;
+  Frames(600);  // ten seconds
+  EXPECT_NEAR(gm->totalPlayTime, 524298, 0.07);
+  EXPECT_NEAR(gm->playTime, 36010, 0.005);
+  EXPECT_NEAR(gm->interTimer, 36010, 0.005);
+  // A part that sets a clock is followed from there.
+  gm->interTimer = 0;
+  Frames(60);
+  EXPECT_NEAR(gm->interTimer, 1, 1e-4);
+}
+
 TEST_F(GameManagerTest, HeldPointerKeepsTheIdleTimerAtZeroAndItCapsAt30) {
   gm->totalPlayTime = 61;
   gm->interTimer = 16;

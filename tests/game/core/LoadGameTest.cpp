@@ -1,5 +1,7 @@
 // Applying the save record on the first frame: scalars, time away, which
 // areas are open, and the guards against records from other builds.
+#include <cmath>
+
 #include "CoreFixture.h"
 
 using namespace core_test;
@@ -164,6 +166,74 @@ TEST_F(LoadGameTest, AnOpenedLastEntryIsNotOfferedAgain) {
   }
   local.Frame(1.0 / 60);
   EXPECT_EQ(State(gm2->unlockOrder[2]), "101");  // still on offer
+}
+
+// Only the last entry stays at its index once opened. An earlier entry the
+// record lists as opened (a save taken between the pad's opening and the move
+// to the next, or a record from a build with a shorter order) is open, and the
+// next entry is offered; otherwise no pad would be offered anywhere, for good.
+TEST_F(LoadGameTest, AnOpenedEntryThatIsNotTheLastOffersTheNext) {
+  struct Case {
+    const char* name;
+    int32_t current;
+    std::vector<int32_t> opened;
+    int entries;
+    int32_t offered;
+  };
+  const Case cases[] = {
+      {"saved before the move on", 2, {0, 1, 2}, 5, 3},
+      {"a record of a shorter order", 2, {0, 1, 2}, 3 + 2, 3},
+      {"two steps behind", 1, {0, 1, 2}, 5, 3},
+      {"the first entry", 0, {0}, 2, 1},
+      {"not opened", 2, {0, 1}, 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hb::Engine local;
+    hb::SettingsStore::Get().OpenInMemory();
+    GameData r;
+    r.currentUnlocked = c.current;
+    r.shopUnlocked = c.opened;
+    StoreRecord(r);
+    local.CreateObject("dm")->AddComponent<DataManager>();
+    auto* gm = local.CreateObject("gm")->AddComponent<GameManager>();
+    for (int i = 0; i < c.entries; ++i) {
+      hb::SceneObject* entry = local.CreateObject("U" + std::to_string(i));
+      local.CreateObject("content", entry)->SetTag("Area");
+      hb::SceneObject* pad = local.CreateObject("pad", entry);
+      pad->SetTag("Unlock");
+      pad->transform.localPosition = {float(i + 1), 0, 0};
+      gm->unlockOrder.emplace_back(entry);
+    }
+    local.Frame(1.0 / 60);
+    EXPECT_EQ(gm->currentUnlocked, c.offered);
+    for (int i = 0; i < c.entries; ++i) {
+      const char* expected = i < c.offered ? "110" : i == c.offered ? "101" : "001";
+      EXPECT_EQ(State(gm->unlockOrder[size_t(i)]), expected) << "entry " << i;
+    }
+    EXPECT_EQ(gm->focusPosition, Pad(gm->unlockOrder[size_t(c.offered)])->transform.position());
+  }
+}
+
+// A level no play reaches must not overflow the progression formulas.
+TEST_F(LoadGameTest, AHugeLevelKeepsEveryFormulaFinite) {
+  for (int32_t level : {2147483647, 1000000000, GameData::kMaxLevel}) {
+    SCOPED_TRACE(level);
+    hb::Engine local;
+    hb::SettingsStore::Get().OpenInMemory();
+    GameData r;
+    r.level = level;
+    StoreRecord(r);
+    local.CreateObject("dm")->AddComponent<DataManager>();
+    auto* gm = local.CreateObject("gm")->AddComponent<GameManager>();
+    gm->unlockOrder.emplace_back(local.CreateObject("U"));
+    local.Frame(1.0 / 60);
+    EXPECT_EQ(gm->level, GameData::kMaxLevel);
+    EXPECT_TRUE(std::isfinite(gm->maxExp));
+    EXPECT_TRUE(std::isfinite(gm->reward));
+    EXPECT_TRUE(std::isfinite(gm->maxExp * 1.3f / 10.0f));
+    EXPECT_GT(gm->maxCart, 0);
+  }
 }
 
 TEST_F(LoadGameTest, IndicesFromTheRecordAreClamped) {

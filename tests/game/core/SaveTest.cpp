@@ -2,6 +2,7 @@
 // written, damaged records, and the progress reset.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -67,6 +68,41 @@ TEST(GameDataTest, BadEntriesAreIgnoredWithoutShiftingProducts) {
   EXPECT_TRUE(r->levels.empty());
   EXPECT_EQ(r->status, (std::vector<int32_t>{-1, 4}));
   for (const char* bad : {"", "{", "[1,2]", "42", "\"GameData\"", "null"}) EXPECT_FALSE(GameData::FromJson(bad)) << bad;
+}
+
+// Values a record can hold but play cannot produce are brought back into range,
+// and the reader says the record was changed.
+TEST(GameDataTest, ValuesOutsidePlayAreClamped) {
+  struct Case {
+    const char* json;
+    std::function<float(const GameData&)> field;
+    float expected;
+    bool adjusted;
+  };
+  const Case cases[] = {
+      {R"({"level":2147483647})", [](const GameData& r) { return float(r.level); }, float(GameData::kMaxLevel), true},
+      {R"({"level":1000000000})", [](const GameData& r) { return float(r.level); }, float(GameData::kMaxLevel), true},
+      {R"({"level":-5})", [](const GameData& r) { return float(r.level); }, 1, true},
+      {R"({"level":300})", [](const GameData& r) { return float(r.level); }, 300, false},
+      {R"({"money":-1e30})", [](const GameData& r) { return r.money; }, -1, true},
+      {R"({"money":-0.5})", [](const GameData& r) { return r.money; }, -0.5f, false},
+      {R"({"exp":-2147483648})", [](const GameData& r) { return r.exp; }, -1, true},
+      {R"({"freeSpinTime":-3})", [](const GameData& r) { return r.freeSpinTime; }, 0, true},
+      {R"({"speedTime":-1e30})", [](const GameData& r) { return r.speedTime; }, 0, true},
+      {R"({"incomeTime":-0.01})", [](const GameData& r) { return r.incomeTime; }, 0, true},
+      {R"({"totalPlayTime":-2147483648})", [](const GameData& r) { return r.totalPlayTime; }, 0, true},
+      {R"({"totalPlayTime":3600})", [](const GameData& r) { return r.totalPlayTime; }, 3600, false},
+      {R"({"money":"243"})", [](const GameData& r) { return r.money; }, 0, true},
+      {R"({"shopUnlocked":[0,"x"]})", [](const GameData& r) { return float(r.shopUnlocked.size()); }, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    bool adjusted = !c.adjusted;
+    auto r = GameData::FromJson(c.json, &adjusted);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(c.field(*r), c.expected);
+    EXPECT_EQ(adjusted, c.adjusted);
+  }
 }
 
 TEST(GameDataTest, IdTablesKeepEveryProductAtItsPosition) {
@@ -191,10 +227,12 @@ TEST_F(SaveTest, RoundTripThroughTheStoreRestoresTheGame) {
   EXPECT_TRUE(gm2->unlockOrder[2]->child(1)->activeSelf());
 }
 
-TEST_F(SaveTest, SavedOnPauseQuitEveryMinuteAndOnRequest) {
+TEST_F(SaveTest, SavedOnPauseQuitEveryTenSecondsAndOnRequest) {
+  StoreRecord(GameData{});  // not a new game: no early first save
   Start();
   auto saves = [&] { return Stored() ? Stored()->money : -1.0f; };
   gm->money = 1;
+  Store().DeleteKey("GameData");
   e.SendAppPause(false);  // resuming saves nothing
   EXPECT_EQ(saves(), -1);
   e.SendAppPause(true);  // also what the window sends on focus loss
@@ -206,10 +244,81 @@ TEST_F(SaveTest, SavedOnPauseQuitEveryMinuteAndOnRequest) {
   EXPECT_TRUE(DataManager::SaveNow());
   EXPECT_EQ(saves(), 3);
   gm->money = 4;
-  e.RunFor(59, 0.1);
+  e.RunFor(9.5, 0.1);
   EXPECT_EQ(saves(), 3);
-  e.RunFor(1.5, 0.1);
+  e.RunFor(1, 0.1);
   EXPECT_EQ(saves(), 4);
+  gm->money = 5;
+  e.RunFor(10, 0.1);
+  EXPECT_EQ(saves(), 5);
+}
+
+// A kill in the first interval of a new game must not lose the game.
+TEST_F(SaveTest, ANewGameIsSavedASecondAfterItStarts) {
+  Start();
+  EXPECT_FALSE(Store().HasKey("GameData"));
+  gm->money = 6;
+  e.RunFor(DataManager::kFirstSaveDelay + 0.1, 0.1);
+  ASSERT_TRUE(Stored());
+  EXPECT_EQ(Stored()->money, 6);
+}
+
+// Whenever loading changes the record, the next save overwrites it: the
+// original is kept beside, in the store and as a file.
+TEST_F(SaveTest, ARecordChangedOnLoadingIsKeptBeside) {
+  struct Case {
+    const char* name;
+    std::function<void()> store;
+    std::string kept;  // empty: nothing is changed, nothing kept
+  };
+  const std::string clean = GameData{}.ToJson();
+  const Case cases[] = {
+      {"money written as text", [] { Store().SetString("GameData", R"({"money":"243","level":3})"); },
+       R"({"money":"243","level":3})"},
+      {"negative money", [] { Store().SetString("GameData", R"({"money":-1e30,"level":3})"); },
+       R"({"money":-1e30,"level":3})"},
+      {"a record stored as a number", [] { Store().SetInt("GameData", 5); }, "5"},
+      {"a clean record", [&] { Store().SetString("GameData", clean); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hb::Engine local;
+    const auto dir = std::filesystem::temp_directory_path() / ("hb-kept-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(Store().Open(dir.string()));
+    c.store();
+    local.CreateObject("dm")->AddComponent<DataManager>();
+    local.CreateObject("gm")->AddComponent<GameManager>()->unlockOrder.emplace_back(local.CreateObject("U"));
+    local.Frame(1.0 / 60);
+    EXPECT_EQ(Store().GetString("GameData.damaged"), c.kept);
+    std::vector<std::string> files;
+    for (auto& f : std::filesystem::directory_iterator(dir)) {
+      if (f.path().filename().string().rfind("GameData.damaged-", 0) != 0) continue;
+      std::ifstream in(f.path());
+      files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(files, c.kept.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.kept});
+    local.SendAppQuit();  // the save that overwrites the record
+    EXPECT_EQ(Store().GetString("GameData.damaged"), c.kept);
+    Store().OpenInMemory();
+    std::filesystem::remove_all(dir);
+  }
+}
+
+// Every member a record lacks is named in the log, so a short record is not
+// taken silently.
+TEST_F(SaveTest, MissingMembersAreLogged) {
+  Store().SetString("GameData", R"({"money":12,"level":2})");
+  Start();
+  EXPECT_EQ(gm->money, 12);
+  for (const char* key : {"exp", "timeQuit", "shopUnlocked", "currentUnlocked", "totalPlayTime", "status"}) {
+    bool logged = false;
+    for (auto& l : logLines) logged |= l.find(std::string("\"") + key + "\" is missing") != std::string::npos;
+    EXPECT_TRUE(logged) << key;
+  }
+  bool timeLogged = false;
+  for (auto& l : logLines) timeLogged |= l.find("\"timeQuit\" \"\" cannot be read") != std::string::npos;
+  EXPECT_TRUE(timeLogged);
 }
 
 TEST_F(SaveTest, NothingIsSavedBeforeTheRecordIsApplied) {

@@ -1,5 +1,7 @@
 #include "GoodsFixture.h"
+#include "game/goods/SaveLists.h"
 #include "game/goods/shelfNumbers.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 
 namespace goods_test {
@@ -128,6 +130,24 @@ TEST_F(RestoreTest, ShelvesAndPilesTakeTheirEntryByProductId) {
   EXPECT_EQ(corn->currentQuantity, 7);
   EXPECT_EQ(egg->currentQuantity, 0);
   EXPECT_TRUE(s[0]->load && corn->load);
+}
+
+// A count near the int range would overflow the first landing; no play gets
+// near the bound, so a count above it is a damaged record.
+TEST_F(RestoreTest, AWildStockIsBoundedAndTheRecordKept) {
+  hb::SettingsStore::Get().OpenInMemory();
+  GameData d;
+  d.productNumbers = {2147483647};
+  d.stackNumbers = {2147483646};
+  hb::SettingsStore::Get().SetString("GameData", d.ToJson());
+  DataManager::instance->gameData = DataManager::instance->LoadGameData();
+  Shelf* s = MakeShelf(1, 9, 2);
+  Stack* pile = MakePile(world::kCorn, 1, 2);
+  Frames(2);
+  EXPECT_EQ(s->currentQuantity, kMaxRestoredStock);
+  EXPECT_EQ(pile->currentQuantity, kMaxRestoredStock);
+  EXPECT_FALSE(hb::SettingsStore::Get().GetString("GameData.damaged").empty());
+  hb::SettingsStore::Get().OpenInMemory();
 }
 
 TEST_F(RestoreTest, AShelfSwitchedOnAfterTheWindowKeepsItsSceneCount) {

@@ -12,6 +12,14 @@ namespace hb {
 
 SdlWindow::~SdlWindow() { Close(); }
 
+bool SdlWindow::DisplayAvailable() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
+
 bool SdlWindow::Open(const WindowConfig& config) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -20,6 +20,10 @@ struct WindowConfig {
 class SdlWindow {
  public:
   ~SdlWindow();
+  // Whether a window can be shown: a display (DISPLAY or WAYLAND_DISPLAY), or
+  // a video driver asked for by name (SDL_VIDEODRIVER=offscreen, say).
+  // Without either SDL would fall back to drawing nowhere.
+  static bool DisplayAvailable();
   // Opens the window and makes the context current with its functions loaded.
   // False (with the reason logged) when no window or context could be made.
   bool Open(const WindowConfig& config);

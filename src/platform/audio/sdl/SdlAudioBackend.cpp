@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,22 @@ int MixVolume(float volume) {
 
 namespace {
 
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints a page of its own lines to standard error;
+// the backend's one warning says what matters. SDL loads the same library by
+// the same name, so the handler set here is the one it uses.
+void SilenceAlsa() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!lib) return;  // no ALSA, nothing to silence; the library stays loaded otherwise
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+  if (set) set(&QuietAlsa);
+}
+
 constexpr int kFirstChannels = 32;
 constexpr int kMaxChannels = 256;
 constexpr int kChannelBits = 8;  // channel numbers below kMaxChannels
@@ -29,6 +46,7 @@ class SdlAudioBackend : public AudioBackend {
   ~SdlAudioBackend() override { Close(); }
 
   bool Open() override {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error_ = SDL_GetError();
       return false;
