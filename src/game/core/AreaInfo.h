@@ -7,9 +7,9 @@
 class Shelf;
 
 class AreaInfo : public hb::Component {
- public:
-  hb::Vec3 position;     // the marker's world position, taken when created
-  hb::Ref<Shelf> shelf;  // scene value
+public:
+  hb::Vec3 position;    // the marker's world position, taken when created
+  hb::Ref<Shelf> shelf; // scene value
 
   void OnCreate() override;
 };

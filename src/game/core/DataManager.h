@@ -2,8 +2,9 @@
 // Loads the save record once at start and writes a fresh snapshot of the live
 // state: when the app is paused or loses focus, when it quits, every 10 s of
 // play (a kill loses at most that; the record is half a kilobyte), a second
-// after a new game starts, and whenever another part asks (SaveNow: a pad opened, a level-up
-// reward taken, an upgrade bought, before the game reloads its boot scene).
+// after a new game starts, and whenever another part asks (SaveNow: a pad
+// opened, a level-up reward taken, an upgrade bought, before the game reloads
+// its boot scene).
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +14,7 @@
 #include "platform/core/Engine.h"
 
 class DataManager : public hb::Component {
- public:
+public:
   static inline hb::Ref<DataManager> instance;
   // The record as loaded at start (none on a new game). Not replaced after
   // saving: every reader sees the record of the start of the run.
@@ -30,11 +31,14 @@ class DataManager : public hb::Component {
   // each appends what the active objects hold, in scene-search order. An
   // empty source contributes nothing.
   struct ListSources {
-    std::function<void(std::vector<SaveEntry>&)> shelves;     // product id, stock
-    std::function<void(std::vector<SaveEntry>&)> stacks;      // product id, stock
-    std::function<void(std::vector<SaveEntry>&)> lines;       // goods id, upgrade level (open lines only)
-    std::function<void(std::vector<int32_t>&)> readyPlots;    // product ids of ready farm plots
-    std::function<float(hb::SceneObject* pad)> padRemain;     // money still owed on a pad object
+    std::function<void(std::vector<SaveEntry> &)> shelves; // product id, stock
+    std::function<void(std::vector<SaveEntry> &)> stacks;  // product id, stock
+    std::function<void(std::vector<SaveEntry> &)>
+        lines; // goods id, upgrade level (open lines only)
+    std::function<void(std::vector<int32_t> &)>
+        readyPlots; // product ids of ready farm plots
+    std::function<float(hb::SceneObject *pad)>
+        padRemain; // money still owed on a pad object
   };
   static inline ListSources sources;
 
@@ -56,15 +60,16 @@ class DataManager : public hb::Component {
   void OnAppQuit() override;
   void OnDestroy() override;
 
-  static constexpr const char* kKey = "GameData";
-  static constexpr const char* kDamagedKey = "GameData.damaged";
+  static constexpr const char *kKey = "GameData";
+  static constexpr const char *kDamagedKey = "GameData.damaged";
 
   // A part that restores per-object state clamped a value of the record: the
-  // original record is kept (once per run), because the next save overwrites it.
-  void KeepOriginalRecord(const std::string& why);
+  // original record is kept (once per run), because the next save overwrites
+  // it.
+  void KeepOriginalRecord(const std::string &why);
 
- private:
-  void KeepDamaged(const std::string& text);
+private:
+  void KeepDamaged(const std::string &text);
   std::string originalText_;
   bool originalKept_ = false;
 };

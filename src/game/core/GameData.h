@@ -41,19 +41,22 @@ struct GameData {
   // what play produces are clamped with a warning (money and experience at
   // −1, clocks at 0, the level to 1 … kMaxLevel); `adjusted` tells whether
   // anything was rejected or clamped. Each missing member is logged.
-  static std::optional<GameData> FromJson(const std::string& text, bool* adjusted = nullptr);
-  // The progression formulas stay finite up to here (100 × 1.3^299 fits a float).
+  static std::optional<GameData> FromJson(const std::string &text,
+                                          bool *adjusted = nullptr);
+  // The progression formulas stay finite up to here (100 × 1.3^299 fits a
+  // float).
   static constexpr int32_t kMaxLevel = 300;
 
   // The entry of productNumbers, stackNumbers or levels for product id `id`:
   // position id − 1, or 0 when the list is shorter (or the id is not positive).
-  static int32_t ValueFor(const std::vector<int32_t>& list, int32_t id);
+  static int32_t ValueFor(const std::vector<int32_t> &list, int32_t id);
 
   // A per-product list indexed by product id: as long as the highest id
   // present, 0 for an id no object reported, the first reported value for an
   // id reported twice. Ids below 1 are skipped. This keeps every entry at
   // position id − 1 even when the ids of the active objects have gaps.
-  static std::vector<int32_t> BuildIdTable(const std::vector<SaveEntry>& entries);
+  static std::vector<int32_t>
+  BuildIdTable(const std::vector<SaveEntry> &entries);
 
   // ---- timeQuit -----------------------------------------------------------
   // Written as ISO 8601 in UTC ("2026-12-23T01:36:00Z"), so a change of
@@ -62,7 +65,7 @@ struct GameData {
   // those are still read.
   static std::string FormatTimeQuit(double unixSeconds);
   // Seconds since the Unix epoch, or none when the text is in neither form.
-  static std::optional<double> ParseTimeQuit(const std::string& text);
+  static std::optional<double> ParseTimeQuit(const std::string &text);
   // 0001-01-01T00:00:00Z: what an unreadable timeQuit counts as.
   static constexpr double kEarliestTime = -62135596800.0;
   // The wall clock in seconds since the Unix epoch; tests replace it.

@@ -17,19 +17,25 @@ std::string PositionText(hb::Vec3 p) {
   return buf;
 }
 
-void SetActive(hb::SceneObject* o, bool on) {
-  if (o) o->SetActive(on);
+void SetActive(hb::SceneObject *o, bool on) {
+  if (o)
+    o->SetActive(on);
 }
 
-hb::SceneObject* Child(hb::SceneObject* o, int i) { return o ? o->child(i) : nullptr; }
+hb::SceneObject *Child(hb::SceneObject *o, int i) {
+  return o ? o->child(i) : nullptr;
+}
 
-bool Contains(const std::vector<int32_t>& v, int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool Contains(const std::vector<int32_t> &v, int32_t x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
-}  // namespace
+} // namespace
 
 float GameManager::Clock::Add(float field, float dt) {
   // Another part may have set the field (a reset, the record): start from it.
-  if (field != shown) sum = field;
+  if (field != shown)
+    sum = field;
   sum += dt;
   shown = float(sum);
   return shown;
@@ -42,7 +48,8 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnDestroy() {
-  if (instance.get() == this) instance = nullptr;
+  if (instance.get() == this)
+    instance = nullptr;
 }
 
 void GameManager::Start() {
@@ -53,7 +60,8 @@ void GameManager::Start() {
   draggable = true;
   UpdateCurrentShops();
   // Every area starts hidden; LoadGame shows the open ones.
-  for (auto& entry : unlockOrder) SetActive(Child(entry.get(), 0), false);
+  for (auto &entry : unlockOrder)
+    SetActive(Child(entry.get(), 0), false);
   StartRoutine(Delay());
 }
 
@@ -63,8 +71,10 @@ void GameManager::Update() {
     LoadGame();
     Env_Managment();
   }
-  if (currentExp >= maxExp && draggable) LevelUp();
-  if (!gainExp) currentExp = maxExp;
+  if (currentExp >= maxExp && draggable)
+    LevelUp();
+  if (!gainExp)
+    currentExp = maxExp;
   if (truckTime > 0)
     maxCart = level + 9 >= 30 ? 80 : 40;
   else
@@ -82,28 +92,33 @@ void GameManager::TimerManage() {
     inactiveTimer += dt;
     playTimer = playTimerClock_.Add(playTimer, dt);
   }
-  if (inactiveTimer > 30) inactiveTimer = 30;
-  if (hb::Input::Get().primaryPointerHeld()) inactiveTimer = 0;
+  if (inactiveTimer > 30)
+    inactiveTimer = 30;
+  if (hb::Input::Get().primaryPointerHeld())
+    inactiveTimer = 0;
   if (incomeBoostTime > 0) {
     incomeBoostTime -= dt;
     incomeBoost = 2;
   } else {
     incomeBoost = 1;
   }
-  if (truckTime > 0) truckTime -= dt;
+  if (truckTime > 0)
+    truckTime -= dt;
   if (speedBoostTime > 0) {
     speedBoostTime -= dt;
     speedBoost = 2;
   } else {
     speedBoost = 1;
   }
-  if (freeSpinTimer > 0) freeSpinTimer -= dt;
+  if (freeSpinTimer > 0)
+    freeSpinTimer -= dt;
 }
 
 void GameManager::UpdateStats() {
   const int32_t L = level;
   maxCart = std::min(L + 9, 40);
-  // 219.7f is 100 × 1.3³ as the float 219.69998; both branches give 100 × 1.3^(L−1).
+  // 219.7f is 100 × 1.3³ as the float 219.69998; both branches give 100
+  // × 1.3^(L−1).
   const float e = L < 5 ? float(L - 1) : float(L - 4);
   const float b = L < 5 ? 100.0f : 219.7f;
   maxExp = std::pow(1.3f, e) * b;
@@ -111,13 +126,16 @@ void GameManager::UpdateStats() {
 }
 
 void GameManager::LevelUp() {
-  if (SoundManager* s = SoundManager::instance.get()) s->PlaySound(s->Slot(2));
+  if (SoundManager *s = SoundManager::instance.get())
+    s->PlaySound(s->Slot(2));
   gainExp = false;
   const float exp = maxExp;
-  if (showLevelUp) showLevelUp(level + 9, level + 10, reward, exp * 1.3f / 10.0f);
+  if (showLevelUp)
+    showLevelUp(level + 9, level + 10, reward, exp * 1.3f / 10.0f);
 }
 
-hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) {
+hb::Routine GameManager::GiveLevelUpReward(float money, float exp,
+                                           bool reward) {
   hb::Ref<GameManager> self(this);
   gainExp = true;
   level += 1;
@@ -127,20 +145,25 @@ hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) 
   // rounds are done, and the new level must survive a crash or reload.
   DataManager::SaveNow();
   auto player = [] {
-    hb::SceneObject* p = hb::FindWithTag("Player");
+    hb::SceneObject *p = hb::FindWithTag("Player");
     return p ? &p->transform : nullptr;
   };
   for (int i = 0; i < 5; ++i) {
-    if (moneyEffect) moneyEffect(money / 5, player());
-    if (expEffect) expEffect(exp / 5, player());
+    if (moneyEffect)
+      moneyEffect(money / 5, player());
+    if (expEffect)
+      expEffect(exp / 5, player());
     co_await hb::NextFrame();
-    if (!self) co_return;
+    if (!self)
+      co_return;
   }
   if (reward) {
     for (int i = 0; i < 10; ++i) {
-      if (moneyEffect) moneyEffect(money / 5, player());
+      if (moneyEffect)
+        moneyEffect(money / 5, player());
       co_await hb::NextFrame();
-      if (!self) co_return;
+      if (!self)
+        co_return;
     }
   }
   self->Env_Managment();
@@ -150,8 +173,9 @@ hb::Routine GameManager::GiveLevelUpReward(float money, float exp, bool reward) 
 }
 
 void GameManager::Env_Managment() {
-  auto set = [](std::vector<hb::Ref<hb::SceneObject>>& v, int i, bool on) {
-    if (i < int(v.size())) SetActive(v[i].get(), on);
+  auto set = [](std::vector<hb::Ref<hb::SceneObject>> &v, int i, bool on) {
+    if (i < int(v.size()))
+      SetActive(v[i].get(), on);
   };
   const int32_t L = level;
   if (L == 1) {
@@ -171,12 +195,14 @@ void GameManager::Env_Managment() {
 
 void GameManager::UpdateCurrentShops() {
   shops.clear();
-  for (hb::SceneObject* o : hb::FindAllWithTag("Shelf")) shops.emplace_back(o);
+  for (hb::SceneObject *o : hb::FindAllWithTag("Shelf"))
+    shops.emplace_back(o);
 }
 
 hb::Routine GameManager::DelayFocus(hb::Ref<hb::SceneObject> focus) {
   co_await hb::Wait(1.0f);
-  if (setCameraFocus) setCameraFocus(focus.get());
+  if (setCameraFocus)
+    setCameraFocus(focus.get());
 }
 
 hb::Routine GameManager::Delay() {
@@ -186,13 +212,16 @@ hb::Routine GameManager::Delay() {
 
 void GameManager::UpdateUnlocked() {
   const int32_t c = currentUnlocked;
-  if (c < 0 || c > int32_t(unlockOrder.size()) - 1) return;
-  hb::SceneObject* entry = unlockOrder[size_t(c)].get();
-  if (!entry) return;
+  if (c < 0 || c > int32_t(unlockOrder.size()) - 1)
+    return;
+  hb::SceneObject *entry = unlockOrder[size_t(c)].get();
+  if (!entry)
+    return;
   entry->SetActive(true);
-  if (c == 0) hb::Log::Info("1 is unlocked");
-  hb::SceneObject* focus = nullptr;
-  for (hb::SceneObject* ch : entry->children())
+  if (c == 0)
+    hb::Log::Info("1 is unlocked");
+  hb::SceneObject *focus = nullptr;
+  for (hb::SceneObject *ch : entry->children())
     if (ch->CompareTag("Unlock")) {
       focus = ch;
       break;
@@ -202,30 +231,35 @@ void GameManager::UpdateUnlocked() {
     focusPosition = focus->transform.position();
     hb::Log::Info("Focus Position: " + PositionText(focusPosition));
   } else {
-    hb::Log::Warning("No focus object: entry " + entry->name + " has no child tagged \"Unlock\"");
+    hb::Log::Warning("No focus object: entry " + entry->name +
+                     " has no child tagged \"Unlock\"");
   }
-  hb::SceneObject* content = entry->child(0);
-  if (content && !content->CompareTag("Area")) StartRoutine(DelayFocus(focus));
+  hb::SceneObject *content = entry->child(0);
+  if (content && !content->CompareTag("Area"))
+    StartRoutine(DelayFocus(focus));
 }
 
 void GameManager::UpdateUnlocked(int32_t current) {
-  if (current < 0 || current > int32_t(unlockOrder.size()) - 1) return;
-  hb::SceneObject* entry = unlockOrder[size_t(current)].get();
-  if (!entry) return;
+  if (current < 0 || current > int32_t(unlockOrder.size()) - 1)
+    return;
+  hb::SceneObject *entry = unlockOrder[size_t(current)].get();
+  if (!entry)
+    return;
   entry->SetActive(true);
-  hb::SceneObject* focus = nullptr;
-  for (hb::SceneObject* ch : entry->children())
+  hb::SceneObject *focus = nullptr;
+  for (hb::SceneObject *ch : entry->children())
     if (ch->CompareTag("Unlock")) {
       focus = ch;
       break;
     }
-  hb::SceneObject* content = entry->child(0);
-  if (content && !content->CompareTag("Area")) StartRoutine(DelayFocus(focus));
+  hb::SceneObject *content = entry->child(0);
+  if (content && !content->CompareTag("Area"))
+    StartRoutine(DelayFocus(focus));
 }
 
 void GameManager::LoadGame() {
-  DataManager* dm = DataManager::instance.get();
-  const GameData* R = dm && dm->gameData ? &*dm->gameData : nullptr;
+  DataManager *dm = DataManager::instance.get();
+  const GameData *R = dm && dm->gameData ? &*dm->gameData : nullptr;
   const int32_t nU = int32_t(unlockOrder.size());
   const int32_t nV = int32_t(videoAdUnlockOrder.size());
   auto U = [&](int32_t i) { return unlockOrder[size_t(i)].get(); };
@@ -235,7 +269,8 @@ void GameManager::LoadGame() {
   auto clampIndex = [&](int32_t c) {
     int32_t clamped = std::clamp(c, 0, std::max(nU - 1, 0));
     if (clamped != c)
-      hb::Log::Warning("currentUnlocked " + std::to_string(c) + " is outside the unlock order; using " +
+      hb::Log::Warning("currentUnlocked " + std::to_string(c) +
+                       " is outside the unlock order; using " +
                        std::to_string(clamped));
     return clamped;
   };
@@ -245,14 +280,16 @@ void GameManager::LoadGame() {
     money = R->money;
     level = R->level;
     if (level < 1) {
-      hb::Log::Warning("Save record: level " + std::to_string(level) + " is below 1; using 1");
+      hb::Log::Warning("Save record: level " + std::to_string(level) +
+                       " is below 1; using 1");
       level = 1;
     }
     currentExp = R->exp;
     std::optional<double> quit = GameData::ParseTimeQuit(R->timeQuit);
     if (!quit)
-      hb::Log::Warning("Save record: \"timeQuit\" \"" + R->timeQuit +
-                       "\" cannot be read; counting all time since year 1 as away");
+      hb::Log::Warning(
+          "Save record: \"timeQuit\" \"" + R->timeQuit +
+          "\" cannot be read; counting all time since year 1 as away");
     const double then = quit.value_or(GameData::kEarliestTime);
     const double away = GameData::Now() - then;
     freeSpinTimer = float(double(R->freeSpinTime) - away);
@@ -268,9 +305,11 @@ void GameManager::LoadGame() {
     // its index once opened; an earlier one means the save was taken before
     // currentUnlocked moved on (or the order has grown since), so the next
     // entry is the one on offer.
-    while (currentUnlocked < nU - 1 && Contains(R->shopUnlocked, currentUnlocked)) {
+    while (currentUnlocked < nU - 1 &&
+           Contains(R->shopUnlocked, currentUnlocked)) {
       hb::Log::Warning("Save record: entry " + std::to_string(currentUnlocked) +
-                       " is opened but still current; offering entry " + std::to_string(currentUnlocked + 1));
+                       " is opened but still current; offering entry " +
+                       std::to_string(currentUnlocked + 1));
       ++currentUnlocked;
     }
     const int32_t c = currentUnlocked;
@@ -306,7 +345,8 @@ void GameManager::LoadGame() {
         SetActive(Child(V(i), 1), true);
       }
     }
-    if (!lastOpen) UpdateUnlocked();
+    if (!lastOpen)
+      UpdateUnlocked();
   } else {
     currentUnlocked = clampIndex(currentUnlocked);
     for (int32_t i = nU - 1; i >= currentUnlocked + 1; --i) {
@@ -316,7 +356,7 @@ void GameManager::LoadGame() {
     for (int32_t j = 0; j < nV - 1; ++j) {
       SetActive(V(j), false);
       SetActive(Child(V(j), 0), false);
-      hb::SceneObject* pad = Child(V(j), 1);
+      hb::SceneObject *pad = Child(V(j), 1);
       if (pad && padUnlockByRewardAd && padUnlockByRewardAd(pad)) {
         SetActive(V(j), true);
         SetActive(pad, true);
@@ -324,5 +364,6 @@ void GameManager::LoadGame() {
     }
   }
   load = true;
-  if (currentUnlocked == 0 && firstRolled && money < 150) money = 150;
+  if (currentUnlocked == 0 && firstRolled && money < 150)
+    money = 150;
 }

@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 
 class GameManager : public hb::Component {
- public:
+public:
   static inline hb::Ref<GameManager> instance;
 
   float money = 0;
@@ -57,17 +57,21 @@ class GameManager : public hb::Component {
   //
   // The level-up popup: shows UILevelUp and fills it (old capacity, new
   // capacity, money reward, bonus experience).
-  static inline std::function<void(int32_t oldCart, int32_t newCart, float reward, float bonusExp)> showLevelUp;
+  static inline std::function<void(int32_t oldCart, int32_t newCart,
+                                   float reward, float bonusExp)>
+      showLevelUp;
   // Reward flights: one icon from `start` to the HUD that credits `amount` to
   // money (or to currentExp over 20 frames) when it lands.
-  static inline std::function<void(float amount, hb::Transform* start)> moneyEffect;
-  static inline std::function<void(float amount, hb::Transform* start)> expEffect;
+  static inline std::function<void(float amount, hb::Transform *start)>
+      moneyEffect;
+  static inline std::function<void(float amount, hb::Transform *start)>
+      expEffect;
   // The focus camera: FocusCamera sets this to call its SetCameraFocus on the
   // single FocusCamera, so DelayFocus reaches it once it exists.
-  static inline std::function<void(hb::SceneObject* target)> setCameraFocus;
+  static inline std::function<void(hb::SceneObject *target)> setCameraFocus;
   // Whether the Unlock on a pad object opens through a rewarded ad; set by
   // the unlock pads (a new game keeps such ad entries on offer).
-  static inline std::function<bool(hb::SceneObject* pad)> padUnlockByRewardAd;
+  static inline std::function<bool(hb::SceneObject *pad)> padUnlockByRewardAd;
 
   // ---- operations ---------------------------------------------------------
   void UpdateStats();
@@ -93,7 +97,7 @@ class GameManager : public hb::Component {
   void OnAppQuit() override;
   void OnDestroy() override;
 
- private:
+private:
   hb::Routine Delay();
 
   // Play clocks add up in double behind their float fields: a float sum of

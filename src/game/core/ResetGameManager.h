@@ -6,8 +6,8 @@
 #include "platform/core/Engine.h"
 
 class ResetGameManager : public hb::Component {
- public:
-  static constexpr const char* MultiplierForReset = "MultiplierRef";
+public:
+  static constexpr const char *MultiplierForReset = "MultiplierRef";
   // Doubling stops here, so repeated resets cannot overflow the price.
   static constexpr int32_t kMaxMultiplier = 1048576;
 

@@ -16,4 +16,5 @@ constexpr int32_t kMaxRestoredStock = 100000;
 // The stock a shelf or pile restores: the record's entry for product `id`,
 // kept within 0 … `limit`. A clamp is logged under `who` and the original
 // record is kept, since the next save overwrites it.
-int32_t RestoredStock(const std::vector<int32_t>& list, int32_t id, int32_t limit, const std::string& who);
+int32_t RestoredStock(const std::vector<int32_t> &list, int32_t id,
+                      int32_t limit, const std::string &who);

@@ -12,22 +12,25 @@ namespace hb {
 namespace {
 struct LogState {
   std::mutex mutex;
-  std::FILE* file = nullptr;
+  std::FILE *file = nullptr;
   bool echoInfo = true;
   int nextHook = 1;
   std::map<int, Log::Hook> hooks;
 };
-LogState& State() {
+LogState &State() {
   static LogState s;
   return s;
 }
-}  // namespace
+} // namespace
 
-const char* ToString(LogLevel level) {
+const char *ToString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+  case LogLevel::Info:
+    return "info";
+  case LogLevel::Warning:
+    return "warning";
+  case LogLevel::Error:
+    return "error";
   }
   return "?";
 }
@@ -39,7 +42,8 @@ std::string Stamp() {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
-  const int ms = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  const int ms =
+      int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[40];
@@ -47,53 +51,58 @@ std::string Stamp() {
   std::snprintf(buf + n, sizeof buf - n, ".%03d", ms);
   return buf;
 }
-}  // namespace
+} // namespace
 
 namespace Log {
 
 void Write(LogLevel level, std::string_view text) {
-  LogState& s = State();
+  LogState &s = State();
   std::map<int, Hook> hooks;
   {
     std::lock_guard lock(s.mutex);
     const std::string stamp = Stamp();
     if (level != LogLevel::Info || s.echoInfo)
-      std::fprintf(stderr, "%s [%s] %.*s\n", stamp.c_str(), ToString(level), (int)text.size(), text.data());
+      std::fprintf(stderr, "%s [%s] %.*s\n", stamp.c_str(), ToString(level),
+                   (int)text.size(), text.data());
     if (s.file) {
-      std::fprintf(s.file, "%s [%s] %.*s\n", stamp.c_str(), ToString(level), (int)text.size(), text.data());
+      std::fprintf(s.file, "%s [%s] %.*s\n", stamp.c_str(), ToString(level),
+                   (int)text.size(), text.data());
       std::fflush(s.file);
     }
     hooks = s.hooks;
   }
-  for (auto& [id, hook] : hooks) hook(level, text);
+  for (auto &[id, hook] : hooks)
+    hook(level, text);
 }
 
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void OpenFile(const std::string& path) {
-  LogState& s = State();
+void OpenFile(const std::string &path) {
+  LogState &s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
+  if (s.file)
+    std::fclose(s.file);
   s.file = std::fopen(path.c_str(), "a");
 }
 
 void CloseFile() {
-  LogState& s = State();
+  LogState &s = State();
   std::lock_guard lock(s.mutex);
-  if (s.file) std::fclose(s.file);
+  if (s.file)
+    std::fclose(s.file);
   s.file = nullptr;
 }
 
 void SetEchoInfo(bool echo) {
-  LogState& s = State();
+  LogState &s = State();
   std::lock_guard lock(s.mutex);
   s.echoInfo = echo;
 }
 
 int AddHook(Hook hook) {
-  LogState& s = State();
+  LogState &s = State();
   std::lock_guard lock(s.mutex);
   int id = s.nextHook++;
   s.hooks[id] = std::move(hook);
@@ -101,10 +110,10 @@ int AddHook(Hook hook) {
 }
 
 void RemoveHook(int id) {
-  LogState& s = State();
+  LogState &s = State();
   std::lock_guard lock(s.mutex);
   s.hooks.erase(id);
 }
 
-}  // namespace Log
-}  // namespace hb
+} // namespace Log
+} // namespace hb
