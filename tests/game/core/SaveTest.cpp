@@ -8,6 +8,7 @@
 
 #include "CoreFixture.h"
 #include "game/core/ResetGameManager.h"
+#include "game/rewards/FlightIcon.h"
 
 using namespace core_test;
 
@@ -391,6 +392,21 @@ TEST_F(SaveTest, MissingMembersAreLogged) {
     timeLogged |=
         l.find("\"timeQuit\" \"\" cannot be read") != std::string::npos;
   EXPECT_TRUE(timeLogged);
+}
+
+// Rewards are credited as their icons land, after the level-up routine has
+// ended: the landing of the last icon in the air saves.
+TEST_F(SaveTest, TheLandingOfTheLastRewardIconSaves) {
+  StoreRecord(GameData{});
+  Start();
+  auto* a = e.CreateObject("icon a")->AddComponent<FlightIcon>();
+  auto* b = e.CreateObject("icon b")->AddComponent<FlightIcon>();
+  gm->money = 40;
+  a->Land();
+  EXPECT_EQ(Stored()->money, 0);  // one still in the air
+  gm->money = 70;
+  b->Land();
+  EXPECT_EQ(Stored()->money, 70);
 }
 
 TEST_F(SaveTest, NothingIsSavedBeforeTheRecordIsApplied) {
