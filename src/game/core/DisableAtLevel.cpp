@@ -3,7 +3,6 @@
 #include "game/core/GameManager.h"
 
 void DisableAtLevel::Update() {
-  GameManager *gm = GameManager::instance.get();
-  if (gm && gm->level >= level)
-    object()->SetActive(false);
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->level >= level) object()->SetActive(false);
 }

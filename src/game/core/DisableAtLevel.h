@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 
 class DisableAtLevel : public hb::Component {
-public:
+ public:
   int32_t level = 0;
   void Update() override;
 };

@@ -13,10 +13,10 @@
 struct Goods;
 
 class LevelMangament : public hb::Component {
-public:
+ public:
   int32_t level = 0;
   std::vector<hb::Ref<hb::SceneObject>> unlocks;
-  const Goods *goods = nullptr;
+  const Goods* goods = nullptr;
   float multiple = 1;
   std::vector<float> prices;
   int32_t titleIndex = 0;

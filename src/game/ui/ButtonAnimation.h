@@ -5,12 +5,12 @@
 #include "platform/core/Math.h"
 
 class ButtonAnimation : public hb::Component {
-public:
+ public:
   float scaleAmount = 0.8f;
   float duration = 0.1f;
   hb::Vec3 originalScale{1, 1, 1};
   bool upgrade = false;
 
-  void OnButtonClick(hb::SceneObject *button);
-  void ResetButtonScale(hb::SceneObject *button);
+  void OnButtonClick(hb::SceneObject* button);
+  void ResetButtonScale(hb::SceneObject* button);
 };

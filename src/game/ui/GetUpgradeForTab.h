@@ -11,7 +11,7 @@
 class LevelMangament;
 
 class GetUpgradeForTab : public hb::Component {
-public:
+ public:
   std::vector<hb::Ref<LevelMangament>> levelMangaments;
   hb::Template rowTemplate;
   hb::Ref<hb::SceneObject> contents;

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 
 class Indicator : public hb::Component {
-public:
+ public:
   hb::Ref<hb::SceneObject> target;
   void Update() override;
 };

@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 
 class LookAtCamera : public hb::Component {
-public:
+ public:
   hb::Ref<hb::SceneObject> cameraTransform;
   void Update() override;
 };

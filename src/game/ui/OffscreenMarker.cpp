@@ -5,7 +5,7 @@
 // The overlay draws for every enabled registration, so the registration
 // follows this component's own enabled state: a hidden pad is not pointed at.
 void OffscreenMarker::Start() {
-  auto *reg = object()->AddComponent<hb::OffscreenMarker>();
+  auto* reg = object()->AddComponent<hb::OffscreenMarker>();
   reg->sprite = Icon;
   reg->arrowSprite = Arrow;
   reg->color = Color;
@@ -13,11 +13,9 @@ void OffscreenMarker::Start() {
 }
 
 void OffscreenMarker::OnEnable() {
-  if (hb::Component *r = registered_.get())
-    r->SetEnabled(true);
+  if (hb::Component* r = registered_.get()) r->SetEnabled(true);
 }
 
 void OffscreenMarker::OnDisable() {
-  if (hb::Component *r = registered_.get())
-    r->SetEnabled(false);
+  if (hb::Component* r = registered_.get()) r->SetEnabled(false);
 }

@@ -8,14 +8,14 @@
 #include "platform/core/Math.h"
 
 class OffscreenMarker : public hb::Component {
-public:
-  std::string Icon;  // sprite name
-  std::string Arrow; // sprite name; empty: the overlay's own arrow
+ public:
+  std::string Icon;   // sprite name
+  std::string Arrow;  // sprite name; empty: the overlay's own arrow
   hb::Color Color{1, 1, 1, 1};
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
 
-private:
+ private:
   hb::Ref<hb::Component> registered_;
 };

@@ -5,7 +5,7 @@
 #include "platform/tween/Tween.h"
 
 class ScaleLoop : public hb::Component {
-public:
+ public:
   hb::Ref<hb::SceneObject> target;
   float scaleDuration = 1;
   float scaleFactor = 2;

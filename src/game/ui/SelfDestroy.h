@@ -3,7 +3,7 @@
 #include "platform/core/Engine.h"
 
 class SelfDestroy : public hb::Component {
-public:
+ public:
   float time = 0;
   void Start() override;
 };

@@ -5,9 +5,8 @@
 void TextAngle::Start() { mainCamera = hb::Camera::main(); }
 
 void TextAngle::LateUpdate() {
-  hb::Camera *cam = mainCamera.get();
-  if (!cam)
-    return;
-  const hb::Transform &ct = cam->transform();
+  hb::Camera* cam = mainCamera.get();
+  if (!cam) return;
+  const hb::Transform& ct = cam->transform();
   transform().LookAt(transform().position() + ct.forward(), ct.up());
 }

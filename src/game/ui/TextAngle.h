@@ -9,7 +9,7 @@ class Camera;
 }
 
 class TextAngle : public hb::Component {
-public:
+ public:
   hb::Ref<hb::Camera> mainCamera;
   void Start() override;
   void LateUpdate() override;

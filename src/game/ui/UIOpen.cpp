@@ -3,11 +3,9 @@
 #include "game/core/GameManager.h"
 
 void UIOpen::OnEnable() {
-  if (GameManager *gm = GameManager::instance.get())
-    gm->draggable = false;
+  if (GameManager* gm = GameManager::instance.get()) gm->draggable = false;
 }
 
 void UIOpen::OnDisable() {
-  if (GameManager *gm = GameManager::instance.get())
-    gm->draggable = true;
+  if (GameManager* gm = GameManager::instance.get()) gm->draggable = true;
 }

@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 
 class UIOpen : public hb::Component {
-public:
+ public:
   void OnEnable() override;
   void OnDisable() override;
 };

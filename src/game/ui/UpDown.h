@@ -9,13 +9,13 @@ class RectTransform;
 }
 
 class UpDown : public hb::Component {
-public:
+ public:
   hb::Ref<hb::RectTransform> uiObject;
   float movementDistance = 100;
   float movementDuration = 1;
 
   void Start() override;
 
-private:
+ private:
   hb::SequencePtr sequence_;
 };

@@ -13,7 +13,7 @@
 class LevelMangament;
 
 class UpgradeItem : public hb::Component {
-public:
+ public:
   hb::Ref<LevelMangament> levelMangament;
   hb::Ref<hb::Text> title;
   hb::Ref<hb::Text> price;

@@ -4,7 +4,7 @@
 #include "platform/core/Engine.h"
 
 class arrow_waypoints : public hb::Component {
-public:
+ public:
   float rotationSpeed = 5;
   void Update() override;
 };

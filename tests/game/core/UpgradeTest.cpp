@@ -4,6 +4,8 @@
 // level gate on scenery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../npc/ShopFixture.h"
 #include "game/checkout/Cashier.h"
 #include "game/core/DataManager.h"
@@ -18,7 +20,7 @@
 namespace {
 
 class UpgradeTest : public shoptest::ShopFixture {
-protected:
+ protected:
   Goods egg;
   void SetUp() override {
     hb::SettingsStore::Get().OpenInMemory();
@@ -26,31 +28,35 @@ protected:
     egg.id = 3;
     egg.income = 10;
     egg.productName = "Egg";
-    auto *lm =
-        e.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+    auto* lm = e.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
     lm->file = world::TextTable();
     lm->language = 1;
   }
 
   // An area entry holding a product line; its first child is the content.
-  LevelMangament *Line(const Goods &g, int32_t type, bool open,
-                       bool offered = true) {
-    hb::SceneObject *entry = e.CreateObject(g.productName + "Entry");
-    hb::SceneObject *content = e.CreateObject(g.productName + "Content", entry);
+  // Every area starts hidden; open ones are shown after the first frame, as
+  // their pads would.
+  LevelMangament* Line(const Goods& g, int32_t type, bool open, bool offered = true) {
+    hb::SceneObject* entry = e.CreateObject(g.productName + "Entry");
+    hb::SceneObject* content = e.CreateObject(g.productName + "Content", entry);
     content->SetActive(open);
-    auto *line = entry->AddComponent<LevelMangament>();
+    auto* line = entry->AddComponent<LevelMangament>();
     line->goods = &g;
     line->type = type;
     line->multiple = 1.5f;
     line->titleIndex = world::TextId::ProductTitle(g.id);
     entry->SetActive(offered);
     gm->unlockOrder.push_back(entry);
+    // Every entry made so far counts as offered or open: the game manager
+    // hides the entries after the one on offer when it applies the start.
+    gm->currentUnlocked = int32_t(gm->unlockOrder.size()) - 1;
+    if (open) toOpen.push_back(content);
     return line;
   }
 
-  UpgradeItem *Row(LevelMangament *line) {
-    hb::SceneObject *row = e.CreateObject("Row");
-    auto *item = row->AddComponent<UpgradeItem>();
+  UpgradeItem* Row(LevelMangament* line) {
+    hb::SceneObject* row = e.CreateObject("Row");
+    auto* item = row->AddComponent<UpgradeItem>();
     item->levelMangament = line;
     item->title = e.CreateObject("Title", row)->AddComponent<hb::Text>();
     item->price = e.CreateObject("Price", row)->AddComponent<hb::Text>();
@@ -58,18 +64,23 @@ protected:
     item->btnIcon = e.CreateObject("Icon", row)->AddComponent<hb::Image>();
     item->upgradeBtn = e.CreateObject("Buy", row)->AddComponent<hb::Button>();
     item->bg = e.CreateObject("Cover", row);
+    item->upgradeBtn->AddListener([item] { item->Upgrade(); });  // as the row template binds it
     return item;
   }
 
+  std::vector<hb::SceneObject*> toOpen;
   void Frames(int n) {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
       e.Frame(1.0 / 60);
+      for (hb::SceneObject* c : toOpen) c->SetActive(true);
+      toOpen.clear();
+    }
   }
 };
 
 TEST_F(UpgradeTest, PricesFollowIncomeAndTheButtonGuardsThem) {
-  LevelMangament *line = Line(corn, 0, true);
-  UpgradeItem *row = Row(line);
+  LevelMangament* line = Line(corn, 0, true);
+  UpgradeItem* row = Row(line);
   gm->money = 499;
   Frames(2);
   ASSERT_EQ(line->prices, (std::vector<float>{500, 3000}));
@@ -85,7 +96,7 @@ TEST_F(UpgradeTest, PricesFollowIncomeAndTheButtonGuardsThem) {
   EXPECT_FLOAT_EQ(gm->money, 0);
   EXPECT_EQ(line->level, 1);
   Frames(1);
-  EXPECT_EQ(row->price->text, "3000");
+  EXPECT_EQ(row->price->text, "3k");
   EXPECT_EQ(row->level->text, "Level: 2");
   EXPECT_FALSE(row->upgradeBtn->interactable);
 
@@ -101,8 +112,8 @@ TEST_F(UpgradeTest, PricesFollowIncomeAndTheButtonGuardsThem) {
 // Two taps landing in one frame, before the button turns off: the second
 // must neither pay nor read past the two prices.
 TEST_F(UpgradeTest, ASecondBuyAtTheTopLevelDoesNothing) {
-  LevelMangament *line = Line(corn, 0, true);
-  UpgradeItem *row = Row(line);
+  LevelMangament* line = Line(corn, 0, true);
+  UpgradeItem* row = Row(line);
   gm->money = 10000;
   Frames(2);
   row->Upgrade();
@@ -115,15 +126,14 @@ TEST_F(UpgradeTest, ASecondBuyAtTheTopLevelDoesNothing) {
 }
 
 TEST_F(UpgradeTest, TheCheckoutCountsMultipleTimesLevel) {
-  LevelMangament *line = Line(corn, 0, true);
+  LevelMangament* line = Line(corn, 0, true);
   Frames(2);
   auto rateOf = [&] {
-    for (const ProductLineRate &r : Cashier::CollectProductLines())
-      if (r.goodsId == corn.id)
-        return r.multipleTimesLevel;
+    for (const ProductLineRate& r : Cashier::CollectProductLines())
+      if (r.goodsId == corn.id) return r.multipleTimesLevel;
     return -1.0f;
   };
-  EXPECT_FLOAT_EQ(rateOf(), 0); // the checkout then prices it once
+  EXPECT_FLOAT_EQ(rateOf(), 0);  // the checkout then prices it once
   line->level = 2;
   EXPECT_FLOAT_EQ(rateOf(), 3);
 }
@@ -132,8 +142,8 @@ TEST_F(UpgradeTest, TheCheckoutCountsMultipleTimesLevel) {
 // offer but its area is not yet open; otherwise the upgrade is lost at the
 // next start.
 TEST_F(UpgradeTest, ARowStaysLockedUntilItsAreaIsOpen) {
-  LevelMangament *line = Line(corn, 0, /*open=*/false, /*offered=*/true);
-  UpgradeItem *row = Row(line);
+  LevelMangament* line = Line(corn, 0, /*open=*/false, /*offered=*/true);
+  UpgradeItem* row = Row(line);
   gm->money = 10000;
   Frames(2);
   EXPECT_FALSE(row->upgradeBtn->interactable);
@@ -163,52 +173,53 @@ TEST_F(UpgradeTest, TabsListTheirKindSortedByIdExceptTheAllTab) {
   Line(tomato, 0, false, false);
   Line(corn, 0, true);
   auto tab = [&](int32_t type) {
-    auto *t = e.CreateObject("Tab" + std::to_string(type))
-                  ->AddComponent<GetUpgradeForTab>();
+    auto* t = e.CreateObject("Tab" + std::to_string(type))->AddComponent<GetUpgradeForTab>();
     t->type = type;
     t->UpdateList();
     std::vector<int32_t> ids;
-    for (auto &l : t->levelMangaments)
-      ids.push_back(l->goods->id);
+    for (auto& l : t->levelMangaments) ids.push_back(l->goods->id);
     return ids;
   };
   EXPECT_EQ(tab(0), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(tab(1), (std::vector<int32_t>{3}));
-  for (LevelMangament *l : {gm->unlockOrder[0]->GetComponent<LevelMangament>(),
-                            gm->unlockOrder[1]->GetComponent<LevelMangament>(),
-                            gm->unlockOrder[2]->GetComponent<LevelMangament>()})
+  for (LevelMangament* l :
+       {gm->unlockOrder[0]->GetComponent<LevelMangament>(), gm->unlockOrder[1]->GetComponent<LevelMangament>(),
+        gm->unlockOrder[2]->GetComponent<LevelMangament>()})
     l->type = 3;
   EXPECT_EQ(tab(3), (std::vector<int32_t>{3, 2, 1}));
 }
 
 class UpgradeRestoreTest : public UpgradeTest {
-protected:
-  void WithRecord(std::vector<int32_t> levels, int32_t playerLevel = 1) {
-    auto *dm = e.CreateObject("DataManager")->AddComponent<DataManager>();
+ protected:
+  // A record with every entry made so far open, except those listed closed.
+  void WithRecord(std::vector<int32_t> levels, int32_t playerLevel = 1, std::vector<int32_t> closed = {}) {
     GameData r;
     r.level = playerLevel;
     r.levels = std::move(levels);
-    dm->gameData = r;
+    r.currentUnlocked = std::max<int32_t>(0, int32_t(gm->unlockOrder.size()) - 1);
+    for (int32_t i = 0; i < int32_t(gm->unlockOrder.size()); ++i)
+      if (std::find(closed.begin(), closed.end(), i) == closed.end()) r.shopUnlocked.push_back(i);
+    hb::SettingsStore::Get().SetString(DataManager::kKey, r.ToJson());
+    e.CreateObject("DataManager")->AddComponent<DataManager>();
   }
 };
 
-TEST_F(UpgradeRestoreTest,
-       SavedLevelsAreTakenForOpenLinesWithinTheWindowAndClamped) {
+TEST_F(UpgradeRestoreTest, SavedLevelsAreTakenForOpenLinesWithinTheWindowAndClamped) {
+  LevelMangament* cornLine = Line(corn, 0, true);
+  LevelMangament* tomatoLine = Line(tomato, 0, true);
+  LevelMangament* eggLine = Line(egg, 1, true);
   WithRecord({2, 7, -3});
-  LevelMangament *cornLine = Line(corn, 0, true);
-  LevelMangament *tomatoLine = Line(tomato, 0, true);
-  LevelMangament *eggLine = Line(egg, 1, true);
   Frames(2);
   EXPECT_EQ(cornLine->level, 2);
-  EXPECT_EQ(tomatoLine->level, 2); // 7 is out of range
-  EXPECT_EQ(eggLine->level, 0);    // -3 too
+  EXPECT_EQ(tomatoLine->level, 2);  // 7 is out of range
+  EXPECT_EQ(eggLine->level, 0);     // -3 too
 }
 
 TEST_F(UpgradeRestoreTest, ALineOpeningAfterTheWindowKeepsItsSceneLevel) {
-  WithRecord({2});
-  LevelMangament *line = Line(corn, 0, false);
+  LevelMangament* line = Line(corn, 0, false);
+  WithRecord({2}, 1, {0});
   Frames(2);
-  EXPECT_FALSE(line->load); // waits for its area
+  EXPECT_FALSE(line->load);  // waits for its area
   gm->playTime = 3.0f;
   line->object()->children().front()->SetActive(true);
   Frames(1);
@@ -217,10 +228,10 @@ TEST_F(UpgradeRestoreTest, ALineOpeningAfterTheWindowKeepsItsSceneLevel) {
 }
 
 TEST_F(UpgradeRestoreTest, DecorationsAppearWithTheLevel) {
+  LevelMangament* line = Line(corn, 0, true);
   WithRecord({1});
-  LevelMangament *line = Line(corn, 0, true);
-  hb::SceneObject *d1 = e.CreateObject("Awning");
-  hb::SceneObject *d2 = e.CreateObject("Flowers");
+  hb::SceneObject* d1 = e.CreateObject("Awning");
+  hb::SceneObject* d2 = e.CreateObject("Flowers");
   line->unlocks = {d1, d2};
   Frames(3);
   EXPECT_TRUE(d1->activeSelf());
@@ -232,9 +243,9 @@ TEST_F(UpgradeRestoreTest, DecorationsAppearWithTheLevel) {
 
 TEST_F(UpgradeRestoreTest, SceneryGoesAtItsLevelIncludingARestoredOne) {
   WithRecord({}, 4);
-  hb::SceneObject *rubble = e.CreateObject("Rubble");
+  hb::SceneObject* rubble = e.CreateObject("Rubble");
   rubble->AddComponent<DisableAtLevel>()->level = 4;
-  hb::SceneObject *later = e.CreateObject("DeadTree");
+  hb::SceneObject* later = e.CreateObject("DeadTree");
   later->AddComponent<DisableAtLevel>()->level = 5;
   Frames(3);
   EXPECT_EQ(gm->level, 4);
@@ -242,4 +253,4 @@ TEST_F(UpgradeRestoreTest, SceneryGoesAtItsLevelIncludingARestoredOne) {
   EXPECT_TRUE(later->activeSelf());
 }
 
-} // namespace
+}  // namespace
