@@ -11,6 +11,7 @@
 #include "game/shell/SoundTester.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/SaveNotice.h"
 #include "world/Sections.h"
 #include "world/Sounds.h"
 #include "world/Texts.h"
@@ -203,6 +204,7 @@ void BuildGameSystems() {
   soundObject->AddComponent<SoundTester>();
 
   BuildLanguageManager();
+  BuildSaveNotice();
 }
 
 }  // namespace world

@@ -9,6 +9,7 @@
 #include "platform/ui/UiSystem.h"
 #include "game/shell/LanguageLabel.h"
 #include "game/shell/LanguageManager.h"
+#include "world/NewGameDialog.h"
 #include "world/Sprites.h"
 #include "world/Texts.h"
 
@@ -207,6 +208,7 @@ void BuildMainMenuScene() {
   lang->AddListener([ref] {
     if (ref) ref->SwitchLanguage();
   });
+  BuildNewGameButton(c)->busy = [ref] { return ref && ref->loading && ref->loading->load; };
 }
 
 // ---- debug panel --------------------------------------------------------------------

@@ -118,6 +118,8 @@ const Row kRows[] = {
     /* 95 */ {"Lv", "Cấp"},
     /* 96 */ {"English", "Tiếng Việt"},
     /* 97 */ {"No internet connection", "Không có kết nối mạng"},
+    /* 98 */ {"New game", "Trò chơi mới"},
+    /* 99 */ {"Progress cannot be saved on this device", "Không thể lưu tiến trình trên thiết bị này"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

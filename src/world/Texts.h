@@ -132,7 +132,11 @@ constexpr int32_t kLevelShort = 95;  // in front of the level number, "Lv 3"
 constexpr int32_t kLanguageName = 96;
 // The offline notice of the reward flights.
 constexpr int32_t kNoInternet = 97;
-constexpr int32_t kCount = 98;
+// The title menu's button that starts over (it asks with kResetConfirm).
+constexpr int32_t kNewGame = 98;
+// Shown in the game when the data folder cannot be used.
+constexpr int32_t kSaveUnavailable = 99;
+constexpr int32_t kCount = 100;
 }  // namespace TextId
 
 }  // namespace world
