@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/AutoplayRewards.h"
 #include "app/AutoplayShop.h"
 
 #include <algorithm>
@@ -259,6 +260,7 @@ void StartAutoplay(hb::Engine& engine) {
   auto* bot = o->AddComponent<AutoplayBot>();
   bot->goals.push_back(std::make_unique<RestockShelfGoal>());
   AddShopAutoplayGoals(*bot);
+  AddRewardsAutoplay(*bot);
   hb::Log::Info("autoplay: on");
 }
 

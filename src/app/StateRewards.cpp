@@ -4,6 +4,7 @@
 
 #include "app/StateSections.h"
 #include "game/core/GameManager.h"
+#include "game/rewards/FortuneWheelManager.h"
 #include "platform/app/HouseAds.h"
 
 void WriteRewardsState(nlohmann::json& out) {
@@ -16,6 +17,9 @@ void WriteRewardsState(nlohmann::json& out) {
   } else {
     out["ads"] = {{"interstitialShown", 0}, {"rewardedShown", 0}, {"rewardsEarned", 0}, {"bannerShown", false}};
   }
+  int32_t spins = 0;
+  for (const FortuneWheelManager* w : hb::FindAll<FortuneWheelManager>(true)) spins += w->spinsFinished;
+  out["spins"] = spins;
   if (const GameManager* gm = GameManager::instance.get())
     out["boosts"] = {{"income", Short(std::max(0.0f, gm->incomeBoostTime))},
                      {"speed", Short(std::max(0.0f, gm->speedBoostTime))}};

@@ -22,6 +22,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildShop();
                              BuildRewards();
                              BuildHud();
+                             BuildWheelsAndBoosts();
                            }}});
 }
 

@@ -20,6 +20,9 @@ void BuildGoodsAndPlayer();
 void BuildShop();
 // The ad service with its house ads, and the offline notice.
 void BuildRewards();
+// The fortune wheels, the boost and wheel buttons, the ad-break panel and the
+// idle countdown; after the HUD, which they join.
+void BuildWheelsAndBoosts();
 // The HUD, the pause panel, the reward flights and their effect templates.
 void BuildHud();
 

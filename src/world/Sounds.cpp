@@ -246,6 +246,16 @@ const std::vector<hb::ClipPtr>& SoundSlots() {
   return slots;
 }
 
+hb::ClipPtr SectorTick() {
+  static const hb::ClipPtr clip = [] {
+    Samples b = Silence(0.05f);
+    AddNoise(b, 0, 0.006f, Perc(0.0003f, 0.004f), 0.45f, 0, 3500, 77);
+    AddTone(b, {0, 0.02f, 1900, 1500, Wave::Sine, Perc(0.0005f, 0.012f), 0.4f});
+    return MakeClip("SectorTick", Finish(std::move(b), 0.5f));
+  }();
+  return clip;
+}
+
 hb::ClipPtr MusicLoop() {
   static const hb::ClipPtr music = MakeClip("MusicLoop", Music());
   return music;

@@ -26,6 +26,8 @@ constexpr int kSoundSlotCount = 13;
 
 // All thirteen slots in order (made on first use, then shared).
 const std::vector<hb::ClipPtr>& SoundSlots();
+// One short click: a wheel's sector passing its pointer.
+hb::ClipPtr SectorTick();
 // The cheerful background loop (16 s, loops without a seam).
 hb::ClipPtr MusicLoop();
 

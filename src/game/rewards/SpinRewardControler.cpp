@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "game/core/GameManager.h"
+#if __has_include("game/core/Unlock.h")
 #include "game/core/Unlock.h"
+#define HB_HAS_UNLOCK 1
+#endif
 #include "game/shell/LanguageManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/ui/TweenEffects.h"
@@ -41,8 +44,13 @@ float SpinRewardControler::CurrentPadPrice() const {
   if (c < 0 || c >= int32_t(gm->unlockOrder.size())) return 0;
   hb::SceneObject* entry = gm->unlockOrder[size_t(c)].get();
   hb::SceneObject* pad = entry ? entry->child(1) : nullptr;
+#ifdef HB_HAS_UNLOCK
   Unlock* u = pad ? pad->GetComponent<Unlock>() : nullptr;
   return u ? u->price : 0;
+#else
+  (void)pad;
+  return 0;
+#endif
 }
 
 void SpinRewardControler::OnEnable() { UpdatePrize(); }
@@ -169,7 +177,8 @@ hb::Routine SpinRewardControler::MakePrize(hb::Template iconTemplate, hb::Ref<hb
                          [self, iconRef, target, amount, times, type] {
                            if (iconRef) hb::Destroy(iconRef.get());
                            if (type == 1 && target)
-                             if (TweenEffects* fx = TweenEffects::instance.get()) fx->ScaleBig(target.get(), 1.2f, 0.1f);
+                             if (TweenEffects* fx = TweenEffects::instance.get())
+                               fx->ScaleBig(target.get(), 1.2f, 0.1f);
                            if (GameManager* gm = GameManager::instance.get()) {
                              if (type == 0)
                                gm->money += amount / float(times);

@@ -100,6 +100,7 @@ void UIManager::Start() {
     }
     gm->firstRolled = true;
   }
+  StartRoutine(AdBreak());
 }
 
 void UIManager::ShowFirstWheel() { SetActive(FirstSpinWheel.get(), true); }

@@ -87,6 +87,17 @@ class UIManager : public hb::Component {
   void ReloadGame();
   void pressedzombie();
 
+  // ---- boosts and ad breaks (UIManagerAds.cpp) -----------------------------
+  // Both boost buttons: the seconds left or "3m", switched off while running.
+  void UpdateBoostButton();
+  // Bound to a button: a play countdown starts at once once an ad is due.
+  void OnClickInter();
+  // Every 120 s an interstitial, announced by the ad-break panel for 5 s
+  // when one is ready; started before the first frame.
+  hb::Routine AdBreak();
+  static constexpr int32_t kAdBreakSeconds = 120;
+  static constexpr int32_t kAdBreakWarning = 5;
+
   // The zombie button's action; the zombie feature sets it
   // (Slap.OnZombieButtonPressed).
   static inline std::function<void()> onZombieButtonPressed;

@@ -38,7 +38,9 @@ void Engine::Frame(double realDt) {
   t.unscaledTime += unscaled;
   t.realtime += realDt;
 
-  for (auto& s : systems_) s->OnInput();
+  // By index: a system may be made while another one runs (an ad callback
+  // drained in OnInput can reach one for the first time).
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
 
   // Fixed steps on scaled time; a small epsilon keeps 0.02-multiples exact.
   fixedAccumulator_ += t.deltaTime;

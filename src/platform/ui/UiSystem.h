@@ -58,7 +58,8 @@ class UiSystem : public EngineSystem {
   int textRasterCount = 0;  // rasterisations done (tests check the cache)
 
   // ---- sprites ----
-  SpriteAtlas atlas;
+  // Room for every icon of the game and its HUD (one 2048² page).
+  SpriteAtlas atlas{2048};
 
   // ---- frame ----
   // Lays out every active canvas (positions, rects, scroll content).

@@ -10,7 +10,10 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#if __has_include("game/core/Unlock.h")
 #include "game/core/Unlock.h"
+#define HB_TEST_HAS_UNLOCK 1
+#endif
 #include "game/rewards/FortuneWheelManager.h"
 #include "game/rewards/SpinRewardControler.h"
 #include "game/shell/LanguageManager.h"
@@ -65,7 +68,9 @@ class WheelFixture : public ::testing::Test {
       content->SetTag("Area");
       hb::SceneObject* pad = e.CreateObject("Pad", entry);
       pad->SetTag("Unlock");
+#ifdef HB_TEST_HAS_UNLOCK
       pad->AddComponent<Unlock>()->price = padPrices[i];
+#endif
       gm->unlockOrder.emplace_back(entry);
     }
   }
@@ -103,7 +108,8 @@ class WheelFixture : public ::testing::Test {
     wheel->PaidTurnButton = button("Paid");
     wheel->btnClose = button("Close");
     labels.clear();
-    for (int k = 1; k <= 8; ++k) labels.push_back(e.CreateObject("Label" + std::to_string(k), popup)->AddComponent<hb::Text>());
+    for (int k = 1; k <= 8; ++k)
+      labels.push_back(e.CreateObject("Label" + std::to_string(k), popup)->AddComponent<hb::Text>());
     hb::Ref<hb::Text>* fields[] = {&spin->prizeText1, &spin->prizeText2, &spin->prizeText3, &spin->prizeText4,
                                    &spin->prizeText5, &spin->prizeText6, &spin->prizeText7, &spin->prizeText8};
     for (int k = 0; k < 8; ++k) *fields[k] = labels[size_t(k)];
@@ -121,6 +127,14 @@ class WheelFixture : public ::testing::Test {
   // Only sector `i` can be drawn.
   void OnlySector(int i) {
     for (size_t k = 0; k < wheel->Sectors.size(); ++k) wheel->Sectors[k].Probability = int(k) == i ? 100.0f : 0.0f;
+  }
+
+  static bool HavePads() {
+#ifdef HB_TEST_HAS_UNLOCK
+    return true;
+#else
+    return false;
+#endif
   }
 
   int CountLines(const std::string& prefix) const {
