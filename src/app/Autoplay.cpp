@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/AutoplayFarm.h"
 #include "app/AutoplayRewards.h"
 #include "app/AutoplayShop.h"
 
@@ -261,6 +262,7 @@ void StartAutoplay(hb::Engine& engine) {
   bot->goals.push_back(std::make_unique<RestockShelfGoal>());
   AddShopAutoplayGoals(*bot);
   AddRewardsAutoplay(*bot);
+  AddFarmAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }
 

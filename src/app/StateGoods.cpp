@@ -13,7 +13,7 @@
 namespace {
 nlohmann::json Row(const Stack& s) {
   return {{"product", s.productToShow ? s.productToShow->id : 0}, {"count", s.currentQuantity},
-          {"pickedUp", s.pickedUp}};
+          {"pickedUp", s.pickedUp}, {"harvested", s.harvested}};
 }
 nlohmann::json Row(const Shelf& s) {
   return {{"product", s.productToShow ? s.productToShow->id : 0},

@@ -14,3 +14,5 @@ void WriteGoodsState(nlohmann::json& out);
 void WriteShopState(nlohmann::json& out);
 // What the ads showed, spins finished and the boosts' seconds left.
 void WriteRewardsState(nlohmann::json& out);
+// Farm places: product, kind ("plot", "pen", "factory"), phase and harvests.
+void WriteFarmState(nlohmann::json& out);

@@ -223,10 +223,6 @@ void BuildRoads(SceneObject* root) {
   Solid("ShopPath", roads, Meshes::Box(), Palette::Path,
         {0, 0.015f, (kShopCenter.z + kShopSize.z * 0.5f + kRoadZ) * 0.5f},
         {4.5f, 0.03f, kRoadZ - (kShopCenter.z + kShopSize.z * 0.5f)}, {}, false);
-  // From the shop path to the farm's gate.
-  const float gateZ = kFarmCenter.z + kFarmSize.z * 0.5f + 1.8f;
-  Solid("FarmPath", roads, Meshes::Box(), Palette::Path, {(kFarmCenter.x - 2.25f) * 0.5f, 0.012f, gateZ},
-        {std::fabs(kFarmCenter.x) - 2.25f, 0.03f, 2.6f}, {}, false);
 }
 
 void BuildShopBuilding(SceneObject* root) {
@@ -303,62 +299,24 @@ void BuildShopBuilding(SceneObject* root) {
 }
 
 void BuildFarmField(SceneObject* root) {
-  SceneObject* farm = Make("FarmField", root, kFarmCenter);
-  const float w = kFarmSize.x, d = kFarmSize.z;
-  std::vector<Meshes::Piece> soil = {P(Meshes::Box(), {0, 0.06f, 0}, {w, 0.12f, d}, Palette::SoilDark)};
-  for (int r = 0; r < 6; ++r) {
-    float z = -d * 0.5f + d / 6 * (r + 0.5f);
-    soil.push_back(P(Meshes::BevelBox(0.2f), {0, 0.14f, z}, {w - 1.0f, 0.22f, d / 6 * 0.62f}, Palette::Soil));
-  }
-  Solid("Soil", farm, Meshes::Merge(soil), Palette::White, {}, {1, 1, 1}, {}, false);
-
-  // The fence: posts every 1.5 units with two rails, open in the middle of the front.
-  std::vector<Meshes::Piece> fence;
-  auto side = [&](Vec3 a, Vec3 b, float gapHalf) {
-    Vec3 dir = b - a;
-    float len = dir.Length();
-    int n = std::max(1, int(std::round(len / 1.5f)));
-    bool alongX = std::fabs(dir.x) > std::fabs(dir.z);
-    Vec3 mid = (a + b) * 0.5f;
-    for (int i = 0; i <= n; ++i) {
-      Vec3 p = hb::Lerp(a, b, float(i) / float(n));
-      if (gapHalf > 0 && hb::Distance(p, mid) < gapHalf) continue;
-      fence.push_back(P(Meshes::BevelBox(0.15f), {p.x, 0.55f, p.z}, {0.24f, 1.1f, 0.24f}, Palette::Wood));
-    }
-    for (int i = 0; i < n; ++i) {
-      Vec3 p0 = hb::Lerp(a, b, float(i) / float(n)), p1 = hb::Lerp(a, b, float(i + 1) / float(n));
-      Vec3 c = (p0 + p1) * 0.5f;
-      if (gapHalf > 0 && hb::Distance(c, mid) < gapHalf) continue;
-      float seg = hb::Distance(p0, p1);
-      Vec3 size = alongX ? Vec3{seg, 0.12f, 0.1f} : Vec3{0.1f, 0.12f, seg};
-      fence.push_back(P(Meshes::Box(), {c.x, 0.75f, c.z}, size, Palette::WoodLight));
-      fence.push_back(P(Meshes::Box(), {c.x, 0.4f, c.z}, size, Palette::WoodLight));
-    }
-  };
-  const float fx = w * 0.5f + 0.6f, fz = d * 0.5f + 0.6f;
-  side({-fx, 0, -fz}, {fx, 0, -fz}, 0);
-  side({-fx, 0, fz}, {fx, 0, fz}, 2.2f);
-  side({-fx, 0, -fz}, {-fx, 0, fz}, 0);
-  side({fx, 0, -fz}, {fx, 0, fz}, 0);
-  Solid("Fence", farm, Meshes::Merge(fence), Palette::White, {}, {1, 1, 1});
-  // The fence keeps walkers out except through the gap at the front.
-  SceneObject* backFence = Make("FenceBackBlock", farm, {0, 0, -fz});
-  Block(backFence, {fx * 2, 2, 0.4f});
-  SceneObject* leftFence = Make("FenceLeftBlock", farm, {-fx, 0, 0});
-  Block(leftFence, {0.4f, 2, fz * 2});
-  SceneObject* rightFence = Make("FenceRightBlock", farm, {fx, 0, 0});
-  Block(rightFence, {0.4f, 2, fz * 2});
-  float frontHalf = (fx - 2.2f) * 0.5f;
-  SceneObject* frontA = Make("FenceFrontBlockA", farm, {-fx + frontHalf, 0, fz});
-  Block(frontA, {frontHalf * 2, 2, 0.4f});
-  SceneObject* frontB = Make("FenceFrontBlockB", farm, {fx - frontHalf, 0, fz});
-  Block(frontB, {frontHalf * 2, 2, 0.4f});
-
-  // A scarecrow and a hay bale or two make it read as a farm.
-  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xF0C85A), {fx + 1.6f, 0.6f, -fz + 1.5f},
-        {1.2f, 1.4f, 1.2f}, Quat::Euler(0, 0, 90));
-  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xE8BD4E), {fx + 1.8f, 0.6f, -fz + 3.1f},
-        {1.2f, 1.4f, 1.2f}, Quat::Euler(0, 20, 90));
+  // The farm's own places stand in a grid of lots (FarmLayout.h); here only
+  // the sand lanes between the rows and along the shop, and a little straw.
+  SceneObject* farm = Make("FarmField", root, {0, kGroundY, 0});
+  const float west = kFarmCenter.x - kFarmSize.x * 0.5f, east = -8.3f;
+  static_assert(kFarmCenter.x - kFarmSize.x * 0.5f > -kWorldHalfSize, "the farm stays on the walkable ground");
+  std::vector<Meshes::Piece> lanes;
+  for (float z : {-0.85f, -11.75f, -22.25f})
+    lanes.push_back(P(Meshes::Box(), {(west + east) * 0.5f, 0.013f, z}, {east - west, 0.03f, 3.2f}, Palette::Path));
+  // Along the shop's side, and from the shop's path to the first lane.
+  lanes.push_back(P(Meshes::Box(), {-9.0f, 0.012f, -15.5f}, {1.6f, 0.03f, 33.0f}, Palette::Path));
+  lanes.push_back(P(Meshes::Box(), {-5.3f, 0.014f, 0.6f}, {6.2f, 0.03f, 2.2f}, Palette::Path));
+  // Between the first and second columns of lots.
+  lanes.push_back(P(Meshes::Box(), {-20.9f, 0.012f, -11.5f}, {1.6f, 0.03f, 40.0f}, Palette::Path));
+  Solid("Lanes", farm, Meshes::Merge(lanes), Palette::White, {}, {1, 1, 1}, {}, false);
+  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xF0C85A), {-11.0f, 0.6f, 10.0f}, {1.2f, 1.4f, 1.2f},
+        Quat::Euler(0, 0, 90));
+  Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xE8BD4E), {-12.6f, 0.6f, 10.6f}, {1.2f, 1.4f, 1.2f},
+        Quat::Euler(0, 20, 90));
 }
 
 void BuildHouses(SceneObject* root) {
@@ -371,7 +329,7 @@ void BuildHouses(SceneObject* root) {
   const H list[] = {
       {{30, 0, -8}, -90, 0},  {{31, 0, 3}, -90, 1},   {{-8, 0, 26}, 180, 2},  {{8, 0, 26}, 180, 0},
       {{26, 0, 25}, 180, 1},  {{-26, 0, 26}, 180, 1}, {{-6, 0, -32}, 0, 2},   {{24, 0, -30}, 0, 0},
-      {{-40, 0, -24}, 90, 0}, {{40, 0, -24}, -90, 2},
+      {{-30, 0, -40}, 0, 0}, {{40, 0, -24}, -90, 2},
   };
   const Color roofs[] = {Palette::Roof, Palette::RoofBlue, Palette::RoofGreen};
   const Color walls[] = {Palette::Wall, Color::Hex(0xFFF6EC), Color::Hex(0xFBE3D0)};
@@ -398,7 +356,7 @@ void BuildGreenery(SceneObject* root) {
     if (std::fabs(x - 14) < kRoadWidth * 0.5f + 2 && z < kRoadZ) return true;
     if (std::fabs(x - kFarmCenter.x * 0.5f) < std::fabs(kFarmCenter.x) * 0.5f && std::fabs(z - 4) < 3) return true;
     // Houses.
-    const float hs[][2] = {{30, -8}, {31, 3}, {-8, 26}, {8, 26}, {26, 25}, {-26, 26}, {-6, -32}, {24, -30}, {-40, -24}, {40, -24}};
+    const float hs[][2] = {{30, -8}, {31, 3}, {-8, 26}, {8, 26}, {26, 25}, {-26, 26}, {-6, -32}, {24, -30}, {-30, -40}, {40, -24}};
     for (auto& h : hs)
       if (std::fabs(x - h[0]) < 6 && std::fabs(z - h[1]) < 6) return true;
     return false;

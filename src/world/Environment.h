@@ -7,7 +7,7 @@
 // Objects made by BuildEnvironment, found by name:
 //   "Ground"       the grass with the NavSurface the whole world walks on
 //   "Shop"         the shop building (open front toward +z), child "Counter"
-//   "FarmField"    the fenced field, child "Soil"
+//   "FarmField"    the farm's ground: lanes and hay bales (the places are FarmSection's)
 //   "Main Camera"  Camera + CameraBrain
 //   "CameraTarget" what the player rig follows (CamFollow moves it)
 //   "PlayerRig"    CameraRig, priority 10, follows "CameraTarget"
@@ -30,9 +30,10 @@ constexpr hb::Vec3 kShopCenter{0.0f, kGroundY, -6.0f};
 constexpr hb::Vec3 kShopSize{16.0f, 4.2f, 11.0f};
 // The counter, inside the front right corner (screen right is −x).
 constexpr hb::Vec3 kCounterPos{-5.2f, kGroundY, -2.6f};
-// The farm field (fenced soil), to the screen right of the shop.
-constexpr hb::Vec3 kFarmCenter{-22.0f, kGroundY, -4.0f};
-constexpr hb::Vec3 kFarmSize{14.0f, 0.0f, 12.0f};
+// The farm's ground (fields, pens, factories: FarmLayout.h), to the screen
+// right of the shop; trees and houses keep out of it.
+constexpr hb::Vec3 kFarmCenter{-27.0f, kGroundY, -11.75f};
+constexpr hb::Vec3 kFarmSize{34.0f, 0.0f, 42.0f};
 // Where the player starts, in front of the shop.
 constexpr hb::Vec3 kPlayerStart{0.0f, kGroundY, 3.0f};
 // The road customers arrive on, along x at this z.

@@ -1,10 +1,11 @@
-// The goods and the player of the gameplay scene: one pile beside the farm
-// and one shelf in the shop for corn and for tomato, each with a starting
-// stock, and the player with a 40-slot stack on its back.
+// The goods and the player of the gameplay scene: the shop's shelves for corn
+// and tomato, each with a starting stock, the pile builder the farm uses for
+// its piles, and the player with a 40-slot stack on its back.
 #include <memory>
 #include <string>
 
 #include "game/core/AreaInfo.h"
+#include "game/farm/AnimationEvents.h"
 #include "game/goods/Cart.h"
 #include "game/goods/CartGroup.h"
 #include "game/goods/MatPlace.h"
@@ -76,24 +77,24 @@ hb::MeshPtr ShelfMesh(uint32_t accent) {
 
 struct GoodsPlaceSpec {
   int32_t id;
-  Vec3 pilePos;
-  int32_t pileStock;
   Vec3 shelfPos;
   int32_t shelfStock;
   uint32_t accent;
 };
 
-void BuildPile(const GoodsPlaceSpec& g) {
-  const Goods* goods = GoodsById(g.id);
-  hb::SceneObject* o = MakeObject(goods->productName + "Pile");
-  o->transform.SetPosition(g.pilePos);
+}  // namespace
+
+hb::SceneObject* BuildPile(int32_t id, hb::Vec3 at, int32_t stock, hb::SceneObject* parent) {
+  const Goods* goods = GoodsById(id);
+  hb::SceneObject* o = MakeObject(goods->productName + "Pile", parent);
+  o->transform.SetPosition(at);
   o->SetTag("Stack");
   o->AddComponent<hb::MeshRenderer>(PalletMesh());
   o->AddComponent<hb::BoxVolume>(Vec3{3.0f, 2.0f, 3.0f}, Vec3{0, 1.0f, 0});
   auto* s = o->AddComponent<Stack>();
   s->productToShow = goods;
   s->stackLimit = 16;
-  s->currentQuantity = g.pileStock;
+  s->currentQuantity = stock;
   // 16 display slots: two layers of a 4 × 2 grid on the pallet.
   for (int i = 0; i < 16; ++i) {
     hb::SceneObject* slot = MakeObject("pos" + std::to_string(i), o);
@@ -102,7 +103,10 @@ void BuildPile(const GoodsPlaceSpec& g) {
                                      -0.3f + 0.6f * float(k / 4)};
     s->pos.emplace_back(slot);
   }
+  return o;
 }
+
+namespace {
 
 void BuildShelf(const GoodsPlaceSpec& g) {
   const Goods* goods = GoodsById(g.id);
@@ -195,6 +199,10 @@ void BuildPlayer() {
   // The walking character (facing +z, toward the camera, at the start); its
   // motion reads the animator's "Speed" and "Work" that PlayerControl sets.
   hb::SceneObject* model = BuildCharacterModel(p, PlayerLook());
+  // The planting thud is the player's own: its model goes by the name the
+  // animation events listen for.
+  model->name = AnimationEvents::kPlayerModelName;
+  model->AddComponent<AnimationEvents>();
   MakeObject("BackpackFrame", model)->AddComponent<hb::MeshRenderer>(BackpackFrameMesh());
   if (hb::SceneObject* body = FindBuiltChild(model, "Body"))
     MakeObject("Straps", body)->AddComponent<hb::MeshRenderer>(StrapsMesh());
@@ -260,10 +268,9 @@ void BuildPlayer() {
 
 void BuildGoodsAndPlayer() {
   for (const GoodsPlaceSpec& g : {
-           GoodsPlaceSpec{kCorn, kCornPilePos, 16, kCornShelfPos, 6, 0xF5C518},
-           GoodsPlaceSpec{kTomato, kTomatoPilePos, 16, kTomatoShelfPos, 3, 0xE53935},
+           GoodsPlaceSpec{kCorn, kCornShelfPos, 6, 0xF5C518},
+           GoodsPlaceSpec{kTomato, kTomatoShelfPos, 3, 0xE53935},
        }) {
-    BuildPile(g);
     BuildShelf(g);
   }
   BuildPlayer();

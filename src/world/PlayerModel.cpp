@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/farm/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -105,7 +106,9 @@ void CharacterMotion::LateUpdate() {
   bool sleeping = a && a->GetBool("Sleeping");
 
   // The stride follows the distance walked, so feet do not slide at any speed.
+  const float oldPhase = phase_;
   phase_ = std::fmod(phase_ + speed * strideRate * dt, 2 * hb::kPi);
+  const float oldChop = std::fmod(time_ - dt, kChopPeriod), newChop = std::fmod(time_, kChopPeriod);
   walk_ = Approach(walk_, hb::Clamp01(speed / fullSpeed), 12, dt);
   carry_ = Approach(carry_, carrying ? 1.0f : 0.0f, 10, dt);
   work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, 8, dt);
@@ -120,7 +123,7 @@ void CharacterMotion::LateUpdate() {
   float idleArm = std::sin(time_ * 2.2f) * 3.0f * (1 - walk_);
   float armFree = -swing * 0.9f + idleArm;
   float armCarry = -75.0f + std::sin(phase_ * 2) * 3.0f * walk_;
-  float chop = -50.0f - 40.0f * std::sin(time_ * 9.0f);
+  float chop = -50.0f - 40.0f * std::sin(time_ * kChopRate);
   float arm = hb::Lerp(hb::Lerp(armFree, armCarry, carry_), chop, work_);
   float armOther = hb::Lerp(hb::Lerp(-armFree + 2 * idleArm, armCarry, carry_), chop, work_);
   if (SceneObject* l = leftArm.get()) l->transform.localRotation = Quat::Euler(arm, 0, -4);
@@ -134,6 +137,20 @@ void CharacterMotion::LateUpdate() {
   }
   if (SceneObject* h = head.get())
     h->transform.localRotation = Quat::Euler(20.0f * sleep_ - 4.0f * walk_, std::sin(time_ * 0.7f) * 4 * (1 - walk_), 0);
+
+  // The motion's moments: the hoe hits the ground at the bottom of the chop
+  // (three quarters into its period), a running foot lands twice a stride.
+  if (!eventsLooked_) {
+    events_ = object()->GetComponent<AnimationEvents>();
+    eventsLooked_ = true;
+  }
+  if (AnimationEvents* ev = events_.get()) {
+    const float strike = kChopPeriod * 0.75f;
+    const bool struck = oldChop < newChop ? (oldChop < strike && newChop >= strike) : (oldChop < strike || newChop >= strike);
+    if (work_ > 0.5f && dt > 0 && struck) ev->Plant();
+    const bool landed = (phase_ < oldPhase) || (oldPhase < hb::kPi && phase_ >= hb::kPi);
+    if (walk_ > 0.7f && dt > 0 && landed) ev->RunTrail();
+  }
 }
 
 }  // namespace world

@@ -12,6 +12,7 @@ namespace hb {
 class SceneObject;
 class Animator;
 }
+class AnimationEvents;
 
 namespace world {
 
@@ -37,6 +38,10 @@ class CharacterMotion : public hb::Component {
   float maxSwing = 38.0f;    // degrees at full speed
   float fullSpeed = 5.0f;    // speed at which the swing is full
 
+  // The working chop: radians per second of its swing, and its period.
+  static constexpr float kChopRate = 9.0f;
+  static constexpr float kChopPeriod = 2 * 3.14159265f / kChopRate;
+
   float phase() const { return phase_; }
   float walkWeight() const { return walk_; }
 
@@ -45,6 +50,8 @@ class CharacterMotion : public hb::Component {
 
  private:
   hb::Ref<hb::Animator> animator_;
+  hb::Ref<AnimationEvents> events_;  // on the same object, if any: told of plant strikes and footfalls
+  bool eventsLooked_ = false;
   float phase_ = 0, walk_ = 0, carry_ = 0, work_ = 0, sleep_ = 0, time_ = 0;
   float bodyBaseY_ = 0;
 };

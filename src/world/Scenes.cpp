@@ -1,4 +1,4 @@
-// The build order of the scenes. The gameplay scene is built in four sections;
+// The build order of the scenes. The gameplay scene is built in five sections;
 // an asynchronous load runs one section a frame, so the loading bar moves.
 #include "platform/core/Engine.h"
 #include "platform/ui/JoystickView.h"
@@ -17,7 +17,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildDebugPanel();
                              hb::JoystickView::Make();
                            },
-                           [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); },
+                           [] { BuildGameSystems(); }, [] { BuildGoodsAndPlayer(); }, [] { BuildFarm(); },
                            [] {
                              BuildShop();
                              BuildRewards();

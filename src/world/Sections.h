@@ -25,6 +25,8 @@ void BuildRewards();
 void BuildWheelsAndBoosts();
 // The HUD, the pause panel, the reward flights and their effect templates.
 void BuildHud();
+// Fields, pens, factories and their piles (FarmLayout.h).
+void BuildFarm();
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);

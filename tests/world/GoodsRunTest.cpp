@@ -1,6 +1,7 @@
 // The goods loop on the gameplay scene, played by the bot through the
-// joystick: whatever the piles lose ends up on the shelves. Customers are kept
-// away so that nothing else takes from the shelves.
+// joystick: whatever is picked up from the piles ends up on the shelves.
+// Customers are kept away so that nothing else takes from the shelves, and the
+// pens and factories are closed so that nothing is carried off to be fed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,10 +43,14 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
     engine.LoadScene("Haybrook");
     engine.Frame(1.0 / 60);
     for (CustomerSpawner* s : engine.FindAll<CustomerSpawner>(true)) s->object()->SetActive(false);
-    std::map<int32_t, int32_t> piles0, shelves0;
-    for (Stack* s : engine.FindAll<Stack>()) piles0[s->productToShow->id] += s->currentQuantity;
+    for (const char* place : {"ChickenPen", "CowPen", "Bakery", "Dairy", "JamKitchen"}) {
+      hb::SceneObject* o = engine.FindByName(place);
+      ASSERT_NE(o, nullptr) << place;
+      o->SetActive(false);
+    }
+    std::map<int32_t, int32_t> shelves0;
     for (Shelf* s : engine.FindAll<Shelf>()) shelves0[s->productNeeded] += s->currentQuantity;
-    ASSERT_GT(Total(piles0), 0);
+    ASSERT_GT(Total(shelves0), 0);
     StartAutoplay(engine);
 
     // The player view's follow target keeps up with the walking player.
@@ -63,14 +68,13 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
     }
     EXPECT_LT(drift, 0.01f);
 
-    std::map<int32_t, int32_t> piles1, shelves1;
-    for (Stack* s : engine.FindAll<Stack>()) piles1[s->productToShow->id] += s->currentQuantity;
+    std::map<int32_t, int32_t> picked, shelves1;
+    for (Stack* s : engine.FindAll<Stack>()) picked[s->productToShow->id] += s->pickedUp;
     for (Shelf* s : engine.FindAll<Shelf>()) shelves1[s->productNeeded] += s->currentQuantity;
     Cart* cart = engine.FindWithTag("Player")->GetComponent<PlayerControl>()->cart.get();
-    for (auto& [id, before] : piles0) {
-      const int32_t lost = before - piles1[id];
-      EXPECT_GT(lost, 0) << "product " << id << " was never picked up";
-      EXPECT_EQ(shelves1[id] - shelves0[id] + cart->CountOf(id), lost) << "product " << id;
+    for (auto& [id, before] : shelves0) {
+      EXPECT_GT(picked[id], 0) << "product " << id << " was never picked up";
+      EXPECT_EQ(shelves1[id] - before + cart->CountOf(id), picked[id]) << "product " << id;
     }
   }
   std::filesystem::remove_all(dir);

@@ -111,7 +111,7 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
 }
 
 // The follow camera frames the character big enough to read, with the
-// shelves (and, in landscape, the piles) in view at the start.
+// shelves (and, in landscape, the first field's pile) in view at the start.
 TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
   hb::Camera* cam = hb::Camera::main();
   ASSERT_NE(cam, nullptr);
@@ -131,7 +131,10 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
       EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
     }
     if (c.pilesInView) {
-      for (Stack* s : engine->FindAll<Stack>()) EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
+      // The first field's pile; the others stand further out on the farm.
+      hb::SceneObject* pile = engine->FindByName("CornPile");
+      ASSERT_NE(pile, nullptr);
+      EXPECT_TRUE(inView(pile->transform.position()));
     }
   }
 }

@@ -17,6 +17,7 @@ class Stack : public hb::Component {
  public:
   int32_t currentQuantity = 0;
   int32_t pickedUp = 0;  // running total of items taken from here, for the state summary
+  int32_t harvested = 0;  // running total of goods that arrived from the farm, likewise
   int32_t stackLimit = 6;
   hb::Ref<Shelf> shelf;  // the shelf of the same product, found at run time
   bool destroy = false;  // destroy the pile's object once it is empty

@@ -6,6 +6,7 @@
 #include "game/checkout/Cashier.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
+#include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
 #include "game/goods/Stack.h"
@@ -95,12 +96,32 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
   }
   // "Unlock" (paying into a pad), "Zombie", "STOP" (a sleeping farmer's slap
-  // zone), "NO" / "MoneyReciver" (the hired cashier) and the farm places come
-  // here, in that order, with the parts that build them.
+  // zone) and "NO" / "MoneyReciver" (the hired cashier) come here, in that
+  // order, with the parts that build them.
+  if (t == "Farm" || t == "Farm2" || t == "Farm3") WorkFarm(o->GetComponent<FarmSlot>());
   if (t == "Stack" || t == "Stack2") {
     Stack* s = o->GetComponent<Stack>();
     if (!s) s = o->GetComponentInParent<Stack>();
     Grab(s);
+  }
+}
+
+// Standing still on a farm place that the player works shows the tool and the
+// hoeing; a full pile stops it, and so does a finger on the screen.
+void PlayerControl::WorkFarm(FarmSlot* farm) {
+  if (!farm) return;
+  hb::Animator* a = animator.get();
+  if (farm->workingFarmer.get() == object() && !FarmSlot::PlayerTouching()) {
+    if (farm->farmStatus == 3) {
+      if (a) a->SetBool("Work", false);
+    } else {
+      Show(tool, true);
+      if (a) a->SetBool("Work", true);
+      idleTime = 0;
+    }
+  } else {
+    Show(tool, false);
+    if (a) a->SetBool("Work", false);
   }
 }
 

@@ -26,6 +26,7 @@ class Stack;
 class Cashier;
 class AIController;
 class MoneyPiile;
+class FarmSlot;
 
 class PlayerControl : public hb::Component {
  public:
@@ -61,6 +62,8 @@ class PlayerControl : public hb::Component {
   static constexpr float kMaxSpeed = 12;
 
   void Grab(Stack* stack);
+  // The contact rule of a farm place ("Farm", "Farm2", "Farm3").
+  void WorkFarm(FarmSlot* farm);
   // One collection step from a money pile, unless one runs or the checkout pays in.
   void TakeMyMoney(MoneyPiile* piile);
   hb::Routine DelayTake(hb::Ref<MoneyPiile> piile);

@@ -1,0 +1,177 @@
+#include "app/AutoplayFarm.h"
+
+#include <algorithm>
+
+#include "app/Autoplay.h"
+#include "game/core/GameManager.h"
+#include "game/farm/FarmSlot.h"
+#include "game/goods/Cart.h"
+#include "game/goods/Goods.h"
+#include "game/goods/MatPlace.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
+#include "game/player/PlayerControl.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+Cart* PlayerCart(AutoplayBot& bot) {
+  PlayerControl* pc = bot.Player();
+  return pc ? pc->cart.get() : nullptr;
+}
+
+bool PileHasRoom(const FarmSlot* f) {
+  const Stack* s = f->stack.get();
+  return !s || s->currentQuantity < s->stackLimit;
+}
+
+// The material of a place the player carries, or 0.
+int32_t CarriedMaterial(const FarmSlot* f, const Cart* cart) {
+  if (!cart) return 0;
+  for (int32_t id : f->materialsNeeded)
+    if (cart->CountOf(id) > 0) return id;
+  return 0;
+}
+
+// A factory still has room on its drop table.
+bool TrayHasRoom(const FarmSlot* f) {
+  const MatPlace* m = f->matPlace.get();
+  return m && m->currentQuantity < int32_t(m->pos.size());
+}
+
+// Whether the player standing here now would get something done.
+bool Workable(const FarmSlot* f, const Cart* cart) {
+  if (f->workingFarmer) return false;
+  if (f->isFactory) return CarriedMaterial(f, cart) != 0 && TrayHasRoom(f);
+  if (f->farmStatus == 2) return PileHasRoom(f);
+  if (f->farmStatus == 0) return f->materialsNeeded.empty() || CarriedMaterial(f, cart) != 0;
+  return false;
+}
+
+// A pile (or the player's stack) holds goods for a shelf that has room for them.
+bool GoodsWaitForAShelf(const Cart* cart) {
+  for (Stack* p : hb::FindAll<Stack>()) {
+    const Shelf* shelf = p->shelf.get();
+    if (!shelf || !p->productToShow || shelf->currentQuantity >= int32_t(shelf->pos.size())) continue;
+    if (p->currentQuantity >= 4 || (cart && cart->CountOf(p->productToShow->id) > 0)) return true;
+  }
+  return false;
+}
+
+// Stand on the nearest place where standing still gets work done, until the
+// place moves on (planted, fed, harvested) or the stack has nothing left to give.
+class WorkFarmGoal : public AutoplayGoal {
+ public:
+  std::string name() const override { return "work the farm"; }
+
+  float Score(AutoplayBot& bot) override {
+    place_ = nullptr;
+    Cart* cart = PlayerCart(bot);
+    const hb::Vec3 at = bot.PlayerPosition();
+    float bestScore = 0;
+    for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
+      if (!Workable(f, cart)) continue;
+      const float d = bot.Distance2D(at, f->transform().position());
+      const float score = Worth(f) - d * 0.02f;
+      if (score > bestScore) {
+        bestScore = score;
+        place_ = f;
+      }
+    }
+    if (!place_) return 0;
+    // Goods waiting on a pile for a shelf with room go first: the shop earns,
+    // the farm only feeds it.
+    return GoodsWaitForAShelf(cart) ? std::min(0.5f, bestScore) : std::max(0.5f, bestScore);
+  }
+
+  void Begin(AutoplayBot&) override {
+    stood_ = 0;
+    if (FarmSlot* f = place_.get()) {
+      status_ = f->farmStatus;
+      harvests_ = f->harvests;
+      lastProduct_ = f->productID;
+    }
+  }
+
+  bool Step(AutoplayBot& bot) override {
+    FarmSlot* f = place_.get();
+    Cart* cart = PlayerCart(bot);
+    if (!f || !cart) return true;
+    if (stood_ == 0 && !Workable(f, cart) && f->workingFarmer.get() != bot.Player()->object()) return true;
+    const hb::Vec3 spot = f->isCattle ? f->transform().position() : AutoplayBot::VolumeCentre(f->object());
+    if (stood_ == 0 && !bot.WalkTo(spot, f->isCattle ? 0.6f : 0.35f)) return false;
+    bot.Stop();
+    stood_ += hb::Time::deltaTime();
+    if (f->isFactory) {
+      // Feed until the stack has none of the material left or the table is full.
+      return stood_ > 0.3f && ((CarriedMaterial(f, cart) == 0 && !cart->taking) || !TrayHasRoom(f) || stood_ > 8);
+    }
+    return f->farmStatus != status_ || f->harvests != harvests_ || stood_ > 6.0f;
+  }
+
+ private:
+  // What working a place is worth now: ready goods first, then feeding, then
+  // planting; goods whose shelf runs low are wanted more, a pile that is
+  // nearly full less, and the product worked last time a little less, so the
+  // bot goes round all of the farm instead of the one field next to the shop.
+  float Worth(const FarmSlot* f) const {
+    float w = f->farmStatus == 2 ? 7.0f : f->isFactory || f->isCattle ? 6.8f : 6.2f;
+    if (const Stack* pile = f->stack.get()) {
+      if (pile->currentQuantity >= pile->stackLimit - 4) w -= 1.0f;
+      if (const Shelf* shelf = pile->shelf.get(); shelf && shelf->currentQuantity <= 2) w += 1.0f;
+    }
+    if (f->productID == lastProduct_) w -= 1.2f;
+    return w;
+  }
+
+  hb::Ref<FarmSlot> place_;
+  int32_t status_ = 0, harvests_ = 0, lastProduct_ = 0;
+  float stood_ = 0;
+};
+
+// Pick up the material of a hungry pen or an empty factory from its pile.
+class FetchFeedGoal : public AutoplayGoal {
+ public:
+  std::string name() const override { return "fetch feed"; }
+
+  float Score(AutoplayBot& bot) override {
+    pile_ = nullptr;
+    Cart* cart = PlayerCart(bot);
+    GameManager* gm = GameManager::instance.get();
+    if (!cart || int32_t(cart->cart.size()) >= (gm ? gm->maxCart : 10)) return 0;
+    for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
+      if (f->materialsNeeded.empty() || CarriedMaterial(f, cart) != 0) continue;
+      const bool hungry = f->isFactory ? TrayHasRoom(f) && f->matPlace->currentQuantity == 0 : f->farmStatus == 0;
+      if (!hungry) continue;
+      for (int32_t id : f->materialsNeeded)
+        for (Stack* s : hb::FindAll<Stack>())
+          if (s->productToShow && s->productToShow->id == id && s->currentQuantity >= 2 &&
+              (!pile_ || s->currentQuantity > pile_->currentQuantity))
+            pile_ = s;
+    }
+    return pile_ ? 5.5f : 0.0f;
+  }
+
+  void Begin(AutoplayBot&) override { waited_ = 0; }
+
+  bool Step(AutoplayBot& bot) override {
+    Stack* s = pile_.get();
+    Cart* cart = PlayerCart(bot);
+    if (!s || !cart) return true;
+    if (!bot.WalkTo(AutoplayBot::VolumeCentre(s->object()), 0.5f)) return false;
+    bot.Stop();
+    if (!cart->taking) waited_ += hb::Time::deltaTime();
+    return waited_ > 0.8f || s->currentQuantity <= 0;
+  }
+
+ private:
+  hb::Ref<Stack> pile_;
+  float waited_ = 0;
+};
+
+}  // namespace
+
+void AddFarmAutoplayGoals(AutoplayBot& bot) {
+  bot.goals.push_back(std::make_unique<WorkFarmGoal>());
+  bot.goals.push_back(std::make_unique<FetchFeedGoal>());
+}

@@ -1,0 +1,71 @@
+#include "world/FarmSounds.h"
+
+#include "world/Synth.h"
+
+namespace world {
+namespace {
+
+using namespace synth;
+
+Envelope Swell(float attack, float release) {
+  Envelope e;
+  e.attack = attack;
+  e.decay = 0.2f;
+  e.sustain = 0.8f;
+  e.release = release;
+  e.exponential = false;
+  return e;
+}
+
+Envelope Peck(float decay) {
+  Envelope e;
+  e.attack = 0.003f;
+  e.decay = decay;
+  e.sustain = 0;
+  e.release = 0.01f;
+  return e;
+}
+
+// A low voice that rises a little and sinks at the end; a saw through a
+// low-pass gives the throaty colour, a second voice a fifth up the nasal one.
+Samples Moo() {
+  Samples b = Silence(1.1f);
+  AddTone(b, {0.0f, 1.05f, 118, 96, Wave::Saw, Swell(0.18f, 0.35f), 0.5f, 5.0f, 0.15f});
+  AddTone(b, {0.05f, 0.95f, 177, 140, Wave::Saw, Swell(0.2f, 0.3f), 0.18f, 5.0f, 0.15f});
+  AddTone(b, {0.0f, 1.05f, 59, 48, Wave::Sine, Swell(0.2f, 0.35f), 0.35f});
+  AddNoise(b, 0.0f, 1.0f, Swell(0.2f, 0.3f), 0.04f, 900, 200, 41);  // breath
+  LowPass(b, 1400);
+  Normalize(b, 0.8f);
+  Declick(b);
+  return b;
+}
+
+// Three quick clucks, the last one lifted.
+Samples Cluck() {
+  Samples b = Silence(0.6f);
+  const float starts[3] = {0.0f, 0.14f, 0.3f};
+  const float pitch[3] = {620, 560, 760};
+  for (int i = 0; i < 3; ++i) {
+    AddTone(b, {starts[i], 0.09f, pitch[i] * 1.3f, pitch[i], Wave::Square, Peck(0.07f), 0.3f});
+    AddTone(b, {starts[i], 0.08f, pitch[i] * 2.1f, pitch[i] * 1.8f, Wave::Sine, Peck(0.05f), 0.2f});
+    AddNoise(b, starts[i], 0.03f, Peck(0.02f), 0.2f, 4000, 800, 50 + uint32_t(i));
+  }
+  LowPass(b, 3500);
+  Normalize(b, 0.7f);
+  Declick(b);
+  return b;
+}
+
+}  // namespace
+
+hb::ClipPtr MooClip() {
+  static hb::ClipPtr c = MakeClip("Moo", Moo());
+  return c;
+}
+
+hb::ClipPtr CluckClip() {
+  static hb::ClipPtr c = MakeClip("Cluck", Cluck());
+  return c;
+}
+
+}  // namespace world
