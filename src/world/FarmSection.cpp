@@ -11,6 +11,7 @@
 #include "game/farm/PlantPhysic.h"
 #include "game/goods/MatPlace.h"
 #include "game/goods/Stack.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/anim/SwayEffect.h"
@@ -247,6 +248,12 @@ void BuildFarm() {
       case FarmKind::Factory: BuildFactory(root, spec, pile); break;
     }
   }
+}
+
+void LinkFarm() {
+  // The HUD holds the ring every farm place copies.
+  if (UIManager* ui = UIManager::instance.get())
+    if (!ui->timerTemplate) ui->timerTemplate = TimerRingTemplate();
 }
 
 }  // namespace world

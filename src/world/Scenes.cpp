@@ -23,6 +23,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildRewards();
                              BuildHud();
                              BuildWheelsAndBoosts();
+                             LinkFarm();
                            }}});
 }
 

@@ -27,6 +27,8 @@ void BuildWheelsAndBoosts();
 void BuildHud();
 // Fields, pens, factories and their piles (FarmLayout.h).
 void BuildFarm();
+// After the HUD: hands it the farm's progress ring.
+void LinkFarm();
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/rewards/EffectManager.h"
 #include "game/shell/SoundManager.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/Engine.h"
@@ -13,8 +14,10 @@ void AnimationEvents::Plant() {
 }
 
 void AnimationEvents::RunTrail() {
-  if (!dustTrail) return;
-  hb::SceneObject* puff = hb::Instantiate(dustTrail, object());
+  const EffectManager* em = EffectManager::instance.get();
+  const hb::Template& trail = em && em->dustTrail ? em->dustTrail : dustTrail;
+  if (!trail) return;
+  hb::SceneObject* puff = hb::Instantiate(trail, object());
   puff->transform.localPosition = {0, 0, -0.04f};
   if (hb::ParticleEffect* fx = puff->GetComponentInChildren<hb::ParticleEffect>())
     if (!fx->isPlaying()) fx->Play();

@@ -13,7 +13,8 @@ class SceneObject;
 
 class AnimationEvents : public hb::Component {
  public:
-  // The dust puff every runner copies (the effect manager's dust trail).
+  // The dust puff runners copy while there is no effect manager with its own
+  // (EffectManager::dustTrail comes first).
   static inline hb::Template dustTrail;
   // Only the player's own model makes the planting sound.
   static constexpr const char* kPlayerModelName = "Player Variant";

@@ -2,6 +2,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/farm/FarmSlot.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -10,7 +11,11 @@
 #include "platform/physics/TriggerVolume.h"
 #include "platform/store/SettingsStore.h"
 
-bool CattleAI::SoundOn() { return hb::SettingsStore::Get().GetFloat("sound", 1.0f) > 0.0f; }
+// The HUD's switch; without a HUD, the stored setting it writes.
+bool CattleAI::SoundOn() {
+  if (const UIManager* ui = UIManager::instance.get()) return ui->sound;
+  return hb::SettingsStore::Get().GetFloat("sound", 1.0f) > 0.0f;
+}
 
 void CattleAI::Start() {
   navigationAgent = object()->GetComponent<hb::NavAgent>();

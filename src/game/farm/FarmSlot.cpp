@@ -13,6 +13,8 @@
 #include "game/goods/Stack.h"
 #include "game/npc/AIController.h"
 #include "game/player/PlayerControl.h"
+#include "game/rewards/EffectManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -99,13 +101,16 @@ void FarmSlot::Start() {
 }
 
 void FarmSlot::SetupTimerCanvas() {
-  if (!timerTemplate) {
+  // The HUD's ring; the scene's own while there is no HUD.
+  const UIManager* ui = UIManager::instance.get();
+  const hb::Template& ringTemplate = ui && ui->timerTemplate ? ui->timerTemplate : timerTemplate;
+  if (!ringTemplate) {
     if (!ringWarned_) hb::Log::Warning("FarmSlot " + object()->name + ": no timer template; no progress ring");
     ringWarned_ = true;
     return;
   }
   hb::SceneObject* parent = object()->child(0) ? object()->child(0) : object();
-  hb::SceneObject* ring = hb::Instantiate(timerTemplate, parent);
+  hb::SceneObject* ring = hb::Instantiate(ringTemplate, parent);
   ring->transform.localPosition = kRingOffset;
   hb::SceneObject* fill = ring->child(0);
   timeImage = fill ? fill->GetComponent<hb::Image>() : nullptr;
@@ -333,8 +338,11 @@ hb::Routine FarmSlot::ToStack() {
   GameManager* gm = GameManager::instance.get();
   const float amount = pile->productToShow->exp * ExpFactor(gm ? gm->currentUnlocked : 0);
   hb::SceneObject* player = hb::FindWithTag("Player");
-  if (GameManager::expEffect) {
-    GameManager::expEffect(amount, player ? &player->transform : nullptr);
+  hb::Transform* from = player ? &player->transform : nullptr;
+  if (EffectManager* em = EffectManager::instance.get()) {
+    em->GetExpEffect(amount, from);
+  } else if (GameManager::expEffect) {
+    GameManager::expEffect(amount, from);
   } else if (gm) {
     gm->currentExp += amount;  // no HUD to fly to: credit it at once
   }

@@ -68,7 +68,8 @@ class FarmSlot : public hb::Component {
   // Completed harvests (plots, pens) or processed units (factories), for the state summary.
   int32_t harvests = 0;
 
-  // The progress ring every place copies (the HUD's timer template).
+  // The progress ring every place copies while the HUD has none of its own
+  // (UIManager::timerTemplate comes first).
   static inline hb::Template timerTemplate;
   // Fraction of a phase below which the ring stays hidden.
   static constexpr float kRingHiddenBelow = 0.15f;
