@@ -163,12 +163,13 @@ bool Cart::RemoveAnim(int32_t id, MatPlace* matPlace, bool destroy, Shelf* shelf
       if (it != cart.end()) {
         hb::SceneObject* item = it->get();
         const bool hasShelf = shelf != nullptr;
+        hb::Ref<hb::SceneObject> itemRef(item);
+        // The landing item itself goes: two flights landing in one frame would
+        // both find the same "first child" (destruction waits for the frame's end).
         ParabolicMovement(item, slot->transform.position(), 0.75f, kArcHeight,
-                          [slotRef, placeRef, shelfRef, destroy, hasShelf] {
-                            if (destroy) {
-                              if (hb::SceneObject* s = slotRef.get())
-                                if (hb::SceneObject* first = s->child(0)) hb::Destroy(first);
-                            }
+                          [itemRef, placeRef, shelfRef, destroy, hasShelf] {
+                            if (destroy)
+                              if (hb::SceneObject* it = itemRef.get()) hb::Destroy(it);
                             if (MatPlace* p = placeRef.get()) p->UpdateMat();
                             if (hasShelf)
                               if (Shelf* sh = shelfRef.get()) {

@@ -100,9 +100,12 @@ void Shelf::UpdateStockLooks() {
 
 hb::Routine Shelf::DelayActive() {
   activeRunning = true;
+  // Slots already lit are passed over without a step, so an item added to a
+  // stocked shelf shows at once rather than after a walk up from slot 0.
   for (int32_t i = 0; i < std::min<int32_t>(int32_t(pos.size()), currentQuantity); ++i) {
-    if (hb::SceneObject* d = DisplayOf(pos[i]))
-      if (!d->activeSelf()) d->SetActive(true);
+    hb::SceneObject* d = DisplayOf(pos[i]);
+    if (!d || d->activeSelf()) continue;
+    d->SetActive(true);
     co_await hb::Wait(kStepSeconds);
   }
   activeRunning = false;

@@ -116,6 +116,25 @@ TEST_F(CartTest, UnloadTakesOnlyTheMatchingItemsInStackOrder) {
   EXPECT_EQ(mp->pos[0]->childCount(), 0);  // destroyed on landing
 }
 
+// Two carriers unloading into one drop place in the same frame: both items
+// land together and both must go, leaving no stray item at the drop point.
+TEST_F(CartTest, TwoItemsLandingInOneFrameAreBothDestroyed) {
+  Cart* a = MakeCart("CartA", 4, {0, 0, 0});
+  Cart* b = MakeCart("CartB", 4, {0, 0, 0});
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 4);
+  Give(a, world::kCorn, 0);
+  Give(b, world::kCorn, 0);
+  MatPlace* mp = shelf->matPlace.get();
+  ASSERT_TRUE(a->Remove(shelf->object()->name, world::kCorn, mp, 10000, true, shelf));
+  ASSERT_TRUE(b->Remove(shelf->object()->name, world::kCorn, mp, 10000, true, shelf));
+  Seconds(1.5);
+  EXPECT_EQ(shelf->currentQuantity, 2);
+  EXPECT_EQ(mp->pos[0]->childCount(), 0);
+  Seconds(1);
+  EXPECT_EQ(mp->pos[0]->childCount(), 0);
+  EXPECT_TRUE(a->cart.empty() && b->cart.empty());
+}
+
 TEST_F(CartTest, AnUnloadThatFindsNothingStillPlaysOneDrop) {
   Cart* cart = MakeCart("Cart", 10);
   Shelf* shelf = MakeShelf(world::kCorn, 0, 4);

@@ -67,6 +67,18 @@ TEST_F(ShelfTest, ShelfDisplaySpreadsAtOneSlotPerStep) {
   EXPECT_EQ(Shown(shelf->pos), 2);
 }
 
+// A stocked shelf shows a new item on the next frame, not after the display
+// has walked up again from slot 0 at a step per slot.
+TEST_F(ShelfTest, AnItemAddedToAStockedShelfShowsAtOnce) {
+  Shelf* shelf = MakeShelf(world::kCorn, 8, 10);
+  Seconds(1);
+  ASSERT_EQ(Shown(shelf->pos), 8);
+  shelf->currentQuantity = 9;
+  Frames(2);
+  EXPECT_EQ(Shown(shelf->pos), 9);
+  EXPECT_TRUE(shelf->pos[8]->child(0)->activeSelf());
+}
+
 TEST_F(ShelfTest, ADisplayOvertakenByASwitchOffStillSettlesOnTheCount) {
   Shelf* shelf = MakeShelf(world::kCorn, 0, 6);
   Frames(2);
