@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
+#include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/npc/AIController.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,6 +25,10 @@ struct RunResult {
   float startMoney = 0, endMoney = 0;
   int32_t served = 0;
   int32_t lineOutOfRange = 0;
+  int32_t holdersNotInLine = 0;  // samples where the customers holding places did not match inLine
+  int32_t sharedPlaces = 0;      // samples where two holders had the same place
+  int32_t moneyMismatches = 0;   // settled samples where money and piles did not add up to the prices paid
+  int32_t settledSamples = 0;
   float oldestCustomer = 0;
   int32_t spawned = 0;
 };
@@ -45,8 +52,28 @@ RunResult RunShop(uint64_t seed, double seconds) {
     const int steps = int(seconds);
     for (int s = 0; s < steps; ++s) {
       engine.RunFor(1.0, 1.0 / 60);
-      for (Cashier* c : engine.FindAll<Cashier>(true))
+      float paid = 0, piles = 0;
+      bool settled = true;
+      for (Cashier* c : engine.FindAll<Cashier>(true)) {
         if (c->inLine < 0 || c->inLine > c->places()) ++r.lineOutOfRange;
+        std::set<int32_t> places;
+        int32_t holders = 0;
+        for (AIController* ai : engine.FindAll<AIController>())
+          if (ai->holdsPlace && ai->cashier.get() == c) {
+            ++holders;
+            places.insert(ai->lineNum);
+          }
+        if (holders != c->inLine) ++r.holdersNotInLine;
+        if (int32_t(places.size()) != holders) ++r.sharedPlaces;
+        paid += c->paid;
+        settled = settled && !c->isTaking;  // no bills in the air
+      }
+      for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) piles += p->currentQuantity;
+      if (settled && GameManager::instance) {
+        ++r.settledSamples;
+        const float have = GameManager::instance->money - r.startMoney + piles;
+        if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
+      }
       for (AIController* ai : engine.FindAll<AIController>())
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
     }
@@ -70,6 +97,10 @@ TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
     EXPECT_GT(r.endMoney, r.startMoney);
     EXPECT_GT(r.served, 0);
     EXPECT_EQ(r.lineOutOfRange, 0);
+    EXPECT_EQ(r.holdersNotInLine, 0);
+    EXPECT_EQ(r.sharedPlaces, 0);
+    EXPECT_GT(r.settledSamples, 100);
+    EXPECT_EQ(r.moneyMismatches, 0);
     EXPECT_LT(r.oldestCustomer, kStuckSeconds);
     EXPECT_GT(r.spawned, 20);
   }

@@ -106,6 +106,7 @@ hb::Routine Cashier::TakeMoneyDelay() {
   const int32_t n = int32_t(std::ceil(price / p));
   isTaking = true;
   payingCustomer = currentCustomer;
+  if (!freeProducts && moneyPile && moneyTemplate) paid += price;
   auto left = std::make_shared<float>(price);
   for (int32_t counter = 0; counter < n; ++counter) {
     co_await hb::NextFrame();

@@ -52,6 +52,8 @@ class Cashier : public hb::Component {
   hb::Ref<AIController> payingCustomer;
   // Customers served here so far (the state summary).
   int32_t served = 0;
+  // Money priced and sent to the pile here so far (tests check it arrives whole).
+  float paid = 0;
 
   // Prices a stack with the product lines in the scene.
   float Counter(Cart* cart);

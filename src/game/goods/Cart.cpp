@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/goods/GoodsSound.h"
 #include "game/goods/Goods.h"
+#include "game/goods/GoodsSound.h"
 #include "game/goods/MatPlace.h"
 #include "game/goods/ParabolicMovement.h"
 #include "game/goods/Product.h"

@@ -224,6 +224,28 @@ TEST_F(PaymentTest, ACustomerOutOfPatienceAtAnUnstaffedCheckoutGivesItsPlaceBack
   EXPECT_EQ(next->lineNum, 0);
 }
 
+// The checkout prices only a customer holding a place in its own line: one
+// that stands at the front spot of another checkout's line, or one that gave
+// its place up and still stands there, must not be served (and paid for twice
+// or by the wrong checkout).
+TEST_F(PaymentTest, OnlyACustomerHoldingAPlaceInThisLineIsPriced) {
+  auto other = MakeCheckout(8, 10, {40, 0, 0});
+  AIController* elsewhere = QueuedCustomer(other.cashier, corn, 2);
+  Frames(2);
+  AtCounter(elsewhere);
+  EXPECT_FALSE(co.cashier->currentCustomer);
+  AIController* left = QueuedCustomer(co.cashier, corn, 2);
+  Frames(2);
+  left->LeaveLine();
+  left->toCashier = true;  // still walking the line's path
+  AtCounter(left);
+  EXPECT_FALSE(co.cashier->currentCustomer);
+  AIController* holder = QueuedCustomer(co.cashier, corn, 2);
+  Frames(2);
+  AtCounter(holder);
+  EXPECT_EQ(co.cashier->currentCustomer.get(), holder);
+}
+
 TEST_F(PaymentTest, PatienceDoesNothingToACustomerWhosePaymentRuns) {
   gm->moneyPerPack = 1;  // a long payment: 45 packs over 45 frames
   AIController* ai = QueuedCustomer(co.cashier, corn, 9);
@@ -271,8 +293,11 @@ TEST_F(StaffingTest, TagsDecideWhoStaffsTheCheckout) {
   struct Case {
     const char* tag;
     bool staffed, player;
-  } cases[] = {{"Farmer", true, false}, {"MoneyReciver", true, false}, {"Player", true, true},
-               {"NO", false, false},    {"Customer", false, false}};
+  } cases[] = {{"Farmer", true, false},
+               {"MoneyReciver", true, false},
+               {"Player", true, true},
+               {"NO", false, false},
+               {"Customer", false, false}};
   for (const Case& c : cases) {
     co.cashier->cashierIsHere = false;
     co.cashier->playerIsHere = false;

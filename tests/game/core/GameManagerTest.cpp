@@ -11,13 +11,13 @@ namespace {
 struct Owner : hb::Component {};
 
 class GameManagerTest : public CoreFixture {
-protected:
-  GameManager *gm = nullptr;
+ protected:
+  GameManager* gm = nullptr;
   void SetUp() override {
     CoreFixture::SetUp();
     MakeDataManager();
     gm = MakeGameManager(1);
-    Frames(1); // start-up and the (empty) record
+    Frames(1);  // start-up and the (empty) record
   }
 };
 
@@ -27,11 +27,9 @@ TEST_F(GameManagerTest, ProgressionTable) {
     float maxExp, reward;
     int shown, capacity;
   };
-  const Row rows[] = {
-      {1, 100, 30.000002f, 100, 10},  {2, 130, 39, 130, 11},
-      {3, 169, 50.7f, 169, 12},       {4, 219.7f, 65.91f, 220, 13},
-      {5, 285.61f, 85.683f, 286, 14}, {10, 1060.45f, 318.13f, 1061, 19}};
-  for (const Row &r : rows) {
+  const Row rows[] = {{1, 100, 30.000002f, 100, 10}, {2, 130, 39, 130, 11},          {3, 169, 50.7f, 169, 12},
+                      {4, 219.7f, 65.91f, 220, 13},  {5, 285.61f, 85.683f, 286, 14}, {10, 1060.45f, 318.13f, 1061, 19}};
+  for (const Row& r : rows) {
     gm->level = r.level;
     gm->UpdateStats();
     EXPECT_NEAR(gm->maxExp, r.maxExp, 0.01f) << "level " << r.level;
@@ -49,7 +47,7 @@ TEST_F(GameManagerTest, ProgressionTable) {
   EXPECT_FLOAT_EQ(gm->maxExp, 219.69998f);
   gm->level = 45;
   gm->UpdateStats();
-  EXPECT_EQ(gm->maxCart, 40); // the cap of the formula; the frame rule lifts it
+  EXPECT_EQ(gm->maxCart, 40);  // the cap of the formula; the frame rule lifts it
 }
 
 TEST_F(GameManagerTest, CapacityWithAndWithoutTheCar) {
@@ -60,18 +58,17 @@ TEST_F(GameManagerTest, CapacityWithAndWithoutTheCar) {
   };
   const Case cases[] = {{20, false, 29}, {20, true, 40},  {21, false, 30},
                         {21, true, 80},  {35, false, 44}, {35, true, 80}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     gm->level = c.level;
     gm->truckTime = c.car ? 100 : -100;
     Frames(1);
-    EXPECT_EQ(gm->maxCart, c.capacity)
-        << "level " << c.level << (c.car ? " with" : " without") << " the car";
+    EXPECT_EQ(gm->maxCart, c.capacity) << "level " << c.level << (c.car ? " with" : " without") << " the car";
   }
 }
 
 TEST_F(GameManagerTest, LevelUpWaitsForTheThresholdAndHoldsTheBarFull) {
-  auto &audio = e.System<hb::AudioSystem>();
-  auto *sm = e.CreateObject("Sound")->AddComponent<SoundManager>();
+  auto& audio = e.System<hb::AudioSystem>();
+  auto* sm = e.CreateObject("Sound")->AddComponent<SoundManager>();
   sm->sound = e.CreateObject("fx")->AddComponent<hb::AudioSource>();
   for (int i = 0; i < 13; ++i) {
     auto c = std::make_shared<hb::AudioClip>();
@@ -107,20 +104,19 @@ TEST_F(GameManagerTest, LevelUpWaitsForTheThresholdAndHoldsTheBarFull) {
   EXPECT_EQ(levelUps.size(), 3u);
 }
 
-TEST_F(GameManagerTest,
-       FreeRewardPaysOnceInFiveRoundsThenRaisesTheEnvironment) {
+TEST_F(GameManagerTest, FreeRewardPaysOnceInFiveRoundsThenRaisesTheEnvironment) {
   for (int i = 0; i < 10; ++i) {
     gm->NatureEnv.emplace_back(e.CreateObject("N" + std::to_string(i)));
     gm->NatureEnv.back()->SetActive(false);
   }
-  hb::SceneObject *player = e.CreateObject("player");
+  hb::SceneObject* player = e.CreateObject("player");
   player->SetTag("Player");
   gm->currentExp = 100;
   Frames(1);
-  gm->draggable = false; // the popup is up
+  gm->draggable = false;  // the popup is up
   const float reward = levelUps.at(0).reward, bonus = gm->maxExp * 1.3f / 10.0f;
 
-  auto *popup = e.CreateObject("popup")->AddComponent<Owner>();
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
   popup->StartRoutine(gm->GiveLevelUpReward(reward, bonus, false));
   // At once: the level rises, the bar empties, the first round flies.
   EXPECT_TRUE(gm->gainExp);
@@ -138,9 +134,8 @@ TEST_F(GameManagerTest,
   Frames(3);
   EXPECT_EQ(moneyFlights.size(), 5u);
   float money = 0, exp = 0;
-  for (auto &f : moneyFlights)
-    money += f.amount;
-  for (auto &f : expFlights) {
+  for (auto& f : moneyFlights) money += f.amount;
+  for (auto& f : expFlights) {
     exp += f.amount;
     EXPECT_FLOAT_EQ(f.amount, 2.6f);
   }
@@ -150,14 +145,13 @@ TEST_F(GameManagerTest,
   EXPECT_TRUE(gm->NatureEnv[1]->activeSelf());
   EXPECT_FALSE(gm->NatureEnv[2]->activeSelf());
   // Taking the reward saves the new level at once.
-  auto saved =
-      GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  auto saved = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, 2);
 }
 
 TEST_F(GameManagerTest, AdRewardPaysThreeTimesInFifteenRounds) {
-  auto *popup = e.CreateObject("popup")->AddComponent<Owner>();
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
   const float reward = gm->reward;
   popup->StartRoutine(gm->GiveLevelUpReward(reward, 13.0f, true));
   Frames(4);
@@ -168,26 +162,25 @@ TEST_F(GameManagerTest, AdRewardPaysThreeTimesInFifteenRounds) {
   Frames(5);
   EXPECT_EQ(moneyFlights.size(), 15u);
   float money = 0;
-  for (auto &f : moneyFlights) {
+  for (auto& f : moneyFlights) {
     EXPECT_EQ(f.amount, 30.000002f / 5);
     money += f.amount;
   }
   EXPECT_NEAR(money, 3 * 30.000002f, 1e-3f);
-  EXPECT_EQ(moneyFlights[0].start, nullptr); // no player in this scene
+  EXPECT_EQ(moneyFlights[0].start, nullptr);  // no player in this scene
 }
 
 // The popup may hide itself as soon as the reward is chosen, which ends the
 // routine it started: the level has risen and must be in the record already.
 TEST_F(GameManagerTest, TheNewLevelIsSavedEvenWhenThePopupClosesAtOnce) {
-  auto *popup = e.CreateObject("popup")->AddComponent<Owner>();
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
   gm->money = 77;
   popup->StartRoutine(gm->GiveLevelUpReward(gm->reward, 13.0f, true));
   popup->object()->SetActive(false);
   Frames(20);
-  EXPECT_EQ(moneyFlights.size(), 1u); // only the round of the first frame flew
+  EXPECT_EQ(moneyFlights.size(), 1u);  // only the round of the first frame flew
   EXPECT_EQ(gm->level, 2);
-  auto saved =
-      GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  auto saved = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, 2);
   EXPECT_EQ(saved->exp, 0);
@@ -197,16 +190,13 @@ TEST_F(GameManagerTest, TheNewLevelIsSavedEvenWhenThePopupClosesAtOnce) {
 // The level is saved when the reward is chosen; what the reward pays must be
 // saved too once it is paid, or quitting after the flights loses it for good.
 TEST_F(GameManagerTest, TheRewardIsSavedOnceItHasBeenPaidOut) {
-  GameManager::moneyEffect = [this](float a, hb::Transform *) {
-    gm->money += a;
-  }; // icons land at once
-  auto *popup = e.CreateObject("popup")->AddComponent<Owner>();
+  GameManager::moneyEffect = [this](float a, hb::Transform*) { gm->money += a; };  // icons land at once
+  auto* popup = e.CreateObject("popup")->AddComponent<Owner>();
   gm->money = 10;
   popup->StartRoutine(gm->GiveLevelUpReward(30, 13.0f, true));
   Frames(20);
   EXPECT_NEAR(gm->money, 100, 1e-3);
-  auto saved =
-      GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  auto saved = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->level, 2);
   EXPECT_NEAR(saved->money, 100, 1e-3);
@@ -215,10 +205,10 @@ TEST_F(GameManagerTest, TheRewardIsSavedOnceItHasBeenPaidOut) {
 // Float sums of frame steps drift after hours and stop at 2^19 s; the clocks
 // must keep counting at the frame rate wherever they stand.
 TEST_F(GameManagerTest, PlayClocksKeepCountingAfterManyHours) {
-  gm->totalPlayTime = 524288; // 145 hours
-  gm->playTime = 36000;       // ten hours in one run
+  gm->totalPlayTime = 524288;  // 145 hours
+  gm->playTime = 36000;        // ten hours in one run
   gm->interTimer = 36000;
-  Frames(600); // ten seconds
+  Frames(600);  // ten seconds
   EXPECT_NEAR(gm->totalPlayTime, 524298, 0.07);
   EXPECT_NEAR(gm->playTime, 36010, 0.005);
   EXPECT_NEAR(gm->interTimer, 36010, 0.005);
@@ -231,7 +221,7 @@ TEST_F(GameManagerTest, PlayClocksKeepCountingAfterManyHours) {
 TEST_F(GameManagerTest, HeldPointerKeepsTheIdleTimerAtZeroAndItCapsAt30) {
   gm->totalPlayTime = 61;
   gm->interTimer = 16;
-  auto &input = hb::Input::Get();
+  auto& input = hb::Input::Get();
   input.InjectPointerDown({10, 10});
   Frames(120);
   EXPECT_EQ(gm->inactiveTimer, 0);
@@ -239,12 +229,12 @@ TEST_F(GameManagerTest, HeldPointerKeepsTheIdleTimerAtZeroAndItCapsAt30) {
   input.InjectPointerUp({10, 10});
   Frames(40 * 10, 0.1);
   EXPECT_EQ(gm->inactiveTimer, 30);
-  EXPECT_GT(gm->playTimer, 41.0f); // never capped here
+  EXPECT_GT(gm->playTimer, 41.0f);  // never capped here
 }
 
 TEST_F(GameManagerTest, IdleTimersWaitForSixtySecondsOfPlayAndForDraggable) {
   gm->totalPlayTime = 0;
-  Frames(50 * 10, 0.1); // 50 s: total play time still below 60
+  Frames(50 * 10, 0.1);  // 50 s: total play time still below 60
   EXPECT_EQ(gm->inactiveTimer, 0);
   EXPECT_EQ(gm->playTimer, 0);
   gm->draggable = false;
@@ -253,6 +243,18 @@ TEST_F(GameManagerTest, IdleTimersWaitForSixtySecondsOfPlayAndForDraggable) {
   gm->draggable = true;
   Frames(10);
   EXPECT_GT(gm->playTimer, 0);
+}
+
+// The idle and play timers also wait until 15 s have passed since the last ad event.
+TEST_F(GameManagerTest, IdleTimersWaitFifteenSecondsAfterAnAdEvent) {
+  gm->totalPlayTime = 100;
+  gm->interTimer = 0;  // an ad event just now
+  Frames(14 * 10, 0.1);
+  EXPECT_EQ(gm->inactiveTimer, 0);
+  EXPECT_EQ(gm->playTimer, 0);
+  Frames(2 * 10, 0.1);
+  EXPECT_GT(gm->inactiveTimer, 0.5f);
+  EXPECT_GT(gm->playTimer, 0.5f);
 }
 
 TEST_F(GameManagerTest, BoostsSwitchTheMultiplierOnTheFrameTheyRunOut) {
@@ -266,8 +268,7 @@ TEST_F(GameManagerTest, BoostsSwitchTheMultiplierOnTheFrameTheyRunOut) {
     elapsed += 0.1;
     EXPECT_EQ(gm->incomeBoost, 2);
     EXPECT_EQ(gm->speedBoost, speedLeft ? 2 : 1);
-    if (!speedLeft)
-      speedEnded = true;
+    if (!speedLeft) speedEnded = true;
     ASSERT_LT(elapsed, 200);
   }
   EXPECT_TRUE(speedEnded);
@@ -297,10 +298,9 @@ TEST_F(GameManagerTest, EnvironmentFollowsTheLevel) {
     gm->WarCity.emplace_back(e.CreateObject("W" + std::to_string(i)));
     gm->NatureEnv.back()->SetActive(false);
   }
-  auto on = [](const std::vector<hb::Ref<hb::SceneObject>> &v) {
+  auto on = [](const std::vector<hb::Ref<hb::SceneObject>>& v) {
     std::string s;
-    for (auto &o : v)
-      s += o->activeSelf() ? '1' : '0';
+    for (auto& o : v) s += o->activeSelf() ? '1' : '0';
     return s;
   };
   gm->WarCity[0]->SetActive(false);
@@ -308,7 +308,7 @@ TEST_F(GameManagerTest, EnvironmentFollowsTheLevel) {
   gm->level = 1;
   gm->Env_Managment();
   EXPECT_EQ(on(gm->NatureEnv), "0000000000");
-  EXPECT_EQ(on(gm->WarCity), "1110111111"); // only W[0] is touched
+  EXPECT_EQ(on(gm->WarCity), "1110111111");  // only W[0] is touched
   gm->level = 5;
   gm->Env_Managment();
   EXPECT_EQ(on(gm->NatureEnv), "1111100000");
@@ -320,11 +320,10 @@ TEST_F(GameManagerTest, EnvironmentFollowsTheLevel) {
 }
 
 TEST_F(GameManagerTest, ShopListHoldsActiveShelvesInSceneOrder) {
-  hb::SceneObject *a = e.CreateObject("a");
-  hb::SceneObject *b = e.CreateObject("b");
-  hb::SceneObject *c = e.CreateObject("c");
-  for (auto *o : {a, b, c})
-    o->SetTag("Shelf");
+  hb::SceneObject* a = e.CreateObject("a");
+  hb::SceneObject* b = e.CreateObject("b");
+  hb::SceneObject* c = e.CreateObject("c");
+  for (auto* o : {a, b, c}) o->SetTag("Shelf");
   b->SetActive(false);
   gm->UpdateCurrentShops();
   ASSERT_EQ(gm->shops.size(), 2u);
@@ -332,11 +331,10 @@ TEST_F(GameManagerTest, ShopListHoldsActiveShelvesInSceneOrder) {
   EXPECT_EQ(gm->shops[1].get(), c);
 }
 
-TEST_F(GameManagerTest,
-       OfferingAnEntrySetsTheFocusAndAsksTheCameraASecondLater) {
+TEST_F(GameManagerTest, OfferingAnEntrySetsTheFocusAndAsksTheCameraASecondLater) {
   gm->unlockOrder.clear();
-  hb::SceneObject *plain = Entry("plain", true, {1, 0, 2});
-  hb::SceneObject *shop = Entry("shop", false, {5, 0, 7});
+  hb::SceneObject* plain = Entry("plain", true, {1, 0, 2});
+  hb::SceneObject* shop = Entry("shop", false, {5, 0, 7});
   shop->SetActive(false);
   gm->unlockOrder = {plain, shop};
   gm->currentUnlocked = 0;
@@ -345,7 +343,7 @@ TEST_F(GameManagerTest,
   EXPECT_TRUE(Logged("Focus Position: (1.00, 0.00, 2.00)"));
   EXPECT_EQ(gm->focusPosition, (hb::Vec3{1, 0, 2}));
   e.RunFor(1.5);
-  EXPECT_TRUE(focused.empty()); // a plain area gets no camera focus
+  EXPECT_TRUE(focused.empty());  // a plain area gets no camera focus
 
   gm->currentUnlocked = 1;
   gm->UpdateUnlocked();
@@ -357,7 +355,7 @@ TEST_F(GameManagerTest,
   ASSERT_EQ(focused.size(), 1u);
   EXPECT_EQ(focused[0], Pad(shop));
 
-  gm->currentUnlocked = 2; // past the last entry: nothing is offered
+  gm->currentUnlocked = 2;  // past the last entry: nothing is offered
   const hb::Vec3 before = gm->focusPosition;
   gm->UpdateUnlocked();
   EXPECT_EQ(gm->focusPosition, before);
@@ -365,11 +363,11 @@ TEST_F(GameManagerTest,
 
 TEST_F(GameManagerTest, WithoutAFocusCameraTheDelayedFocusDoesNothing) {
   GameManager::setCameraFocus = nullptr;
-  hb::SceneObject *shop = Entry("shop", false);
+  hb::SceneObject* shop = Entry("shop", false);
   gm->unlockOrder = {shop};
   gm->UpdateUnlocked(0);
-  e.RunFor(1.5); // nothing to call, nothing breaks
+  e.RunFor(1.5);  // nothing to call, nothing breaks
   EXPECT_TRUE(shop->activeSelf());
 }
 
-} // namespace
+}  // namespace

@@ -42,7 +42,7 @@ TEST_F(CartTest, FillMovesOneItemEveryStepAndCountsDropOnDeparture) {
   EXPECT_EQ(pile->currentQuantity, 5);
   EXPECT_EQ(cart->cart.size(), 1u);
   EXPECT_EQ(CountNamed("pickup"), 2);  // two overlapping pick-up sounds per item
-  Frames(3);                            // 0.05 s
+  Frames(3);                           // 0.05 s
   EXPECT_EQ(pile->currentQuantity, 4);
   EXPECT_EQ(cart->cart.size(), 2u);
   Seconds(1);
@@ -99,7 +99,7 @@ TEST_F(CartTest, UnloadTakesOnlyTheMatchingItemsInStackOrder) {
   EXPECT_EQ(bottom->parent(), mp->pos[0].get());
   EXPECT_EQ(cart->CartPos[0]->child(0), five);
   EXPECT_EQ(cart->CartPos[1]->child(0), third);
-  EXPECT_EQ(mp->currentQuantity, 1);  // the drop place counts at departure
+  EXPECT_EQ(mp->currentQuantity, 1);     // the drop place counts at departure
   EXPECT_EQ(shelf->currentQuantity, 0);  // the shelf counts on landing
   Frames(3);
   EXPECT_EQ(third->parent(), mp->pos[0].get());
@@ -172,6 +172,25 @@ TEST_F(CartTest, AKeepingDropPlaceTakesAtMostItsFreeSlots) {
     EXPECT_LT(item->transform.localPosition.Length(), 1e-3f);
   }
   EXPECT_FALSE(cart->taking);
+}
+
+// The drop place settles its items on every unload step; an item still on its
+// arc must be left to its flight, not snapped onto the slot.
+TEST_F(CartTest, ItemsStillFlyingToTheDropPlaceAreNotSnapped) {
+  Cart* cart = MakeCart("Cart", 4);
+  for (int i = 0; i < 3; ++i) Give(cart, world::kWheat, i);
+  hb::SceneObject* factory = e.CreateObject("Bakery");
+  factory->transform.SetPosition({0, 0, 8});
+  MatPlace* mp = MakeMatPlace(factory, 4);
+  ASSERT_TRUE(cart->Remove("Bakery", world::kWheat, mp, 100, false, nullptr));
+  Frames(3);  // the first item leaves at 0.05 s, and the place is settled at once
+  hb::SceneObject* first = mp->pos[0]->child(0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(hb::Tweens::IsTweening(first));
+  // Still by the cart, 8 units away: a snapped item would start its arc on the slot.
+  EXPECT_GT((first->transform.position() - mp->pos[0]->transform.position()).Length(), 6.0f);
+  Seconds(1);
+  EXPECT_LT(first->transform.localPosition.Length(), 1e-3f);
 }
 
 TEST_F(CartTest, ClearDuringAFillEmptiesTheStackButTheFillGoesOn) {

@@ -95,13 +95,28 @@ TEST_F(ShelfTest, ADisplayOvertakenByASwitchOffStillSettlesOnTheCount) {
   EXPECT_EQ(shelf->routineCount(), 0u);
 }
 
+// A shelf switched off while its display runs must start afresh when it is
+// switched on again, or its display stays dark for good.
+TEST_F(ShelfTest, AShelfSwitchedOffMidDisplayShowsItsStockWhenBack) {
+  Shelf* shelf = MakeShelf(world::kCorn, 0, 6);
+  Frames(2);
+  shelf->currentQuantity = 6;
+  Frames(4);
+  ASSERT_LT(Shown(shelf->pos), 6);
+  shelf->object()->SetActive(false);
+  Frames(2);
+  shelf->object()->SetActive(true);
+  Seconds(1);
+  EXPECT_EQ(Shown(shelf->pos), 6);
+}
+
 TEST_F(ShelfTest, PausedShelvesKeepTheirDisplayRoutinesBounded) {
   Shelf* a = MakeShelf(world::kCorn, 2, 6);
   Shelf* b = MakeShelf(world::kTomato, 4, 6);
   Frames(3);
   hb::Time::SetTimeScale(0);
   size_t most = 0;
-  for (int i = 0; i < 36000; ++i) {  // ten minutes of frames
+  for (int i = 0; i < 36000; ++i) {        // ten minutes of frames
     if (i == 100) a->currentQuantity = 5;  // counts change while paused, too
     if (i == 200) b->currentQuantity = 1;
     e.Frame(1.0 / 60.0);

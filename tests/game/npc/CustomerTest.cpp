@@ -23,8 +23,8 @@ TEST_F(CustomerTest, NeedFollowsTheShelfsStockAndNeverExceedsTheStack) {
   struct Case {
     int32_t stock;
     std::set<int32_t> allowed;
-  } cases[] = {{0, {1, 2}}, {4, {1, 2}}, {9, {1, 2}}, {10, {2}}, {11, {2}}, {15, {3, 4}},
-               {30, {6, 7}},  // 6..9, capped by the 7 slots
+  } cases[] = {{0, {1, 2}}, {4, {1, 2}},  {9, {1, 2}},  {10, {2}},
+               {11, {2}},   {15, {3, 4}}, {30, {6, 7}},  // 6..9, capped by the 7 slots
                {200, {7}}};
   for (const Case& c : cases) {
     shop.shelf->currentQuantity = c.stock;
@@ -323,6 +323,37 @@ TEST_F(LineTest, EveryWayOutOfTheLineGivesThePlaceBack) {
   EXPECT_EQ(co.cashier->inLine, 0);
   EXPECT_GE(gm->some1Taking, 0);
   EXPECT_EQ(gm->some1Taking, 0);
+}
+
+// A customer that leaves by two paths (sent home, then removed at the exit)
+// gives its place back once. With one customer the floor at 0 would hide a
+// second release; with three the line must still count two.
+TEST_F(LineTest, APlaceIsGivenBackOnceWhateverTheWaysOut) {
+  auto co = MakeCheckout(8);
+  AIController* a = QueuedCustomer(co.cashier, corn, 1);
+  AIController* b = QueuedCustomer(co.cashier, corn, 1);
+  AIController* c = QueuedCustomer(co.cashier, corn, 1);
+  a->GoHome();
+  a->GoHome();
+  a->OnTriggerEnter(*exitVolume);
+  Frames(1);
+  EXPECT_EQ(co.cashier->inLine, 2);
+  EXPECT_EQ(b->lineNum, 0);
+  EXPECT_EQ(c->lineNum, 1);
+}
+
+// Only those behind the leaver move up; those in front keep their places.
+TEST_F(LineTest, OnlyThoseBehindTheLeaverMoveUp) {
+  auto co = MakeCheckout(8);
+  std::vector<AIController*> q;
+  for (int i = 0; i < 4; ++i) q.push_back(QueuedCustomer(co.cashier, corn, 1));
+  q[2]->GoHome();
+  EXPECT_EQ(co.cashier->inLine, 3);
+  EXPECT_EQ(q[0]->lineNum, 0);
+  EXPECT_EQ(q[1]->lineNum, 1);
+  EXPECT_EQ(q[3]->lineNum, 2);
+  EXPECT_EQ(q[3]->destination.get(), co.cashier->linePos[2].get());
+  EXPECT_EQ(q[1]->destination.get(), co.cashier->linePos[1].get());
 }
 
 TEST_F(LineTest, OnlyOneCustomerAtATimeStartsJoining) {
