@@ -35,6 +35,7 @@ int RunWindowed(const Options&) {
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "world/MenuScenes.h"
 #include "world/Sections.h"
 
 #if __has_include("platform/ui/sdl/SdlTextRasterizer.h")
@@ -56,6 +57,7 @@ int RunWindowed(const Options& o) {
   if (!SetUpServices(o)) return 1;
   hb::Engine engine;
   if (o.seedGiven || screenshotRun) hb::Random::Seed(o.seed);
+  world::DebugPanel::fixedStep = screenshotRun ? 1.0 / 60.0 : 0;
   world::RegisterScenes(engine);
 
   hb::SdlWindow window;

@@ -224,8 +224,12 @@ void DebugPanel::Update() {
   float ms = fps > 0 ? 1000.0f / fps : 0;
   hb::Engine& e = hb::Engine::Get();
   char buf[256];
-  std::snprintf(buf, sizeof buf, "FPS %.0f   frame %.1f ms\nobjects %zu   components %zu   routines %zu", fps, ms,
-                e.objectCount(), e.componentCount(), e.routineCount());
+  if (fixedStep > 0)
+    std::snprintf(buf, sizeof buf, "fixed step %.1f ms (1/%.0f s)\nobjects %zu   components %zu   routines %zu",
+                  fixedStep * 1000, 1 / fixedStep, e.objectCount(), e.componentCount(), e.routineCount());
+  else
+    std::snprintf(buf, sizeof buf, "FPS %.0f   frame %.1f ms\nobjects %zu   components %zu   routines %zu", fps, ms,
+                  e.objectCount(), e.componentCount(), e.routineCount());
   if (stats) stats->text = buf;
   frames_ = 0;
   sinceRefresh_ = 0;

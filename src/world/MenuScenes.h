@@ -75,6 +75,9 @@ class DebugPanel : public hb::Component {
   hb::Ref<hb::SceneObject> panel;
   hb::Ref<hb::Text> stats;
   float refreshInterval = 0.25f;
+  // Set by runs that step frames at a fixed game time (screenshots): the
+  // panel then names the step instead of a frame rate it does not measure.
+  static inline double fixedStep = 0;
   void Update() override;
 
  private:

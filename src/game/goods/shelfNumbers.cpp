@@ -9,5 +9,8 @@ void shelfNumbers::Update() {
   hb::WorldText* label = text.get();
   Shelf* s = shelf.get();
   if (!label || !s) return;
-  label->text = "x" + std::to_string(s->currentQuantity);
+  // Built by appending: "x" + std::string trips a false -Wrestrict in GCC 12's optimiser.
+  std::string t = "x";
+  t += std::to_string(s->currentQuantity);
+  label->text = std::move(t);
 }
