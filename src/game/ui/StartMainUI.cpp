@@ -29,14 +29,18 @@ void StartMainUI::Start() {
     const hb::Vec3 p = r ? r->object()->transform.position() : hb::Vec3{};
     oldPos.push_back({p.x, p.y});
   }
+  // A rect hidden now (the bottom bar under the first-run wheel) is not laid
+  // out, so its rest is unknown: it keeps its place and comes in without a slide.
+  auto slides = [](hb::RectTransform* r) { return r && r->object()->activeInHierarchy(); };
   for (size_t i = 0; i < rects.size(); ++i)
-    if (hb::RectTransform* r = rects[i].get()) r->anchoredPosition = r->anchoredPosition + kEntries[i].from * kPush;
+    if (hb::RectTransform* r = rects[i].get(); slides(r))
+      r->anchoredPosition = r->anchoredPosition + kEntries[i].from * kPush;
   // Put the transforms where the anchored positions now say, before any tween
   // reads them.
   ui.Layout();
   for (size_t i = 0; i < rects.size(); ++i) {
     hb::RectTransform* r = rects[i].get();
-    if (!r) continue;
+    if (!slides(r)) continue;
     const Entry& e = kEntries[i];
     const hb::Vec3 rest{oldPos[i].x, oldPos[i].y, 0};
     // Past the place, on the side away from where it came.
