@@ -102,6 +102,25 @@ class UIManager : public hb::Component {
   // (Slap.OnZombieButtonPressed).
   static inline std::function<void()> onZombieButtonPressed;
 
+  // ---- popups, tabs and the level-up reward (UIManagerPopups.cpp) ---------
+  // Slides a panel in from below the screen, overshooting by a fifth of it.
+  void OpenPopUp(hb::RectTransform* panel);
+  // Slides a panel up and out and switches its canvas off; ignored while the
+  // panel still moves.
+  void TurnOffPopUp(hb::RectTransform* panel);
+  void OpenTab(int32_t tabIndex);
+  void UpdateLevelUpUI(int32_t oldCart, int32_t newCart, float reward, float bonusExp);
+  void GetLevelUpRewardFree(hb::SceneObject* canvas);
+  void GetLevelUpRewardAds(hb::SceneObject* canvas);
+  void ShowUnlockReward();
+  void HandleStealingUI();
+  // A level-up has been announced and its reward not yet claimed. The first
+  // claim takes it; a tap during the closing slide or a double tap would
+  // otherwise raise the level twice.
+  bool levelUpRewardPending = false;
+  // The level-up hook of the game manager: fills and opens UILevelUp.
+  void ShowLevelUp(int32_t oldCart, int32_t newCart, float reward, float bonusExp);
+
   void OnCreate() override;
   void Start() override;
   void Update() override;
@@ -109,6 +128,11 @@ class UIManager : public hb::Component {
 
  private:
   hb::Routine DelayRoutine(std::function<void()> action, float time);
+  hb::Routine ClosePopUp(hb::Ref<hb::RectTransform> panel);
+  hb::Routine UnlockRewardCheck(hb::Ref<hb::SceneObject> pad);
+  hb::Routine StealingBanner();
+  // The panel of a popup canvas: its child with a rect and a picture.
+  static hb::RectTransform* PanelOf(hb::SceneObject* canvas);
   void ShowFirstWheel();
   // What the read-out shows now, so texts are only rewritten on a change.
   float shownMoney_ = -1, shownExp_ = -1, shownMaxExp_ = -1;

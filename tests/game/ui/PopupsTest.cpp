@@ -1,0 +1,174 @@
+// Popups slide in and out, tabs switch, and the level-up popup pays its
+// reward once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/core/GameManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60;
+
+class PopupsTest : public ::testing::Test {
+ protected:
+  hb::Engine e;
+  GameManager* gm = nullptr;
+  UIManager* ui = nullptr;
+  std::vector<float> moneyFlights, expFlights;
+
+  void SetUp() override {
+    hb::SettingsStore::Get().OpenInMemory();
+    hb::Input::Get().SetScreenSize({1080, 1920});
+    GameManager::moneyEffect = [this](float a, hb::Transform*) { moneyFlights.push_back(a); };
+    GameManager::expEffect = [this](float a, hb::Transform*) { expFlights.push_back(a); };
+    gm = e.CreateObject("GameManager")->AddComponent<GameManager>();
+    ui = e.CreateObject("MainUI")->AddComponent<UIManager>();
+    Frames(1);
+  }
+  void TearDown() override {
+    GameManager::moneyEffect = nullptr;
+    GameManager::expEffect = nullptr;
+    hb::Time::SetTimeScale(1);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) e.Frame(kDt);
+  }
+  // A popup canvas with its panel at (0, 100).
+  hb::RectTransform* Popup(const std::string& name) {
+    hb::SceneObject* canvas = e.CreateObject(name);
+    hb::SceneObject* panel = e.CreateObject("Panel", canvas);
+    auto* rt = panel->AddComponent<hb::RectTransform>();
+    rt->anchoredPosition = {0, 100};
+    panel->AddComponent<hb::Image>(hb::Color{1, 1, 1, 0.9f});
+    return rt;
+  }
+  static float Sum(const std::vector<float>& v) {
+    float s = 0;
+    for (float x : v) s += x;
+    return s;
+  }
+};
+
+// On a 1920-px screen: down to −1920, wait 0.5 s, rise to 100 + 384 in 0.5 s,
+// settle at 100 in 0.5 s. A close request while it still moves is dropped.
+TEST_F(PopupsTest, APopupRisesOvershootsAndSettlesAndIgnoresACloseWhileMoving) {
+  hb::RectTransform* panel = Popup("Shop");
+  ui->OpenPopUp(panel);
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.y, -1920);
+  Frames(29);
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.y, -1920);
+  ui->TurnOffPopUp(panel);  // dropped: it is moving
+  Frames(31);
+  EXPECT_NEAR(panel->anchoredPosition.y, 484, 1);
+  Frames(30);
+  EXPECT_NEAR(panel->anchoredPosition.y, 100, 1e-3);
+  EXPECT_TRUE(panel->object()->parent()->activeSelf());
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.x, 0);
+}
+
+// The 0.2-s wait runs on scaled time: paused, the close waits; then the
+// slide runs on real time, so it finishes even if the game pauses again.
+TEST_F(PopupsTest, ClosingWaitsForResumeThenSlidesOnRealTimeAndLetsExperienceFlow) {
+  hb::RectTransform* panel = Popup("LevelUp");
+  hb::SceneObject* canvas = panel->object()->parent();
+  gm->gainExp = false;
+  gm->draggable = false;  // no new level-up test while the bar is held full
+  hb::Time::SetTimeScale(0);
+  ui->TurnOffPopUp(panel);
+  Frames(120);
+  EXPECT_TRUE(canvas->activeSelf());
+  EXPECT_FLOAT_EQ(panel->GetComponent<hb::Image>()->color.a, 0.9f);
+  hb::Time::SetTimeScale(1);
+  Frames(13);  // the wait is over: the picture fades out, the slide starts
+  EXPECT_FLOAT_EQ(panel->GetComponent<hb::Image>()->color.a, 0);
+  hb::Time::SetTimeScale(0);
+  Frames(95);
+  EXPECT_FALSE(canvas->activeSelf());
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.y, 100);
+  EXPECT_FLOAT_EQ(panel->GetComponent<hb::Image>()->color.a, 0.9f);
+  EXPECT_TRUE(gm->gainExp);
+}
+
+TEST_F(PopupsTest, OpenTabShowsOneTabScrolledToTheTopAndDisablesOnlyItsButton) {
+  std::vector<hb::SceneObject*> tabs, buttons, marks;
+  for (int i = 0; i < 3; ++i) {
+    hb::SceneObject* tab = e.CreateObject("Tab" + std::to_string(i));
+    auto* list = e.CreateObject("List", tab)->AddComponent<hb::ScrollList>();
+    list->scroll = 250;
+    hb::SceneObject* button = e.CreateObject("TabButton" + std::to_string(i));
+    hb::SceneObject* mark = e.CreateObject("Selected", button);
+    tabs.push_back(tab);
+    buttons.push_back(button);
+    marks.push_back(mark);
+    ui->tabs.push_back(tab);
+    ui->tabBtnImages.push_back(mark);
+  }
+  ui->OpenTab(2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tabs[i]->activeSelf(), i == 2) << i;
+    EXPECT_EQ(buttons[i]->activeSelf(), i != 2) << i;
+    EXPECT_EQ(marks[i]->activeSelf(), i == 2) << i;
+  }
+  EXPECT_FLOAT_EQ(tabs[2]->GetComponentInChildren<hb::ScrollList>()->scroll, 0);
+}
+
+// At level 1: capacity 10 → 11, reward 100 × 0.3 = 30.000002 shown as +31,
+// bonus 13. The free button pays the reward and 13 experience once, however
+// many taps reach it (a tap during the closing slide, a double tap).
+TEST_F(PopupsTest, TheLevelUpPopupShowsItsNumbersAndPaysTheFreeRewardOnce) {
+  hb::RectTransform* panel = Popup("UILevelUp");
+  hb::SceneObject* canvas = panel->object()->parent();
+  canvas->SetActive(false);
+  ui->UILevelUp = canvas;
+  for (auto* f : {&ui->oldCart, &ui->newCart, &ui->reward, &ui->expBonus})
+    *f = e.CreateObject("Text", panel->object())->AddComponent<hb::Text>();
+  GameManager::showLevelUp = [this](int32_t o, int32_t n, float r, float b) { ui->ShowLevelUp(o, n, r, b); };
+  gm->currentExp = gm->maxExp;
+  Frames(1);
+  GameManager::showLevelUp = nullptr;
+  ASSERT_TRUE(canvas->activeSelf());
+  EXPECT_EQ(ui->oldCart->text, "10");
+  EXPECT_EQ(ui->newCart->text, "11");
+  EXPECT_EQ(ui->reward->text, "+31");
+  EXPECT_EQ(ui->expBonus->text, "+13");
+  EXPECT_FLOAT_EQ(ui->oldReward, 100 * 0.3f);
+  Frames(90);  // settled
+  ui->GetLevelUpRewardFree(canvas);
+  ui->GetLevelUpRewardFree(canvas);
+  Frames(20);
+  ui->GetLevelUpRewardFree(canvas);  // during the closing slide
+  Frames(120);
+  EXPECT_EQ(gm->level, 2);
+  EXPECT_FLOAT_EQ(Sum(moneyFlights), 100 * 0.3f);
+  EXPECT_NEAR(Sum(expFlights), 13, 1e-4);
+  EXPECT_FALSE(canvas->activeSelf());
+}
+
+TEST_F(PopupsTest, TheTheftBannerSlidesDownWaitsAndHidesAgain) {
+  hb::SceneObject* banner = e.CreateObject("TheftBanner");
+  auto* rt = banner->AddComponent<hb::RectTransform>();
+  rt->anchoredPosition = {0, 1200};
+  banner->SetActive(false);
+  ui->targetToEnable = banner;
+  std::vector<std::string> lines;
+  int hook = hb::Log::AddHook([&](hb::LogLevel, std::string_view t) { lines.emplace_back(t); });
+  ui->HandleStealingUI();
+  EXPECT_TRUE(banner->activeSelf());
+  Frames(61);
+  EXPECT_NEAR(rt->anchoredPosition.y, 180, 1e-3);
+  Frames(60 * 3 + 62);
+  hb::Log::RemoveHook(hook);
+  EXPECT_FALSE(banner->activeSelf());
+  EXPECT_NEAR(rt->anchoredPosition.y, 1200, 1e-3);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Target hidden again after sliding."), lines.end());
+}
+
+}  // namespace
