@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayFarm.h"
+#include "app/AutoplayPopups.h"
 #include "app/AutoplayRewards.h"
 #include "app/AutoplayShop.h"
 
@@ -262,6 +263,7 @@ void StartAutoplay(hb::Engine& engine) {
   bot->goals.push_back(std::make_unique<RestockShelfGoal>());
   AddShopAutoplayGoals(*bot);
   AddRewardsAutoplay(*bot);
+  AddPopupsAutoplay(*bot);
   AddFarmAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }

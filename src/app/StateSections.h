@@ -16,3 +16,5 @@ void WriteShopState(nlohmann::json& out);
 void WriteRewardsState(nlohmann::json& out);
 // Farm places: product, kind ("plot", "pen", "factory"), phase and harvests.
 void WriteFarmState(nlohmann::json& out);
+// Popups open now, product lines' levels, whether the world takes the drag.
+void WritePopupsState(nlohmann::json& out);

@@ -19,6 +19,7 @@ nlohmann::json BuildStateSummary(hb::Engine& engine, bool gameScene) {
     WriteGoodsState(out);
     WriteShopState(out);
     WriteRewardsState(out);
+    WritePopupsState(out);
     WriteFarmState(out);
   }
   return out;

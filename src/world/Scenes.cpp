@@ -24,6 +24,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildHud();
                              BuildWheelsAndBoosts();
                              LinkFarm();
+                             BuildPopups();
                            }}});
 }
 

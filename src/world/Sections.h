@@ -3,6 +3,7 @@
 // Every section adds its objects to the scene being built; cross-section links
 // are looked up by name or tag after all sections ran (Link* functions).
 #include "platform/core/Engine.h"
+#include "platform/ui/RectTransform.h"
 
 namespace world {
 
@@ -29,6 +30,12 @@ void BuildHud();
 void BuildFarm();
 // After the HUD: hands it the farm's progress ring.
 void LinkFarm();
+
+// The popups over the HUD: level-up, the upgrade screen, the theft banner.
+// Needs the HUD.
+void BuildPopups();
+// The sliding panel of a popup canvas.
+hb::RectTransform* UIManagerPanel(hb::SceneObject* canvas);
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);

@@ -8,6 +8,7 @@
 #include "game/rewards/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/tween/Tween.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UiSystem.h"
 
@@ -22,6 +23,8 @@ std::string Plus(float v) { return "+" + UIManager::FormatNumber(std::ceil(v)); 
 
 hb::RectTransform* UIManager::PanelOf(hb::SceneObject* canvas) {
   if (!canvas) return nullptr;
+  if (hb::SceneObject* named = canvas->FindChild("Panel"))
+    if (auto* rt = named->GetComponent<hb::RectTransform>()) return rt;
   for (hb::SceneObject* c : canvas->children())
     if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && c->GetComponent<hb::Image>()) return rt;
   return nullptr;
@@ -72,13 +75,24 @@ hb::Routine UIManager::ClosePopUp(hb::Ref<hb::RectTransform> panelRef) {
   if (GameManager* gm = GameManager::instance.get()) gm->gainExp = true;
 }
 
+namespace {
+
+// A tab's button is the parent of its "selected" picture; only its Button
+// component is switched, so the picture under it stays visible.
+void EnableParentButton(hb::SceneObject* mark, bool on) {
+  if (!mark || !mark->parent()) return;
+  if (auto* b = mark->parent()->GetComponent<hb::Button>()) b->SetEnabled(on);
+}
+
+}  // namespace
+
 void UIManager::OpenTab(int32_t tabIndex) {
   for (auto& t : tabs)
     if (hb::SceneObject* o = t.get()) o->SetActive(false);
   for (auto& b : tabBtnImages)
     if (hb::SceneObject* o = b.get()) {
       o->SetActive(false);
-      if (o->parent()) o->parent()->SetActive(true);
+      EnableParentButton(o, true);
     }
   if (tabIndex < 0) return;
   if (size_t(tabIndex) < tabs.size())
@@ -89,7 +103,7 @@ void UIManager::OpenTab(int32_t tabIndex) {
   if (size_t(tabIndex) < tabBtnImages.size())
     if (hb::SceneObject* b = tabBtnImages[size_t(tabIndex)].get()) {
       b->SetActive(true);
-      if (b->parent()) b->parent()->SetActive(false);
+      EnableParentButton(b, false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollList.h"
@@ -104,6 +105,7 @@ TEST_F(PopupsTest, OpenTabShowsOneTabScrolledToTheTopAndDisablesOnlyItsButton) {
     auto* list = e.CreateObject("List", tab)->AddComponent<hb::ScrollList>();
     list->scroll = 250;
     hb::SceneObject* button = e.CreateObject("TabButton" + std::to_string(i));
+    button->AddComponent<hb::Button>();
     hb::SceneObject* mark = e.CreateObject("Selected", button);
     tabs.push_back(tab);
     buttons.push_back(button);
@@ -114,7 +116,8 @@ TEST_F(PopupsTest, OpenTabShowsOneTabScrolledToTheTopAndDisablesOnlyItsButton) {
   ui->OpenTab(2);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(tabs[i]->activeSelf(), i == 2) << i;
-    EXPECT_EQ(buttons[i]->activeSelf(), i != 2) << i;
+    EXPECT_EQ(buttons[i]->GetComponent<hb::Button>()->enabled(), i != 2) << i;
+    EXPECT_TRUE(buttons[i]->activeSelf());
     EXPECT_EQ(marks[i]->activeSelf(), i == 2) << i;
   }
   EXPECT_FLOAT_EQ(tabs[2]->GetComponentInChildren<hb::ScrollList>()->scroll, 0);
