@@ -12,7 +12,9 @@
 #include "game/checkout/Cashier.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelMangament.h"
 #include "game/npc/AIController.h"
+#include "game/rewards/EffectManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -49,6 +51,7 @@ RunResult RunShop(uint64_t seed, double seconds) {
     StartAutoplay(engine);
     engine.Frame(1.0 / 60);
     r.startMoney = GameManager::instance ? GameManager::instance->money : 0;
+    EffectManager::moneyLanded = 0;
     const int steps = int(seconds);
     for (int s = 0; s < steps; ++s) {
       engine.RunFor(1.0, 1.0 / 60);
@@ -69,9 +72,18 @@ RunResult RunShop(uint64_t seed, double seconds) {
         settled = settled && !c->isTaking;  // no bills in the air
       }
       for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) piles += p->currentQuantity;
+      // Money that did not come through the checkout: rewards flown to the
+      // HUD come in, upgrades bought go out.
+      float upgrades = 0;
+      engine.ForEachObject([&](hb::SceneObject* o) {
+        if (auto* l = o->GetComponent<LevelMangament>())
+          for (int32_t i = 0; i < l->level && size_t(i) < l->prices.size(); ++i) upgrades += l->prices[size_t(i)];
+      });
+      settled = settled && EffectManager::FlightsInAir() == 0;
       if (settled && GameManager::instance) {
         ++r.settledSamples;
-        const float have = GameManager::instance->money - r.startMoney + piles;
+        const float have =
+            GameManager::instance->money - r.startMoney + piles - float(EffectManager::moneyLanded) + upgrades;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
       }
       for (AIController* ai : engine.FindAll<AIController>())

@@ -103,7 +103,10 @@ void EffectManager::GetMoneyEffect(float money, hb::Transform* startPos) {
   hb::Ref<hb::SceneObject> icon(copy);
   MoveFromWorkSpaceToUI(startPos, target, copy, [self, icon, money] {
     if (EffectManager* em = self.get()) LandSound(kMoneySlot, em->transform().position());
-    if (GameManager* gm = GameManager::instance.get()) gm->money += money;
+    if (GameManager* gm = GameManager::instance.get()) {
+      gm->money += money;
+      moneyLanded += double(money);
+    }
     HideImageOnSecondChild(icon.get());
     MarkLanded(icon.get());
   });

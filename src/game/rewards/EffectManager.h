@@ -58,6 +58,9 @@ class EffectManager : public hb::Component {
 
   // Icons in the air now (launched, not landed, not dropped).
   static int32_t FlightsInAir();
+  // Money credited by landed icons since start (rewards, not sales at the
+  // checkout): lets a run tell the shop's takings from the rest.
+  static inline double moneyLanded = 0;
 
   void OnCreate() override;
   void OnDestroy() override;
