@@ -14,6 +14,8 @@ void WriteGoodsState(nlohmann::json& out);
 void WriteShopState(nlohmann::json& out);
 // What the ads showed, spins finished and the boosts' seconds left.
 void WriteRewardsState(nlohmann::json& out);
+// Reward icons in the air and the HUD's money, level and experience texts.
+void WriteHudState(nlohmann::json& out);
 // Farm places: product, kind ("plot", "pen", "factory"), phase and harvests.
 void WriteFarmState(nlohmann::json& out);
 // Popups open now, product lines' levels, whether the world takes the drag.

@@ -20,6 +20,7 @@ nlohmann::json BuildStateSummary(hb::Engine& engine, bool gameScene) {
     WriteShopState(out);
     WriteRewardsState(out);
     WritePopupsState(out);
+    WriteHudState(out);
     WriteFarmState(out);
   }
   return out;

@@ -40,6 +40,7 @@ constexpr Vec2 kBarSize{360, 62};     // experience bar
 constexpr Vec2 kMoneySize{380, 104};  // money counter
 constexpr float kButton = 112;        // round buttons on the right
 constexpr float kButtonGap = 22;
+constexpr float kBottomBarY = 300;  // centre of the bottom bar, clear of the ad banner
 
 hb::RectTransform* Rect(hb::Component* c) { return c->object()->GetComponent<hb::RectTransform>(); }
 
@@ -71,16 +72,6 @@ float ButtonY(int row) { return -kMargin - kButton / 2 - float(row) * (kButton +
 
 // ---- templates
 // -----------------------------------------------------------------
-
-// A flying icon: a soft glow (child 0) and the picture (child 1).
-hb::Template IconTemplate(const std::string& name, const std::string& sprite, Color glow) {
-  return hb::Template(name, [sprite, glow](hb::SceneObject& root) {
-    auto* rt = root.AddComponent<hb::RectTransform>();
-    rt->sizeDelta = {96, 96};
-    Picture(&root, "Glow", {0.5f, 0.5f}, {0, 0}, {150, 150}, HudSprite::kGlow, glow);
-    Picture(&root, "Image", {0.5f, 0.5f}, {0, 0}, {96, 96}, sprite);
-  });
-}
 
 hb::Template NoInternetTemplate() {
   return hb::Template("NoInternet", [](hb::SceneObject& root) {
@@ -186,6 +177,15 @@ hb::SceneObject* BuildPausePanel(UIManager* manager) {
 
 }  // namespace
 
+hb::Template RewardIcon(const std::string& name, const std::string& sprite, Color glow) {
+  return hb::Template(name, [sprite, glow](hb::SceneObject& root) {
+    auto* rt = root.AddComponent<hb::RectTransform>();
+    rt->sizeDelta = {96, 96};
+    Picture(&root, "Glow", {0.5f, 0.5f}, {0, 0}, {150, 150}, HudSprite::kGlow, glow);
+    Picture(&root, "Image", {0.5f, 0.5f}, {0, 0}, {96, 96}, sprite);
+  });
+}
+
 void BuildHud() {
   EnsureHudSprites();
   hb::Engine& e = hb::Engine::Get();
@@ -231,18 +231,18 @@ void BuildHud() {
   money->align = hb::TextAlign::Left;
 
   // ---- buttons down the right edge ----
-  hb::Button* pause = RoundButton(main, "Pause", ButtonY(0), Color::Hex(0xFF9F43), HudSprite::kPause, false);
-  hb::Button* sound = RoundButton(main, "Sound", ButtonY(1), Color::Hex(0x38B6C9), HudSprite::kSpeaker, true);
-  hb::Button* music = RoundButton(main, "Music", ButtonY(2), Color::Hex(0x38B6C9), HudSprite::kNote, true);
-  hb::Button* language = RoundButton(main, "Language", ButtonY(3), {1, 1, 1, 1}, HudSprite::kFlagEn, false);
+  hb::Button* pause = RoundButton(main, "PauseButton", ButtonY(0), Color::Hex(0xFF9F43), HudSprite::kPause, false);
+  hb::Button* sound = RoundButton(main, "SoundButton", ButtonY(1), Color::Hex(0x38B6C9), HudSprite::kSpeaker, true);
+  hb::Button* music = RoundButton(main, "MusicButton", ButtonY(2), Color::Hex(0x38B6C9), HudSprite::kNote, true);
+  hb::Button* language = RoundButton(main, "LanguageButton", ButtonY(3), {1, 1, 1, 1}, HudSprite::kFlagEn, false);
   // The Vietnamese flag covers the English one while Vietnamese is chosen.
   hb::Image* vn =
       Picture(language->object(), "Vietnamese", {0.5f, 0.5f}, {0, 0}, {kButton, kButton}, HudSprite::kFlagVn);
   vn->object()->SetActive(false);
   language->object()->FindChild("Icon")->GetComponent<hb::RectTransform>()->sizeDelta = {kButton, kButton};
 
-  // ---- bottom bar: the boost and wheel buttons join it ----
-  hb::RectTransform* bottom = ui::MakeRect(main, "BottomUI", {0.5f, 0}, {0, kMargin + 80}, {900, 160});
+  // ---- bottom bar: the boost and wheel buttons join it, above the ad banner ----
+  hb::RectTransform* bottom = ui::MakeRect(main, "BottomUI", {0.5f, 0}, {0, kBottomBarY}, {900, 160});
 
   hb::SceneObject* pausePanel = BuildPausePanel(manager);
 
@@ -289,9 +289,9 @@ void BuildHud() {
   auto* em = effects->AddComponent<EffectManager>();
   em->dustTrail = DustTrail();
   em->rainbowUnlock = RainbowUnlock();
-  em->star = IconTemplate("Star", "star", Color::Hex(0xFFE066));
+  em->star = RewardIcon("Star", "star", Color::Hex(0xFFE066));
   em->starEXPBar = star->object();
-  em->money = IconTemplate("Money", "money", Color::Hex(0xB8F0A8));
+  em->money = RewardIcon("Money", "money", Color::Hex(0xB8F0A8));
   em->MoneyBar = bill->object();
   em->noInternetText = NoInternetTemplate();
   em->effectUI = effectUI->object();

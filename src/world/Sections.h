@@ -2,6 +2,8 @@
 // The gameplay scene is built in sections, each in its own file, in this order.
 // Every section adds its objects to the scene being built; cross-section links
 // are looked up by name or tag after all sections ran (Link* functions).
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/RectTransform.h"
 
@@ -26,6 +28,9 @@ void BuildRewards();
 void BuildWheelsAndBoosts();
 // The HUD, the pause panel, the reward flights and their effect templates.
 void BuildHud();
+// A reward icon as the flights copy it: a soft glow (child 0) and the picture
+// (child 1), neither taking presses.
+hb::Template RewardIcon(const std::string& name, const std::string& sprite, hb::Color glow);
 // Fields, pens, factories and their piles (FarmLayout.h).
 void BuildFarm();
 // After the HUD: hands it the farm's progress ring.

@@ -106,6 +106,8 @@ void UIManager::Start() {
 void UIManager::ShowFirstWheel() { SetActive(FirstSpinWheel.get(), true); }
 
 void UIManager::Update() {
+  if (hb::SceneObject* m = musicUI.get()) SetActive(m->child(1), !music);
+  if (hb::SceneObject* s = soundUI.get()) SetActive(s->child(1), !sound);
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   // Texts are re-rasterised when they change, so they are only written then.
@@ -127,8 +129,6 @@ void UIManager::Update() {
     shownExp_ = exp;
     shownMaxExp_ = maxExp;
   }
-  if (hb::SceneObject* m = musicUI.get()) SetActive(m->child(1), !music);
-  if (hb::SceneObject* s = soundUI.get()) SetActive(s->child(1), !sound);
   SetActive(SpinNotice.get(), gm->freeSpinTimer <= 0);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <typeinfo>
+#include <utility>
 
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
@@ -31,6 +33,56 @@ namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 bool NearlyZero(Vec2 v) { return std::fabs(v.x) < 1e-4f && std::fabs(v.y) < 1e-4f; }
+
+// The UI parts of one node, found in one pass over its components. The layout
+// asks every node for six kinds every frame; a dynamic cast per kind and
+// component was most of its time with a few hundred nodes (reward icons in
+// flight). Which kinds a component's type is, is worked out once per type.
+struct NodeParts {
+  RectTransform* rt = nullptr;
+  Button* button = nullptr;
+  Slider* slider = nullptr;
+  Image* img = nullptr;
+  Text* txt = nullptr;
+  ScrollList* list = nullptr;
+};
+
+enum : uint8_t { kRect = 1, kButton = 2, kSlider = 4, kImage = 8, kText = 16, kList = 32 };
+
+uint8_t KindsOf(Component* c) {
+  // A game has a few dozen component types: a flat table searched from the
+  // front beats hashing, and the common UI types are found first.
+  static std::vector<std::pair<const std::type_info*, uint8_t>> kinds;
+  const std::type_info* t = &typeid(*c);
+  for (const auto& [type, k] : kinds)
+    if (type == t) return k;
+  uint8_t k = 0;
+  if (dynamic_cast<RectTransform*>(c)) k |= kRect;
+  if (dynamic_cast<Button*>(c)) k |= kButton;
+  if (dynamic_cast<Slider*>(c)) k |= kSlider;
+  if (dynamic_cast<Image*>(c)) k |= kImage;
+  if (dynamic_cast<Text*>(c)) k |= kText;
+  if (dynamic_cast<ScrollList*>(c)) k |= kList;
+  kinds.emplace_back(t, k);
+  return k;
+}
+
+// The first component of each kind, as GetComponent would find it.
+NodeParts PartsOf(const SceneObject* o) {
+  NodeParts p;
+  for (const auto& owned : o->components()) {
+    Component* c = owned.get();
+    const uint8_t k = KindsOf(c);
+    if (!k) continue;
+    if ((k & kRect) && !p.rt) p.rt = dynamic_cast<RectTransform*>(c);
+    if ((k & kButton) && !p.button) p.button = dynamic_cast<Button*>(c);
+    if ((k & kSlider) && !p.slider) p.slider = dynamic_cast<Slider*>(c);
+    if ((k & kImage) && !p.img) p.img = dynamic_cast<Image*>(c);
+    if ((k & kText) && !p.txt) p.txt = dynamic_cast<Text*>(c);
+    if ((k & kList) && !p.list) p.list = dynamic_cast<ScrollList*>(c);
+  }
+  return p;
+}
 
 // The nearest Button or Slider at or above `o`, whichever comes first.
 Component* NearestControl(SceneObject* o) {
@@ -242,7 +294,8 @@ void UiSystem::AddHit(Component* c, Vec2 mn, Vec2 mx, const DrawState& st) {
 void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st,
                           bool draw) {
   Transform& tr = obj->transform;
-  RectTransform* rt = obj->GetComponent<RectTransform>();
+  const NodeParts parts = PartsOf(obj);
+  RectTransform* rt = parts.rt;
   UiRect local;
   if (rt) {
     Vec2 ref = rt->AnchorReference(parentRect);
@@ -267,7 +320,7 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   }
   Mat4 world = parentWorld * tr.LocalMatrix();
 
-  Button* button = obj->GetComponent<Button>();
+  Button* button = parts.button;
   Color savedTint = st.tint;
   if (button && button->isActiveAndEnabled()) {
     if (!button->interactable)
@@ -284,7 +337,7 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   bool visible = ProjectRect(local, world, st, mn, mx, angle);
   if (rt && visible) rt->screenRect = {{mn.x, st.screen.y - mx.y}, {mx.x, st.screen.y - mn.y}};
 
-  if (auto* slider = obj->GetComponent<Slider>()) {
+  if (auto* slider = parts.slider) {
     float t = slider->normalizedValue();
     if (auto* f = slider->fillRect ? slider->fillRect->GetComponent<RectTransform>() : nullptr) {
       f->anchorMin.x = 0;
@@ -297,18 +350,18 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
 
   // The element itself, then (for a list) the clip its content is drawn in.
   if (draw && visible) {
-    if (auto* img = obj->GetComponent<Image>(); img && img->isActiveAndEnabled() && rt) {
+    if (auto* img = parts.img; img && img->isActiveAndEnabled() && rt) {
       EmitImage(*img, *rt, world, st);
       if (img->raycastTarget) AddHit(img, mn, mx, st);
     }
     if (button && button->isActiveAndEnabled()) AddHit(button, mn, mx, st);
   }
-  if (auto* txt = obj->GetComponent<Text>(); txt && txt->isActiveAndEnabled() && rt) EmitText(*txt, *rt, world, st, draw && visible);
+  if (auto* txt = parts.txt; txt && txt->isActiveAndEnabled() && rt) EmitText(*txt, *rt, world, st, draw && visible);
 
   bool savedHasClip = st.hasClip;
   int savedClip = st.clip;
   Vec2 savedClipMin = st.clipMin, savedClipMax = st.clipMax;
-  if (auto* list = obj->GetComponent<ScrollList>()) {
+  if (auto* list = parts.list) {
     list->viewportHeight = local.size().y;
     if (SceneObject* content = list->content.get()) {
       if (auto* crt = content->GetComponent<RectTransform>()) {
