@@ -11,6 +11,7 @@
 #include "game/rewards/EffectManager.h"
 #include "game/shell/LaguageSetter.h"
 #include "game/ui/FloatingNotice.h"
+#include "game/ui/HudSwitch.h"
 #include "game/ui/StartMainUI.h"
 #include "game/ui/TweenEffects.h"
 #include "game/ui/UIManager.h"
@@ -296,6 +297,9 @@ void BuildHud() {
   em->noInternetText = NoInternetTemplate();
   em->effectUI = effectUI->object();
   e.CreateObject("TweenEffects")->AddComponent<TweenEffects>();
+
+  auto* hudSwitch = e.CreateObject("HudSwitch")->AddComponent<HudSwitch>();
+  hudSwitch->canvases = {main, main2};
 }
 
 }  // namespace world
