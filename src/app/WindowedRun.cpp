@@ -43,6 +43,25 @@ int RunWindowed(const Options&) {
 #define HB_HAS_SDL_TEXT 1
 #endif
 
+void ConnectRendererImages(hb::GlRenderer& renderer) {
+  renderer.images.sprite = [](const std::string& name, hb::RenderImageSources::Region& r) {
+    const hb::SpriteRef* s = hb::UiSystem::Get().atlas.Find(name);
+    if (!s) return false;
+    r = {s->image, s->uvMin, s->uvMax};
+    return true;
+  };
+  renderer.images.text = [](const hb::WorldText& t, hb::RenderImageSources::Region& r) {
+    // Rasterised at a fixed pixel height; the quad is sized in world units.
+    hb::FontPtr font = t.font ? t.font : hb::Fonts::Outlined();
+    r.image = hb::UiSystem::Get().RasterizeText(t.text, font, 48, hb::Color{1, 1, 1, 1});
+    r.uvMin = {0, 0};
+    r.uvMax = {1, 1};
+    return r.image != nullptr;
+  };
+#ifdef HB_HAS_SDL_TEXT
+  hb::UiSystem::Get().SetTextRasterizer(hb::CreateSdlTextRasterizer());
+#endif
+}
 
 int RunWindowed(const Options& o) {
   const bool screenshotRun = !o.screenshot.empty();
@@ -71,23 +90,7 @@ int RunWindowed(const Options& o) {
     hb::Log::Error("The renderer could not start");
     return 1;
   }
-  renderer.images.sprite = [](const std::string& name, hb::RenderImageSources::Region& r) {
-    const hb::SpriteRef* s = hb::UiSystem::Get().atlas.Find(name);
-    if (!s) return false;
-    r = {s->image, s->uvMin, s->uvMax};
-    return true;
-  };
-  renderer.images.text = [](const hb::WorldText& t, hb::RenderImageSources::Region& r) {
-    // Rasterised at a fixed pixel height; the quad is sized in world units.
-    hb::FontPtr font = t.font ? t.font : hb::Fonts::Outlined();
-    r.image = hb::UiSystem::Get().RasterizeText(t.text, font, 48, hb::Color{1, 1, 1, 1});
-    r.uvMin = {0, 0};
-    r.uvMax = {1, 1};
-    return r.image != nullptr;
-  };
-#ifdef HB_HAS_SDL_TEXT
-  hb::UiSystem::Get().SetTextRasterizer(hb::CreateSdlTextRasterizer());
-#endif
+  ConnectRendererImages(renderer);
   engine.System<hb::AudioSystem>().SetBackend(hb::MakeSdlAudioBackend());
   // A window shows ads as cards the player sits through; headless runs skip them.
   hb::ads::HouseAds::Get().presentCards = true;

@@ -12,3 +12,11 @@
 struct Options;
 
 int RunWindowed(const Options& options);
+
+#ifdef HB_WINDOWED
+namespace hb {
+class GlRenderer;
+}
+// Gives the renderer the UI's sprite atlas and text rasteriser (world texts).
+void ConnectRendererImages(hb::GlRenderer& renderer);
+#endif

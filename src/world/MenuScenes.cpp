@@ -5,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderStats.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
 #include "game/shell/LanguageLabel.h"
@@ -215,6 +216,8 @@ void BuildMainMenuScene() {
 
 void DebugPanel::Update() {
   if (hb::Input::Get().KeyPressedThisFrame(hb::Key::F1) && panel) panel->SetActive(!panel->activeSelf());
+  // Real pass times cost a wait per pass: only while the panel is up.
+  hb::RenderStats::timePasses = panel && panel->activeSelf();
   ++frames_;
   sinceRefresh_ += hb::Time::unscaledDeltaTime();
   if (!panel || !panel->activeSelf() || sinceRefresh_ < refreshInterval) return;
@@ -223,13 +226,19 @@ void DebugPanel::Update() {
   float fps = span > 0 && realAtRefresh_ > 0 ? float(frames_ / span) : 0;
   float ms = fps > 0 ? 1000.0f / fps : 0;
   hb::Engine& e = hb::Engine::Get();
-  char buf[256];
+  const hb::RenderStats& r = hb::RenderStats::Last();
+  char head[128];
   if (fixedStep > 0)
-    std::snprintf(buf, sizeof buf, "fixed step %.1f ms (1/%.0f s)\nobjects %zu   components %zu   routines %zu",
-                  fixedStep * 1000, 1 / fixedStep, e.objectCount(), e.componentCount(), e.routineCount());
+    std::snprintf(head, sizeof head, "fixed step %.1f ms (1/%.0f s)", fixedStep * 1000, 1 / fixedStep);
   else
-    std::snprintf(buf, sizeof buf, "FPS %.0f   frame %.1f ms\nobjects %zu   components %zu   routines %zu", fps, ms,
-                  e.objectCount(), e.componentCount(), e.routineCount());
+    std::snprintf(head, sizeof head, "FPS %.0f   frame %.1f ms", fps, ms);
+  char buf[512];
+  std::snprintf(buf, sizeof buf,
+                "%s\nobjects %zu   components %zu   routines %zu\n"
+                "draw calls %d (shadow %d)   triangles %lld\n"
+                "ms: collect %.1f  shadow %.1f  opaque %.1f  blend %.1f  ui %.1f",
+                head, e.objectCount(), e.componentCount(), e.routineCount(), r.drawCalls, r.shadowDrawCalls,
+                static_cast<long long>(r.triangles), r.collectMs, r.shadowMs, r.opaqueMs, r.blendMs, r.uiMs);
   if (stats) stats->text = buf;
   frames_ = 0;
   sinceRefresh_ = 0;
@@ -239,20 +248,20 @@ void DebugPanel::Update() {
 hb::SceneObject* BuildDebugPanel() {
   hb::Canvas* canvas = hb::ui::MakeCanvas("DebugCanvas", 100);
   hb::SceneObject* c = canvas->object();
-  auto* panel = hb::ui::MakeImage(c, "DebugPanel", {0, 1}, {24, -24}, {900, 330}, Color{0.1f, 0.1f, 0.16f, 0.78f},
-                                  {}, 18);
+  auto* panel =
+      hb::ui::MakeImage(c, "DebugPanel", {0, 1}, {24, -24}, {900, 420}, Color{0.1f, 0.1f, 0.16f, 0.78f}, {}, 18);
   auto* prt = panel->object()->GetComponent<hb::RectTransform>();
   prt->pivot = {0, 1};
   panel->raycastTarget = false;
   hb::SceneObject* p = panel->object();
-  auto* stats = hb::ui::MakeText(p, "Stats", {0, 1}, {24, -20}, {852, 110}, "FPS", 36, kCream, hb::Fonts::Plain());
+  auto* stats = hb::ui::MakeText(p, "Stats", {0, 1}, {24, -20}, {852, 200}, "FPS", 30, kCream, hb::Fonts::Plain());
   stats->align = hb::TextAlign::Left;
   stats->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};
-  auto* plain = hb::ui::MakeText(p, "SamplePlain", {0, 1}, {24, -160}, {852, 60}, kVietnameseSample, 40, kCream,
+  auto* plain = hb::ui::MakeText(p, "SamplePlain", {0, 1}, {24, -250}, {852, 60}, kVietnameseSample, 40, kCream,
                                  hb::Fonts::Plain());
   plain->align = hb::TextAlign::Left;
   plain->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};
-  auto* outlined = hb::ui::MakeText(p, "SampleOutline", {0, 1}, {24, -235}, {852, 70}, kVietnameseSample, 44, kSun,
+  auto* outlined = hb::ui::MakeText(p, "SampleOutline", {0, 1}, {24, -325}, {852, 70}, kVietnameseSample, 44, kSun,
                                     hb::Fonts::Outlined());
   outlined->align = hb::TextAlign::Left;
   outlined->object()->GetComponent<hb::RectTransform>()->pivot = {0, 1};

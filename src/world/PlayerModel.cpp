@@ -23,12 +23,66 @@ SceneObject* Part(const char* name, SceneObject* parent, Vec3 pos) {
   return o;
 }
 
-void Mesh(SceneObject* o, std::vector<Meshes::Piece> pieces) {
-  o->AddComponent<hb::MeshRenderer>(Meshes::Merge(pieces), Color{1, 1, 1, 1});
+// Every character shares one mesh per part; its look is the part's palette
+// (slots 1..3), so the renderer draws all customers' heads in one batch.
+void Mesh(SceneObject* o, const hb::MeshPtr& mesh, std::initializer_list<Color> palette) {
+  auto* mr = o->AddComponent<hb::MeshRenderer>(mesh, Color{1, 1, 1, 1});
+  int k = 0;
+  for (Color c : palette) mr->palette[k++] = c;
 }
 
 Meshes::Piece P(const hb::MeshPtr& m, Vec3 pos, Vec3 scale, Color c, Quat r = {}) {
   return {m, Mat4::TRS(pos, r, scale), c};
+}
+
+// A piece coloured by palette slot `slot`.
+Meshes::Piece S(const hb::MeshPtr& m, Vec3 pos, Vec3 scale, int slot) {
+  return {m, Mat4::TRS(pos, {}, scale), Color{1, 1, 1, 1}, slot};
+}
+
+// Slots: 1 pants, 2 shoes.
+const hb::MeshPtr& LegMesh() {
+  static hb::MeshPtr m = Meshes::Merge({S(Meshes::BevelBox(0.2f), {0, -0.34f, 0}, {0.24f, 0.62f, 0.26f}, 1),
+                                        S(Meshes::BevelBox(0.25f), {0, -0.71f, 0.05f}, {0.26f, 0.14f, 0.36f}, 2)});
+  return m;
+}
+
+// Slots: 1 shirt, 2 pants, 3 skin.
+const hb::MeshPtr& BodyMesh() {
+  static hb::MeshPtr m = Meshes::Merge({S(Meshes::BevelBox(0.22f), {0, 0.33f, 0}, {0.62f, 0.7f, 0.38f}, 1),
+                                        S(Meshes::BevelBox(0.2f), {0, 0.02f, 0}, {0.58f, 0.16f, 0.36f}, 2),
+                                        S(Meshes::Cylinder(8), {0, 0.72f, 0}, {0.16f, 0.12f, 0.16f}, 3)});
+  return m;
+}
+
+// Slots: 1 skin, 2 hair, 3 cap.
+const hb::MeshPtr& HeadMesh(bool cap) {
+  auto make = [](bool withCap) {
+    std::vector<Meshes::Piece> pieces = {
+        S(Meshes::BevelBox(0.3f), {0, 0, 0}, {0.46f, 0.44f, 0.42f}, 1),
+        S(Meshes::BevelBox(0.3f), {0, 0.17f, -0.04f}, {0.5f, 0.16f, 0.44f}, 2),
+        S(Meshes::BevelBox(0.3f), {0, 0.02f, -0.2f}, {0.48f, 0.3f, 0.08f}, 2),
+        // Eyes and a hint of a smile toward +z.
+        P(Meshes::Box(), {0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
+        P(Meshes::Box(), {-0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
+        P(Meshes::Box(), {0, -0.14f, 0.211f}, {0.12f, 0.03f, 0.02f}, Color::Hex(0xC46A5A)),
+    };
+    if (withCap) {
+      pieces.push_back(S(Meshes::BevelBox(0.3f), {0, 0.23f, -0.02f}, {0.52f, 0.14f, 0.48f}, 3));
+      // A short peak: a long one hides the face from the camera above.
+      pieces.push_back(S(Meshes::Box(), {0, 0.18f, 0.25f}, {0.44f, 0.04f, 0.1f}, 3));
+    }
+    return Meshes::Merge(pieces);
+  };
+  static hb::MeshPtr with = make(true), without = make(false);
+  return cap ? with : without;
+}
+
+// Slots: 1 shirt, 2 skin.
+const hb::MeshPtr& ArmMesh() {
+  static hb::MeshPtr m = Meshes::Merge({S(Meshes::BevelBox(0.25f), {0, -0.2f, 0}, {0.18f, 0.44f, 0.2f}, 1),
+                                        S(Meshes::BevelBox(0.3f), {0, -0.5f, 0}, {0.16f, 0.2f, 0.18f}, 2)});
+  return m;
 }
 
 // Eases toward a goal at a rate that does not depend on the frame rate.
@@ -49,37 +103,21 @@ SceneObject* BuildCharacterModel(SceneObject* parent, const CharacterLook& look)
   for (int s = 0; s < 2; ++s) {
     float x = s == 0 ? 0.17f : -0.17f;
     legs[s] = Part(s == 0 ? "LeftLeg" : "RightLeg", model, {x, hipY, 0});
-    Mesh(legs[s], {P(Meshes::BevelBox(0.2f), {0, -0.34f, 0}, {0.24f, 0.62f, 0.26f}, look.pants),
-                   P(Meshes::BevelBox(0.25f), {0, -0.71f, 0.05f}, {0.26f, 0.14f, 0.36f}, look.shoes)});
+    Mesh(legs[s], LegMesh(), {look.pants, look.shoes});
   }
   // The body (torso and head) bobs as one.
   SceneObject* body = Part("Body", model, {0, hipY, 0});
-  Mesh(body, {P(Meshes::BevelBox(0.22f), {0, 0.33f, 0}, {0.62f, 0.7f, 0.38f}, look.shirt),
-              P(Meshes::BevelBox(0.2f), {0, 0.02f, 0}, {0.58f, 0.16f, 0.36f}, look.pants),
-              P(Meshes::Cylinder(8), {0, 0.72f, 0}, {0.16f, 0.12f, 0.16f}, look.skin)});
+  Mesh(body, BodyMesh(), {look.shirt, look.pants, look.skin});
   SceneObject* head = Part("Head", body, {0, 0.96f, 0});
-  std::vector<Meshes::Piece> headPieces = {
-      P(Meshes::BevelBox(0.3f), {0, 0, 0}, {0.46f, 0.44f, 0.42f}, look.skin),
-      P(Meshes::BevelBox(0.3f), {0, 0.17f, -0.04f}, {0.5f, 0.16f, 0.44f}, look.hair),
-      P(Meshes::BevelBox(0.3f), {0, 0.02f, -0.2f}, {0.48f, 0.3f, 0.08f}, look.hair),
-      // Eyes and a hint of a smile toward +z.
-      P(Meshes::Box(), {0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
-      P(Meshes::Box(), {-0.1f, -0.02f, 0.211f}, {0.07f, 0.1f, 0.02f}, Color::Hex(0x2A2230)),
-      P(Meshes::Box(), {0, -0.14f, 0.211f}, {0.12f, 0.03f, 0.02f}, Color::Hex(0xC46A5A)),
-  };
-  if (look.cap) {
-    headPieces.push_back(P(Meshes::BevelBox(0.3f), {0, 0.23f, -0.02f}, {0.52f, 0.14f, 0.48f}, look.capColor));
-    // A short peak: a long one hides the face from the camera above.
-    headPieces.push_back(P(Meshes::Box(), {0, 0.18f, 0.25f}, {0.44f, 0.04f, 0.1f}, look.capColor));
-  }
-  Mesh(head, headPieces);
+  Mesh(head, HeadMesh(look.cap), {look.skin, look.hair, look.capColor});
   SceneObject* arms[2];
   for (int s = 0; s < 2; ++s) {
     float x = s == 0 ? 0.41f : -0.41f;
     arms[s] = Part(s == 0 ? "LeftArm" : "RightArm", body, {x, 0.62f, 0});
-    Mesh(arms[s], {P(Meshes::BevelBox(0.25f), {0, -0.2f, 0}, {0.18f, 0.44f, 0.2f}, look.shirt),
-                   P(Meshes::BevelBox(0.3f), {0, -0.5f, 0}, {0.16f, 0.2f, 0.18f}, look.skin)});
+    Mesh(arms[s], ArmMesh(), {look.shirt, look.skin});
   }
+  // Characters move: a soft blob under them stands in for their shadow.
+  model->AddComponent<hb::ShadowBlob>();
   auto* motion = model->AddComponent<CharacterMotion>();
   motion->body = body;
   motion->head = head;

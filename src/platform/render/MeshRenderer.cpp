@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/render/RenderStats.h"
+
 namespace hb {
 
 void MeshData::ComputeBounds() {
@@ -22,6 +24,11 @@ void MeshData::ComputeBounds() {
     boundsMax = {std::max(boundsMax.x, v.position.x), std::max(boundsMax.y, v.position.y),
                  std::max(boundsMax.z, v.position.z)};
   }
+}
+
+RenderStats& RenderStats::Last() {
+  static RenderStats stats;
+  return stats;
 }
 
 RenderSettings& RenderSettings::Get() {
@@ -299,6 +306,7 @@ MeshPtr Merge(const std::vector<Piece>& pieces) {
               normalMat.At(0, 2) * n.x + normalMat.At(1, 2) * n.y + normalMat.At(2, 2) * n.z};
       w.normal = tn.Normalized();
       w.color = {v.color.r * p.color.r, v.color.g * p.color.g, v.color.b * p.color.b, v.color.a * p.color.a};
+      w.slot = p.slot > 0 ? float(p.slot) : v.slot;
       out.vertices.push_back(w);
     }
     const auto& idx = p.mesh->indices;

@@ -15,6 +15,9 @@ struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   Color color;  // multiplied with the renderer's material colour
+  // 1..kPaletteSlots: the colour comes from the renderer's palette entry
+  // instead (one shared mesh, many looks); 0 keeps `color`.
+  float slot = 0;
 };
 
 struct MeshData {
@@ -40,9 +43,12 @@ struct Piece {
   MeshPtr mesh;
   Mat4 transform;
   Color color;
+  int slot = 0;  // palette slot the piece's vertices read (0: its own colour)
 };
 MeshPtr Merge(const std::vector<Piece>& pieces);
 }  // namespace Meshes
+
+inline constexpr int kPaletteSlots = 3;
 
 class MeshRenderer : public Component {
  public:
@@ -50,7 +56,21 @@ class MeshRenderer : public Component {
   Color color{1, 1, 1, 1};
   bool castShadows = true;
   bool sway = false;          // plants: a gentle procedural sway when swaying is on
+  // Colours of the mesh's palette slots (MeshVertex::slot 1, 2, 3): renderers
+  // that share one mesh draw in one batch however their looks differ.
+  Color palette[kPaletteSlots] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
   explicit MeshRenderer(MeshPtr m = nullptr, Color c = {1, 1, 1, 1}) : mesh(std::move(m)), color(c) {}
+};
+
+// A soft shadow on the ground under a moving thing (a character and what it
+// carries): from the object's feet it stretches away from the sun as far as
+// something `height` tall would cast. Meshes below it cast no shadow of their
+// own: it stands in for them.
+class ShadowBlob : public Component {
+ public:
+  float radius = 0.45f;  // world units at scale 1 (all three follow the object's x scale)
+  float height = 1.6f;
+  float strength = 0.4f;  // how much light it takes at its middle
 };
 
 // A camera. The main camera is the enabled one with the highest priority;

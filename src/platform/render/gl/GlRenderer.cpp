@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/Engine.h"
@@ -22,6 +23,11 @@ namespace hb {
 // (and the ES precision lines) are put in front at load time.
 namespace {
 
+// The game's mesh shader. The look is flat-shaded, so lighting and fog are
+// worked out per vertex: per pixel there is one shadow tap, one multiply-add
+// and the fog mix. The fog factor is linear in view depth, so the vertices'
+// values interpolate exactly even across the huge ground quad (it is clamped
+// per pixel, not per vertex).
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,14 +38,24 @@ layout(location = 5) in vec4 iM2;
 layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;  // x: sway amount, y: sway phase
+layout(location = 9) in float aSlot;
+layout(location = 10) in vec4 iPal0;
+layout(location = 11) in vec4 iPal1;
+layout(location = 12) in vec4 iPal2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uTime;
 uniform float uSwayBase;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-out vec4 vLight;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec4 uFogPlane;  // dot(world, xyz) + w: 0 where the fog starts, 1 where it is full
+out vec3 vBase;   // the colour in shadow
+out vec3 vSun;    // what the sun adds where it reaches
+out vec3 vLight;  // shadow map coordinates and depth
+out float vFog;
+out float vAlpha;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 world = M * vec4(aPos, 1.0);
@@ -50,50 +66,74 @@ void main() {
   }
   // The inverse transpose of rotation * scale, without an inverse.
   vec3 s = vec3(dot(M[0].xyz, M[0].xyz), dot(M[1].xyz, M[1].xyz), dot(M[2].xyz, M[2].xyz));
-  vNormal = mat3(M) * (aNormal / max(s, vec3(1e-8)));
-  vColor = aColor * iColor;
-  vWorld = world.xyz;
-  vLight = uLightViewProj * world;
+  vec3 N = normalize(mat3(M) * (aNormal / max(s, vec3(1e-8))));
+  vec4 c = aSlot < 0.5 ? aColor : (aSlot < 1.5 ? iPal0 : (aSlot < 2.5 ? iPal1 : iPal2));
+  c *= iColor;
+  float ndl = max(dot(N, -uSunDir), 0.0);
+  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
+  vBase = c.rgb * (amb * 0.56 + uSunColor * (ndl * 0.132));
+  vSun = c.rgb * uSunColor * (ndl * 0.468);
+  vAlpha = c.a;
+  vec3 lp = (uLightViewProj * world).xyz * 0.5 + 0.5;
+  float bias = 0.0008 + 0.002 * (1.0 - ndl);
+  vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
+  vFog = dot(world.xyz, uFogPlane.xyz) + uFogPlane.w;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFS = R"(
+in vec3 vBase;
+in vec3 vSun;
+in vec3 vLight;
+in float vFog;
+in float vAlpha;
+uniform sampler2DShadow uShadow;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+  // One tap of the hardware's 2x2 comparison: the map is coarse enough that
+  // its bilinear step is the penumbra.
+  vec3 col = vBase + vSun * texture(uShadow, vLight);
+  oColor = vec4(mix(col, uFogColor, clamp(vFog, 0.0, 1.0)), vAlpha);
+}
+)";
+
+// The reference the render benchmark holds the game against: the same
+// meshes with one light, per pixel, no shadows and no fog.
+const char* kPlainVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 9) in float aSlot;
+layout(location = 10) in vec4 iPal0;
+layout(location = 11) in vec4 iPal1;
+layout(location = 12) in vec4 iPal2;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+  mat4 M = mat4(iM0, iM1, iM2, iM3);
+  vNormal = mat3(M) * aNormal;
+  vec4 c = aSlot < 0.5 ? aColor : (aSlot < 1.5 ? iPal0 : (aSlot < 2.5 ? iPal1 : iPal2));
+  vColor = c * iColor;
+  gl_Position = uViewProj * (M * vec4(aPos, 1.0));
+}
+)";
+
+const char* kPlainFS = R"(
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
-in vec4 vLight;
-uniform sampler2DShadow uShadow;
 uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmb;
-uniform vec3 uGroundAmb;
-uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform vec2 uFog;
-uniform float uTexel;
-uniform float uShadowOn;
 out vec4 oColor;
-float Shadow(vec4 lp, float ndl) {
-  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0006 + 0.0015 * (1.0 - ndl);
-  // Four rotated-grid taps of the hardware 2x2 comparison: a soft penumbra
-  // at a price a software rasteriser can pay.
-  vec2 o1 = vec2(0.6, 1.4) * uTexel, o2 = vec2(1.4, -0.6) * uTexel;
-  float sum = texture(uShadow, vec3(p.xy + o1, p.z - bias)) + texture(uShadow, vec3(p.xy - o1, p.z - bias)) +
-              texture(uShadow, vec3(p.xy + o2, p.z - bias)) + texture(uShadow, vec3(p.xy - o2, p.z - bias));
-  return sum * 0.25;
-}
 void main() {
-  vec3 N = normalize(vNormal);
-  float ndl = max(dot(N, -uSunDir), 0.0);
-  float sh = uShadowOn > 0.5 ? Shadow(vLight, ndl) : 1.0;
-  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
-  vec3 col = vColor.rgb * (amb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
-  float d = distance(vWorld, uCamPos);
-  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(col, uFogColor, f), vColor.a);
+  float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
+  oColor = vec4(vColor.rgb * (0.4 + 0.6 * ndl), vColor.a);
 }
 )";
 
@@ -244,6 +284,7 @@ struct InstanceData {
   float model[16];
   float color[4];
   float params[4];
+  float palette[4 * kPaletteSlots];
 };
 
 struct SpriteVertex {
@@ -323,6 +364,24 @@ UiImagePtr MakeDisc(int size, bool soft) {
   return img;
 }
 
+// A shadow's footprint: full in the middle half, fading smoothly to the rim.
+UiImagePtr MakeBlob(int size) {
+  auto img = std::make_shared<UiImage>();
+  img->width = img->height = size;
+  img->rgba.resize(size_t(size) * size_t(size) * 4);
+  float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+      float a = Clamp01((1.0f - std::sqrt(dx * dx + dy * dy)) * 2.0f);
+      a = a * a * (3 - 2 * a);
+      uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(a * 255.0f + 0.5f);
+    }
+  return img;
+}
+
 // A triangle pointing toward +x (screen right), for the off-screen markers.
 UiImagePtr MakeArrow(int size) {
   auto img = std::make_shared<UiImage>();
@@ -363,7 +422,7 @@ struct GlRenderer::Impl {
       return loc;
     }
   };
-  Program mesh, depth, sky, sprite, ui;
+  Program mesh, plain, depth, sky, sprite, ui;
 
   struct GpuMesh {
     std::weak_ptr<const MeshData> source;
@@ -390,6 +449,21 @@ struct GlRenderer::Impl {
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
+  // A 1x1 map that reads as lit everywhere, bound when there is no shadow map.
+  GLuint litTex = 0;
+  bool shadowFailed = false;
+  // The static shadow map: what stood still, rendered when that changes.
+  Mat4 staticLightVP;
+  uint64_t bakedHash = 0;
+  int bakedFrame = -1000000;
+  bool baked = false;
+  // Each caster's last world matrix and how many frames it has kept it.
+  struct Track {
+    Mat4 matrix;
+    int still = 0;
+    int seen = 0;
+  };
+  std::unordered_map<uint64_t, Track> tracks;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   // OpenGL ES resolves a multisampled image only into the same format, which
   // the window's own buffer need not have: it goes through this one first.
@@ -397,7 +471,7 @@ struct GlRenderer::Impl {
   int msWidth = 0, msHeight = 0, msSamples = 0;
   bool msaaFailed = false;
 
-  UiImagePtr disc, softDisc, arrow, white;
+  UiImagePtr disc, softDisc, blob, arrow, white;
   int frame = 0;
 
   // Per-frame scratch.
@@ -406,9 +480,22 @@ struct GlRenderer::Impl {
     MeshPtr keep;
     std::vector<InstanceData> items;
     bool transparent;
+    std::vector<float> keys;  // distance order of the items
+    float minKey = 1e30f;
   };
+  struct Blob {
+    Vec3 at;
+    float radius, height, strength;
+  };
+  std::vector<Blob> blobs;
+  struct Slab {
+    Vec3 c, e;
+  };
+  std::vector<Slab> slabs;
+  std::vector<InstanceData> sortScratch;
   std::unordered_map<const MeshData*, size_t> batchIndex, shadowIndex;
   std::vector<Batch> batches, shadowBatches;
+  std::vector<size_t> order;
   std::vector<SpriteVertex> spriteVerts;
   struct SpriteBatch {
     UiImage* image;
@@ -427,7 +514,8 @@ struct GlRenderer::Impl {
 namespace {
 
 GLuint CompileShader(GLenum type, const char* body, bool gles) {
-  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision "
+                           "highp sampler2DShadow;\n"
                            "precision mediump sampler2D;\n"
                          : "#version 330 core\n";
   src += body;
@@ -479,9 +567,9 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  if (!BuildProgram(s.mesh, kMeshVS, kMeshFS, gles) || !BuildProgram(s.depth, kDepthVS, kDepthFS, gles) ||
-      !BuildProgram(s.sky, kSkyVS, kSkyFS, gles) || !BuildProgram(s.sprite, kSpriteVS, kSpriteFS, gles) ||
-      !BuildProgram(s.ui, kUiVS, kUiFS, gles))
+  if (!BuildProgram(s.mesh, kMeshVS, kMeshFS, gles) || !BuildProgram(s.plain, kPlainVS, kPlainFS, gles) ||
+      !BuildProgram(s.depth, kDepthVS, kDepthFS, gles) || !BuildProgram(s.sky, kSkyVS, kSkyFS, gles) ||
+      !BuildProgram(s.sprite, kSpriteVS, kSpriteFS, gles) || !BuildProgram(s.ui, kUiVS, kUiFS, gles))
     return false;
 
   gl::GenBuffers(1, &s.instanceVbo);
@@ -525,8 +613,21 @@ bool GlRenderer::Init(bool gles) {
   gl::VertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, mode));
   gl::BindVertexArray(0);
 
+  {
+    const uint16_t far = 0xFFFF;
+    gl::GenTextures(1, &s.litTex);
+    gl::BindTexture(GL_TEXTURE_2D, s.litTex);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, &far);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl::BindTexture(GL_TEXTURE_2D, 0);
+  }
   s.disc = MakeDisc(64, false);
   s.softDisc = MakeDisc(32, true);
+  s.blob = MakeBlob(32);
   s.arrow = MakeArrow(32);
   s.white = std::make_shared<UiImage>();
   s.white->width = s.white->height = 1;
@@ -547,8 +648,10 @@ bool GlRenderer::Init(bool gles) {
   if (const char* e = std::getenv("HB_MSAA"); e && *e) {
     char* end = nullptr;
     long n = std::strtol(e, &end, 10);
-    if (end && *end == '\0' && n >= 0 && n <= 16) want = int(n);
-    else Log::Warning(std::string("HB_MSAA wants a sample count from 0 to 16, not \"") + e + "\"; ignored");
+    if (end && *end == '\0' && n >= 0 && n <= 16)
+      want = int(n);
+    else
+      Log::Warning(std::string("HB_MSAA wants a sample count from 0 to 16, not \"") + e + "\"; ignored");
   }
   samples_ = std::min(want, int(maxSamples));
   if (software && shadowMapSize == 2048) shadowMapSize = 1024;
@@ -568,7 +671,7 @@ void GlRenderer::Shutdown() {
   s.meshes.clear();
   for (auto& [k, t] : s.textures) gl::DeleteTextures(1, &t.id);
   s.textures.clear();
-  for (Impl::Program* p : {&s.mesh, &s.depth, &s.sky, &s.sprite, &s.ui})
+  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite, &s.ui})
     if (p->id) gl::DeleteProgram(p->id);
   GLuint bufs[] = {s.instanceVbo, s.skyVbo, s.spriteVbo, s.uiVbo};
   gl::DeleteBuffers(4, bufs);
@@ -576,6 +679,7 @@ void GlRenderer::Shutdown() {
   gl::DeleteVertexArrays(3, vaos);
   if (s.shadowFbo) gl::DeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) gl::DeleteTextures(1, &s.shadowTex);
+  if (s.litTex) gl::DeleteTextures(1, &s.litTex);
   if (s.msFbo) gl::DeleteFramebuffers(1, &s.msFbo);
   if (s.msColor) gl::DeleteRenderbuffers(1, &s.msColor);
   if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
@@ -613,12 +717,14 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, normal));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, color));
+  gl::EnableVertexAttribArray(9);
+  gl::VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, slot));
   gl::GenBuffers(1, &g.ibo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
                  GL_STATIC_DRAW);
   g.indexCount = GLsizei(mesh->indices.size());
-  for (GLuint loc = 3; loc <= 8; ++loc) {
+  for (GLuint loc : {3, 4, 5, 6, 7, 8, 10, 11, 12}) {
     gl::EnableVertexAttribArray(loc);
     gl::VertexAttribDivisor(loc, 1);
   }
@@ -627,8 +733,7 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
 }
 
 GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
-  if (!img || img->width <= 0 || img->height <= 0 ||
-      img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
+  if (!img || img->width <= 0 || img->height <= 0 || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
     return 0;
   auto& t = s.textures[img.get()];
   if (t.id && t.source.expired()) t.version = 0;  // reused address: upload again
@@ -636,8 +741,7 @@ GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
   gl::BindTexture(GL_TEXTURE_2D, t.id);
   if (t.version != img->version) {
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   img->rgba.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -650,6 +754,12 @@ GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
 
 // Textures and meshes nobody holds any more are let go now and then.
 void Collect(GlRenderer::Impl& s) {
+  for (auto it = s.tracks.begin(); it != s.tracks.end();) {
+    if (it->second.seen != s.frame - 1)
+      it = s.tracks.erase(it);
+    else
+      ++it;
+  }
   for (auto it = s.textures.begin(); it != s.textures.end();) {
     if (it->second.source.expired()) {
       gl::DeleteTextures(1, &it->second.id);
@@ -672,11 +782,13 @@ void Collect(GlRenderer::Impl& s) {
 
 bool EnsureShadowMap(GlRenderer::Impl& s, int size) {
   if (s.shadowFbo && s.shadowSize == size) return true;
+  if (s.shadowFailed) return false;
   if (s.shadowFbo) gl::DeleteFramebuffers(1, &s.shadowFbo);
   if (s.shadowTex) gl::DeleteTextures(1, &s.shadowTex);
   gl::GenTextures(1, &s.shadowTex);
   gl::BindTexture(GL_TEXTURE_2D, s.shadowTex);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits hold the short orthographic range well and take half the memory.
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -693,6 +805,7 @@ bool EnsureShadowMap(GlRenderer::Impl& s, int size) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
     Log::Warning("Shadow map framebuffer incomplete: shadows off");
+    s.shadowFailed = true;
     gl::DeleteFramebuffers(1, &s.shadowFbo);
     gl::DeleteTextures(1, &s.shadowTex);
     s.shadowFbo = s.shadowTex = 0;
@@ -750,20 +863,53 @@ bool EnsureMsaa(GlRenderer::Impl& s, int w, int h, int samples) {
   return true;
 }
 
-void AddInstance(GlRenderer::Impl& s, std::vector<GlRenderer::Impl::Batch>& batches,
-                 std::unordered_map<const MeshData*, size_t>& index, const MeshPtr& mesh, const InstanceData& inst,
-                 bool transparent) {
+void AddInstance(std::vector<GlRenderer::Impl::Batch>& batches, std::unordered_map<const MeshData*, size_t>& index,
+                 const MeshPtr& mesh, const InstanceData& inst, bool transparent, float key) {
   auto it = index.find(mesh.get());
   size_t i;
   if (it == index.end() || batches[it->second].transparent != transparent) {
     i = batches.size();
-    batches.push_back({mesh.get(), mesh, {}, transparent});
+    batches.push_back({mesh.get(), mesh, {}, transparent, {}, 1e30f});
     if (it == index.end()) index[mesh.get()] = i;
   } else {
     i = it->second;
   }
-  batches[i].items.push_back(inst);
-  (void)s;
+  auto& b = batches[i];
+  b.items.push_back(inst);
+  b.keys.push_back(key);
+  b.minKey = std::min(b.minKey, key);
+}
+
+// Frames a caster must keep its place before it counts as standing still,
+// and the fewest frames between two bakes of the static shadow map.
+constexpr int kSettleFrames = 12;
+constexpr int kBakeEveryFrames = 20;
+// Half the side of the shadow map's square, and the step it moves in.
+constexpr float kShadowRadius = 34.0f;
+constexpr float kShadowStep = 6.0f;
+
+bool UnderBlob(SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->GetComponent<ShadowBlob>()) return true;
+  return false;
+}
+
+// Opaque batches by their nearest instance, and each batch's instances near
+// to far, so the depth test spares the pixel shader what is hidden.
+void SortFrontToBack(GlRenderer::Impl& s) {
+  for (auto& b : s.batches) {
+    if (b.transparent || b.items.size() < 2) continue;
+    s.order.resize(b.items.size());
+    for (size_t k = 0; k < s.order.size(); ++k) s.order[k] = k;
+    std::sort(s.order.begin(), s.order.end(), [&](size_t x, size_t y) { return b.keys[x] < b.keys[y]; });
+    s.sortScratch.resize(b.items.size());
+    for (size_t k = 0; k < s.order.size(); ++k) s.sortScratch[k] = b.items[s.order[k]];
+    b.items.swap(s.sortScratch);
+  }
+  // Batches are found by mesh through batchIndex only while collecting.
+  std::stable_sort(
+      s.batches.begin(), s.batches.end(),
+      [](const GlRenderer::Impl::Batch& x, const GlRenderer::Impl::Batch& y) { return x.minKey < y.minKey; });
 }
 
 void UploadInstances(GlRenderer::Impl& s, const std::vector<InstanceData>& items) {
@@ -783,6 +929,9 @@ void BindInstanceAttribs() {
                             (void*)(offsetof(InstanceData, model) + sizeof(float) * 4 * size_t(k)));
   gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, st, (void*)offsetof(InstanceData, color));
   gl::VertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, st, (void*)offsetof(InstanceData, params));
+  for (int k = 0; k < kPaletteSlots; ++k)
+    gl::VertexAttribPointer(GLuint(10 + k), 4, GL_FLOAT, GL_FALSE, st,
+                            (void*)(offsetof(InstanceData, palette) + sizeof(float) * 4 * size_t(k)));
 }
 
 // Draws every batch: each batch's instances go up and are drawn at once.
@@ -827,11 +976,80 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
   float mode = fill == UiFill::Horizontal ? 1.0f : fill == UiFill::Radial ? 2.0f : 0.0f;
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int k : order) {
-    UiVertex v{{corners[k].x, corners[k].y}, {uv[k].x, uv[k].y}, {c.r, c.g, c.b, c.a}, {local[k].x, local[k].y},
-               {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)}, mode};
+    UiVertex v{{corners[k].x, corners[k].y},
+               {uv[k].x, uv[k].y},
+               {c.r, c.g, c.b, c.a},
+               {local[k].x, local[k].y},
+               {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)},
+               mode};
     s.uiVerts.push_back(v);
   }
   s.uiBatches.back().count += 6;
+}
+
+// Renders the casters that stand still into the shadow map.
+void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
+  gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+  gl::Viewport(0, 0, s.shadowSize, s.shadowSize);
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LESS);
+  gl::Disable(GL_CULL_FACE);  // thin pieces (leaves, fences) cast from both sides
+  gl::Disable(GL_BLEND);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(1.5f, 2.0f);
+  gl::UseProgram(s.depth.id);
+  SetMat(s.depth.U("uLightViewProj"), s.staticLightVP);
+  gl::Uniform1f(s.depth.U("uTime"), time);
+  int before = stats.drawCalls;
+  DrawBatches(s, s.depth, s.shadowBatches, false, stats);
+  stats.shadowDrawCalls += stats.drawCalls - before;
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+// Draws what PushSprite collected (blending and depth state as set).
+// Batches from `onTopFirst` on are drawn with no depth test (texts over the world).
+void DrawSprites(GlRenderer::Impl& s, const Mat4& viewProj, Vec3 camPos, const RenderSettings& rs,
+                 const std::vector<UiImagePtr>& keepAlive, RenderStats& stats, size_t onTopFirst = SIZE_MAX) {
+  if (!s.spriteVerts.empty()) {
+    gl::Disable(GL_CULL_FACE);
+    gl::UseProgram(s.sprite.id);
+    SetMat(s.sprite.U("uViewProj"), viewProj);
+    SetColor3(s.sprite.U("uFogColor"), rs.fogColor);
+    gl::Uniform3f(s.sprite.U("uCamPos"), camPos.x, camPos.y, camPos.z);
+    gl::Uniform2f(s.sprite.U("uFog"), rs.fogStart, rs.fogEnd);
+    gl::Uniform1i(s.sprite.U("uTex"), 0);
+    gl::BindVertexArray(s.spriteVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
+    size_t bytes = s.spriteVerts.size() * sizeof(SpriteVertex);
+    if (bytes > s.spriteCapacity) {
+      s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
+      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.spriteVerts.data());
+    for (auto& b : s.spriteBatches) {
+      bool own = false;
+      for (auto* src : {&s.disc, &s.softDisc, &s.blob}) {
+        if (src->get() == b.image) {
+          GetTexture(s, *src);
+          own = true;
+        }
+      }
+      UiImagePtr found;
+      for (auto& k : keepAlive)
+        if (k.get() == b.image) found = k;
+      if (found)
+        GetTexture(s, found);
+      else if (!own)
+        continue;
+      if (b.first >= onTopFirst) gl::Disable(GL_DEPTH_TEST);
+      gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+      stats.drawCalls++;
+    }
+    gl::Enable(GL_DEPTH_TEST);
+  }
 }
 
 }  // namespace
@@ -840,6 +1058,15 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   Impl& s = *impl_;
   stats = RenderStats{};
   if (width <= 0 || height <= 0) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point since = start;
+  auto lap = [&](float& ms) {
+    if (RenderStats::timePasses) gl::Finish();
+    Clock::time_point now = Clock::now();
+    ms = std::chrono::duration<float, std::milli>(now - since).count();
+    since = now;
+  };
   if (++s.frame % 120 == 0) Collect(s);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
@@ -865,37 +1092,42 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   Plane planes[6];
   FrustumPlanes(viewProj, planes);
 
-  // ---- shadow frustum: a square around where the camera looks at the ground ----
+  // ---- collect meshes ----
+  // Casters that stood still for a while go into the static shadow map, which
+  // is rendered again only when that set changes; things that move (characters
+  // and what they carry) get a soft blob under them instead.
   Vec3 sunDir = rs.sunDirection.Normalized();
   if (sunDir.SqrLength() < 0.5f) sunDir = Vec3{0, -1, 0};
+  const Vec3 lightUp = std::fabs(sunDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up();
+  // The map spans a square around where the camera looks at the ground; the
+  // square moves in coarse steps, so walking about rarely asks for a bake.
   Vec3 focus = camPos + camFwd * 20.0f;
   if (camFwd.y < -0.05f) {
     float t = (-1.27f - camPos.y) / camFwd.y;
     if (t > 0 && t < 200) focus = camPos + camFwd * t;
   }
-  const float radius = 34.0f;
-  Vec3 lightUp = std::fabs(sunDir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3::Up();
-  Mat4 lightView = Mat4::LookAt(focus - sunDir * 80.0f, focus, lightUp);
-  Mat4 lightProj = Mat4::Ortho(-radius, radius, -radius, radius, 1.0f, 180.0f);
-  Mat4 lightVP = lightProj * lightView;
-  {
-    // Snap to whole shadow texels so edges do not crawl as the camera moves.
-    float half = float(shadowMapSize) * 0.5f;
-    Vec3 o = lightVP.TransformPoint(Vec3{0, 0, 0});
-    float dx = (std::round(o.x * half) - o.x * half) / half;
-    float dy = (std::round(o.y * half) - o.y * half) / half;
-    lightProj.m[12] += dx;
-    lightProj.m[13] += dy;
-    lightVP = lightProj * lightView;
-  }
+  focus = {std::round(focus.x / kShadowStep) * kShadowStep, 0, std::round(focus.z / kShadowStep) * kShadowStep};
+  const Mat4 lightView = Mat4::LookAt(focus - sunDir * 80.0f, focus, lightUp);
+  const Mat4 lightVP =
+      Mat4::Ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 1.0f, 180.0f) * lightView;
   Plane lightPlanes[6];
   FrustumPlanes(lightVP, lightPlanes);
+  uint64_t staticHash = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) { staticHash = (staticHash ^ v) * 1099511628211ull; };
+  uint32_t fx, fz;
+  std::memcpy(&fx, &focus.x, 4);
+  std::memcpy(&fz, &focus.z, 4);
+  mix(fx);
+  mix(fz);
+  const bool plain = plainShading;
 
-  // ---- collect meshes ----
   s.batches.clear();
   s.batchIndex.clear();
   s.shadowBatches.clear();
   s.shadowIndex.clear();
+  s.blobs.clear();
+  s.slabs.clear();
+  const int frame = s.frame;
   for (MeshRenderer* mr : engine.FindAll<MeshRenderer>()) {
     if (!mr->enabled() || !mr->mesh || mr->color.a <= 0.001f) continue;
     stats.meshObjects++;
@@ -913,42 +1145,89 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     inst.params[0] = sway ? 0.05f : 0.0f;
     inst.params[1] = float(HashPhase(c)) * 0.01f;
     inst.params[2] = inst.params[3] = 0;
+    for (int k = 0; k < kPaletteSlots; ++k) {
+      const Color& p = mr->palette[k];
+      inst.palette[4 * k + 0] = p.r;
+      inst.palette[4 * k + 1] = p.g;
+      inst.palette[4 * k + 2] = p.b;
+      inst.palette[4 * k + 3] = p.a;
+    }
     bool transparent = mr->color.a < 0.999f;
+    // Low slabs (floor tiles, mats, paths) that a blob may have to lie on.
+    if (!transparent && e.y < 0.25f) s.slabs.push_back({c, e});
     if (BoxVisible(planes, c, e)) {
-      AddInstance(s, s.batches, s.batchIndex, mr->mesh, inst, transparent);
+      // Near and small first, floors and the ground last: what is drawn
+      // first hides the rest from the pixel shader.
+      float key = (c - camPos).Length();
+      if (e.y < 0.1f * std::max(e.x, e.z)) key += 1e4f;
+      AddInstance(s.batches, s.batchIndex, mr->mesh, inst, transparent, key);
       stats.meshesDrawn++;
     } else {
       stats.meshesCulled++;
     }
-    if (mr->castShadows && !transparent && BoxVisible(lightPlanes, c, e))
-      AddInstance(s, s.shadowBatches, s.shadowIndex, mr->mesh, inst, false);
+    if (plain || !mr->castShadows || transparent) continue;
+    // What appears stands still until it moves: a loaded world bakes once.
+    auto [it, fresh] = s.tracks.try_emplace(mr->creationId());
+    Impl::Track& tr = it->second;
+    if (fresh)
+      tr.still = kSettleFrames;
+    else if (tr.seen != frame - 1 || std::memcmp(tr.matrix.m, m.m, sizeof m.m) != 0)
+      tr.still = 0;
+    else
+      tr.still++;
+    tr.matrix = m;
+    tr.seen = frame;
+    if (tr.still < kSettleFrames || !BoxVisible(lightPlanes, c, e) || UnderBlob(mr->object())) continue;
+    mix(mr->creationId());
+    mix(uint64_t(reinterpret_cast<uintptr_t>(mr->mesh.get())));
+    mix(sway ? 1 : 0);
+    AddInstance(s.shadowBatches, s.shadowIndex, mr->mesh, inst, false, 0);
   }
+  if (!plain) {
+    for (ShadowBlob* b : engine.FindAll<ShadowBlob>()) {
+      if (!b->enabled() || b->radius <= 0 || b->strength <= 0) continue;
+      Vec3 p = b->transform().position();
+      float k = std::fabs(b->transform().lossyScale().x);
+      float r = b->radius * k, h = b->height * k;
+      if (!BoxVisible(planes, p, Vec3{r + h, 0.1f, r + h})) continue;
+      // Characters walk on the walkable ground; tiles and mats laid on it
+      // stand a little higher, and the blob lies on the highest one it is over.
+      float top = p.y;
+      for (const Impl::Slab& sl : s.slabs) {
+        float y = sl.c.y + sl.e.y;
+        if (y > top && y < p.y + 0.45f && std::fabs(p.x - sl.c.x) <= sl.e.x && std::fabs(p.z - sl.c.z) <= sl.e.z)
+          top = y;
+      }
+      s.blobs.push_back({{p.x, top, p.z}, r, h, b->strength});
+    }
+  }
+  SortFrontToBack(s);
+  lap(stats.collectMs);
 
-  // ---- shadow pass ----
-  bool shadows = EnsureShadowMap(s, shadowMapSize);
-  if (shadows) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    gl::Viewport(0, 0, s.shadowSize, s.shadowSize);
-    gl::Disable(GL_SCISSOR_TEST);
-    gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LESS);
-    gl::Disable(GL_CULL_FACE);  // thin pieces (leaves, fences) cast from both sides
-    gl::Disable(GL_BLEND);
-    gl::Enable(GL_POLYGON_OFFSET_FILL);
-    gl::PolygonOffset(1.5f, 2.0f);
-    gl::UseProgram(s.depth.id);
-    SetMat(s.depth.U("uLightViewProj"), lightVP);
-    gl::Uniform1f(s.depth.U("uTime"), time);
-    DrawBatches(s, s.depth, s.shadowBatches, false, stats);
-    gl::Disable(GL_POLYGON_OFFSET_FILL);
+  // ---- static shadow map: only when what stands still has changed ----
+  bool shadows = false;
+  if (!plain) {
+    bool changed = !s.baked || staticHash != s.bakedHash;
+    // A burst of changes (goods flying one by one) is taken in a few bakes.
+    if (changed && s.frame - s.bakedFrame >= kBakeEveryFrames) {
+      if (EnsureShadowMap(s, shadowMapSize)) {
+        s.staticLightVP = lightVP;
+        BakeStaticShadows(s, time, stats);
+        s.bakedHash = staticHash;
+        s.bakedFrame = s.frame;
+        s.baked = true;
+        stats.shadowBakes = 1;
+      }
+    }
+    shadows = s.baked && s.shadowFbo;
   }
+  lap(stats.shadowMs);
 
   // ---- main pass ----
   bool msaa = EnsureMsaa(s, width, height, samples_);
   gl::BindFramebuffer(GL_FRAMEBUFFER, msaa ? s.msFbo : 0);
   gl::Viewport(0, 0, width, height);
+  gl::Disable(GL_SCISSOR_TEST);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::DepthMask(GL_TRUE);
   gl::ClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1);
@@ -962,23 +1241,27 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   // The view mirrors z (the scene's forward is +z), which turns the meshes'
   // counter-clockwise faces clockwise on screen.
   gl::FrontFace(GL_CW);
-  gl::UseProgram(s.mesh.id);
-  SetMat(s.mesh.U("uViewProj"), viewProj);
-  SetMat(s.mesh.U("uLightViewProj"), lightVP);
-  gl::Uniform1f(s.mesh.U("uTime"), time);
-  gl::Uniform3f(s.mesh.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-  SetColor3(s.mesh.U("uSunColor"), rs.sunColor);
-  SetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
-  SetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
-  SetColor3(s.mesh.U("uFogColor"), rs.fogColor);
-  gl::Uniform3f(s.mesh.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-  gl::Uniform2f(s.mesh.U("uFog"), rs.fogStart, rs.fogEnd);
-  gl::Uniform1f(s.mesh.U("uTexel"), 1.0f / float(shadowMapSize));
-  gl::Uniform1f(s.mesh.U("uShadowOn"), shadows ? 1.0f : 0.0f);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : 0);
-  gl::Uniform1i(s.mesh.U("uShadow"), 0);
-  DrawBatches(s, s.mesh, s.batches, false, stats);
+  Impl::Program& meshProg = plain ? s.plain : s.mesh;
+  gl::UseProgram(meshProg.id);
+  SetMat(meshProg.U("uViewProj"), viewProj);
+  gl::Uniform3f(meshProg.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+  if (!plain) {
+    SetMat(s.mesh.U("uLightViewProj"), s.staticLightVP);
+    gl::Uniform1f(s.mesh.U("uTime"), time);
+    SetColor3(s.mesh.U("uSunColor"), rs.sunColor);
+    SetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
+    SetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
+    SetColor3(s.mesh.U("uFogColor"), rs.fogColor);
+    // Fog by view depth: linear in the world position, so exact per vertex.
+    float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
+    Vec3 fp = camFwd / span;
+    gl::Uniform4f(s.mesh.U("uFogPlane"), fp.x, fp.y, fp.z, (-Dot(camPos, camFwd) - rs.fogStart) / span);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : s.litTex);
+    gl::Uniform1i(s.mesh.U("uShadow"), 0);
+  }
+  DrawBatches(s, meshProg, s.batches, false, stats);
+  lap(stats.opaqueMs);
 
   // The sky after the opaque meshes, at the far plane: the depth test leaves
   // it only the pixels nothing covers (from above that is few or none), so a
@@ -994,17 +1277,42 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   stats.drawCalls++;
   gl::BindVertexArray(0);
-  gl::UseProgram(s.mesh.id);
-  gl::Enable(GL_CULL_FACE);
 
-  // Transparent meshes, then camera-facing sprites, without depth writes.
+  // Blob shadows lie on the ground, so they go before anything see-through.
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::DepthMask(GL_FALSE);
-  DrawBatches(s, s.mesh, s.batches, true, stats);
+  s.spriteVerts.clear();
+  s.spriteBatches.clear();
+  if (!s.blobs.empty()) {
+    // Each is a soft ellipse from the feet along the light's way over the
+    // ground, as long as the sun's height makes a standing figure's shadow.
+    Vec3 along{sunDir.x, 0, sunDir.z};
+    float flat = along.Length();
+    along = flat > 1e-3f ? along / flat : Vec3{0, 0, 1};
+    const float slope = flat / std::max(std::fabs(sunDir.y), 0.2f);
+    const Vec3 side{-along.z, 0, along.x};
+    for (const Impl::Blob& b : s.blobs) {
+      float len = b.height * slope;
+      Vec3 mid = b.at + along * (len * 0.5f) + Vec3{0, 0.02f, 0};
+      Vec3 a = along * (len * 0.5f + b.radius), w = side * b.radius;
+      Vec3 corners[4] = {mid - a - w, mid + a - w, mid + a + w, mid - a + w};
+      PushSprite(s, s.blob.get(), corners, {0, 0}, {1, 1}, Color{0.04f, 0.05f, 0.1f, b.strength});
+    }
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1.0f, -2.0f);
+    DrawSprites(s, viewProj, camPos, rs, {}, stats);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    stats.blobs = int(s.blobs.size());
+  }
+
+  // Transparent meshes, then camera-facing sprites, without depth writes.
+  gl::UseProgram(meshProg.id);
+  gl::Enable(GL_CULL_FACE);
+  DrawBatches(s, meshProg, s.batches, true, stats);
 
   s.spriteVerts.clear();
   s.spriteBatches.clear();
+  gl::Disable(GL_CULL_FACE);
   auto quad = [&](Vec3 center, float w, float h, Vec3 corners[4]) {
     Vec3 r = camRight * (w * 0.5f), u = camUp * (h * 0.5f);
     corners[0] = center - r - u;
@@ -1070,37 +1378,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       PushSprite(s, reg.image.get(), corners, reg.uvMin, reg.uvMax, t->color);
     }
   }
-  if (!s.spriteVerts.empty()) {
-    gl::Disable(GL_CULL_FACE);
-    gl::UseProgram(s.sprite.id);
-    SetMat(s.sprite.U("uViewProj"), viewProj);
-    SetColor3(s.sprite.U("uFogColor"), rs.fogColor);
-    gl::Uniform3f(s.sprite.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-    gl::Uniform2f(s.sprite.U("uFog"), rs.fogStart, rs.fogEnd);
-    gl::Uniform1i(s.sprite.U("uTex"), 0);
-    gl::BindVertexArray(s.spriteVao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
-    size_t bytes = s.spriteVerts.size() * sizeof(SpriteVertex);
-    if (bytes > s.spriteCapacity) {
-      s.spriteCapacity = std::max(bytes, s.spriteCapacity * 2);
-      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.spriteCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.spriteVerts.data());
-    for (auto& b : s.spriteBatches) {
-      for (auto* src : {&s.disc, &s.softDisc}) {
-        if (src->get() == b.image) GetTexture(s, *src);
-      }
-      UiImagePtr found;
-      for (auto& k : keepAlive)
-        if (k.get() == b.image) found = k;
-      if (found) GetTexture(s, found);
-      else if (b.image != s.disc.get() && b.image != s.softDisc.get()) continue;
-      if (b.first >= onTopFirst) gl::Disable(GL_DEPTH_TEST);
-      gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
-      stats.drawCalls++;
-    }
-    gl::Enable(GL_DEPTH_TEST);
-  }
+  DrawSprites(s, viewProj, camPos, rs, keepAlive, stats, onTopFirst);
+  lap(stats.blendMs);
   gl::DepthMask(GL_TRUE);
 
   // ---- resolve the multisampled image into the window ----
@@ -1245,6 +1524,9 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   }
   gl::BindVertexArray(0);
   gl::UseProgram(0);
+  lap(stats.uiMs);
+  stats.totalMs = std::chrono::duration<float, std::milli>(Clock::now() - start).count();
+  RenderStats::Last() = stats;
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
@@ -1259,8 +1541,7 @@ bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
   }
   rgba.resize(raw.size());
   const size_t row = size_t(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
+  for (int y = 0; y < height; ++y) std::memcpy(&rgba[size_t(y) * row], &raw[size_t(height - 1 - y) * row], row);
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window has no meaningful alpha
   return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/RenderStats.h"
 #include "platform/ui/UiDraw.h"
 
 namespace hb {
@@ -31,15 +32,6 @@ struct RenderImageSources {
   std::function<bool(const std::string& sprite, Region&)> sprite;
 };
 
-struct RenderStats {
-  int drawCalls = 0;
-  int meshObjects = 0;   // mesh renderers looked at
-  int meshesDrawn = 0;   // instances drawn in the main pass
-  int meshesCulled = 0;  // outside the view
-  int batches = 0;
-  int64_t triangles = 0;
-};
-
 class GlRenderer {
  public:
   GlRenderer();
@@ -55,7 +47,12 @@ class GlRenderer {
   RenderImageSources images;
   RenderStats stats;
   int msaaSamples() const { return samples_; }
+  // The static shadow map's side in texels (it spans a square 68 units wide
+  // around where the camera looks); its bilinear step is the shadows' soft edge.
   int shadowMapSize = 2048;  // Init lowers the default to 1024 on a software rasteriser
+  // Draws the meshes with one plain light, no shadows and no fog: the
+  // reference the render benchmark measures the game's look against.
+  bool plainShading = false;
 
   struct Impl;
 

@@ -1,0 +1,161 @@
+// The game's renderer against a plain draw of the same frame, in one run. A
+// scene is built and settled, then frozen: every iteration draws that same
+// frame twice into a 1280x720 window, once with the game's look (static
+// shadow map, blob shadows, fog) and once with a plain single-light shader
+// (no shadows, no fog), each finished and swapped, and times both. The two
+// alternate, so a busy machine slows both alike and the ratio stays honest.
+//
+//   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24"
+//   build/release/bench/bench_render
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#include "app/WindowedRun.h"
+#include "game/checkout/Cashier.h"
+#include "game/goods/Shelf.h"
+#include "game/npc/CustomerSpawner.h"
+#include "platform/app/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/ui/UiSystem.h"
+#include "world/Sections.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keeps the real shop at its busiest: 15 customers, stocked shelves, staffed
+// checkouts.
+class KeepBusy : public hb::Component {
+ public:
+  int next = 0;
+  void Update() override {
+    for (Shelf* s : hb::FindAll<Shelf>())
+      if (s->currentQuantity < 12) s->currentQuantity += 12;
+    for (Cashier* c : hb::FindAll<Cashier>()) c->cashierIsHere = true;
+    CustomerSpawner* sp = CustomerSpawner::instance.get();
+    if (!sp || sp->customerTemplates.empty() || sp->spawnLocations.empty()) return;
+    if (int(hb::FindAllWithTag("Customer").size()) < 15 && hb::Time::frameCount() % 20 == 0) {
+      hb::SceneObject* at = sp->spawnLocations[size_t(next) % sp->spawnLocations.size()].get();
+      if (at) hb::Instantiate(sp->customerTemplates[size_t(next) % 2], at->transform.position(), {});
+      ++next;
+    }
+  }
+};
+
+struct Rig {
+  hb::Engine engine;
+  hb::SdlWindow window;
+  hb::GlRenderer renderer;
+  bool ok = false;
+};
+
+std::unique_ptr<Rig> MakeRig(bool busy) {
+  auto rig = std::make_unique<Rig>();
+  Options o;
+  o.quiet = true;
+  o.dataDir = (std::filesystem::temp_directory_path() / ("hb_bench_render_" + std::to_string(getpid()))).string();
+  if (!SetUpServices(o)) return rig;
+  hb::Random::Seed(1);
+  world::RegisterScenes(rig->engine);
+  hb::WindowConfig wc;
+  wc.vsync = false;
+  if (!rig->window.Open(wc) || !rig->renderer.Init(rig->window.gles())) return rig;
+  ConnectRendererImages(rig->renderer);
+  rig->engine.LoadScene("Haybrook");
+  rig->engine.Frame(1.0 / 60);
+  if (busy) {
+    rig->engine.CreateObject("KeepBusy")->AddComponent<KeepBusy>();
+    rig->engine.RunFor(45);
+  } else {
+    rig->engine.RunFor(2);
+  }
+  rig->ok = true;
+  return rig;
+}
+
+double DrawOnce(Rig& rig, const hb::UiDrawList& ui, bool plain) {
+  auto t0 = Clock::now();
+  rig.renderer.plainShading = plain;
+  rig.renderer.Render(rig.engine, rig.window.drawableWidth(), rig.window.drawableHeight(), &ui);
+  hb::gl::Finish();
+  rig.window.Swap();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void Run(benchmark::State& state, bool busy) {
+  const std::string name = busy ? "busiest" : "start";
+  std::unique_ptr<Rig> rig = MakeRig(busy);
+  if (!rig->ok) {
+    state.SkipWithError("no window or GL context (run under xvfb-run)");
+    return;
+  }
+  hb::UiDrawList ui = hb::UiSystem::Get().Build();
+  // Warm both paths (mesh uploads, shader variants, the shadow bake).
+  for (int i = 0; i < 10; ++i) {
+    DrawOnce(*rig, ui, false);
+    DrawOnce(*rig, ui, true);
+  }
+  // HB_BENCH_SHOTS=DIR keeps a picture of both draws, to hold the looks side by
+  // side.
+  if (const char* dir = std::getenv("HB_BENCH_SHOTS"); dir && *dir) {
+    for (bool p : {false, true}) {
+      rig->renderer.plainShading = p;
+      int w = rig->window.drawableWidth(), h = rig->window.drawableHeight();
+      rig->renderer.Render(rig->engine, w, h, &ui);
+      std::vector<uint8_t> rgba;
+      std::string file = std::string(dir) + "/" + name + (p ? "_plain.png" : "_game.png");
+      if (rig->renderer.ReadPixels(w, h, rgba)) hb::WritePng(file, w, h, rgba.data());
+      rig->window.Swap();
+    }
+  }
+  double game = 0, plain = 0;
+  hb::RenderStats stats;
+  for (auto _ : state) {
+    game += DrawOnce(*rig, ui, false);
+    stats = rig->renderer.stats;
+    plain += DrawOnce(*rig, ui, true);
+  }
+  // Where the game's frame goes, pass by pass (each waited for).
+  hb::RenderStats::timePasses = true;
+  hb::RenderStats sum;
+  const int timed = 20;
+  for (int i = 0; i < timed; ++i) {
+    DrawOnce(*rig, ui, false);
+    const hb::RenderStats& r = rig->renderer.stats;
+    sum.collectMs += r.collectMs;
+    sum.opaqueMs += r.opaqueMs;
+    sum.blendMs += r.blendMs;
+    sum.uiMs += r.uiMs;
+  }
+  hb::RenderStats::timePasses = false;
+  state.counters["collect_ms"] = sum.collectMs / timed;
+  state.counters["opaque_ms"] = sum.opaqueMs / timed;
+  state.counters["blend_ms"] = sum.blendMs / timed;
+  state.counters["ui_ms"] = sum.uiMs / timed;
+  double n = double(state.iterations());
+  state.counters["game_fps"] = n / game;
+  state.counters["plain_fps"] = n / plain;
+  state.counters["ratio"] = plain / game;
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["blobs"] = stats.blobs;
+  state.counters["triangles"] = double(stats.triangles);
+  state.counters["customers"] = double(rig->engine.FindAllWithTag("Customer").size());
+  rig->renderer.Shutdown();
+}
+
+void BM_RenderStartScene(benchmark::State& state) { Run(state, false); }
+void BM_RenderBusiestShop(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_RenderStartScene)->Unit(benchmark::kMillisecond)->Iterations(150);
+BENCHMARK(BM_RenderBusiestShop)->Unit(benchmark::kMillisecond)->Iterations(150);
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The renderer's cheap shadows and batching, on small scenes built in code:
+// the static shadow map is baked only when what stands still changes, blobs
+// darken the ground under moving things, palette meshes batch across looks,
+// and a crowd of characters costs no extra draw calls.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/app/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "world/PlayerModel.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+class RenderShadows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    offscreen_ = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
+    if (offscreen_) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    hb::WindowConfig wc;
+    wc.width = kW;
+    wc.height = kH;
+    wc.hidden = true;
+    wc.vsync = false;
+    if (!window.Open(wc)) GTEST_SKIP() << "No OpenGL context can be made here";
+    ASSERT_TRUE(renderer.Init(window.gles()));
+    hb::RenderSettings::Get() = hb::RenderSettings{};
+    camera = e.CreateObject("Camera")->AddComponent<hb::Camera>();
+    hb::Vec3 eye{0, 14, -10};
+    camera->transform().SetPosition(eye);
+    camera->transform().SetRotation(hb::Quat::LookRotation(hb::Vec3{0, 0, 2} - eye));
+    auto* ground =
+        e.CreateObject("Ground")->AddComponent<hb::MeshRenderer>(hb::Meshes::Plane(), hb::Color{0.8f, 0.8f, 0.8f, 1});
+    ground->castShadows = false;
+    ground->transform().localScale = {60, 1, 60};
+  }
+  void TearDown() override {
+    renderer.Shutdown();
+    window.Close();
+    if (offscreen_) unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // Renders `frames` frames; returns how many of them baked the static map.
+  int Render(int frames = 1) {
+    int bakes = 0;
+    for (int i = 0; i < frames; ++i) {
+      e.Frame(1.0 / 60);
+      renderer.Render(e, window.drawableWidth(), window.drawableHeight(), nullptr);
+      bakes += renderer.stats.shadowBakes;
+    }
+    return bakes;
+  }
+  // Brightness of the picture where a world point lands.
+  float Brightness(hb::Vec3 world) {
+    std::vector<uint8_t> rgba;
+    int w = window.drawableWidth(), h = window.drawableHeight();
+    EXPECT_TRUE(renderer.ReadPixels(w, h, rgba));
+    hb::Vec3 sp = camera->WorldToScreen(world, {float(w), float(h)});
+    int x = int(sp.x), y = int(sp.y);
+    EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "the point is in view";
+    if (!(x >= 0 && x < w && y >= 0 && y < h)) return 0;
+    const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return float(p[0]) + float(p[1]) + float(p[2]);
+  }
+  hb::MeshRenderer* Pillar(hb::Vec3 at) {
+    hb::SceneObject* o = e.CreateObject("Pillar");
+    o->transform.SetPosition(at + hb::Vec3{0, 1.5f, 0});
+    o->transform.localScale = {1, 3, 1};
+    return o->AddComponent<hb::MeshRenderer>(hb::Meshes::Box(), hb::Color{0.9f, 0.5f, 0.3f, 1});
+  }
+  // A ground point inside the shadow of a 3-tall pillar standing at `foot`,
+  // and one well beside it (across the light's way, toward the camera), both
+  // in plain view.
+  static hb::Vec3 Along() {
+    hb::Vec3 sun = hb::RenderSettings::Get().sunDirection.Normalized();
+    return hb::Vec3{sun.x, 0, sun.z}.Normalized();
+  }
+  static hb::Vec3 InShadow(hb::Vec3 foot) { return foot + Along(); }
+  static hb::Vec3 Beside(hb::Vec3 foot) {
+    hb::Vec3 a = Along();
+    hb::Vec3 across{-a.z, 0, a.x};
+    if (across.z > 0) across = -across;
+    return InShadow(foot) + across * 2.5f;
+  }
+
+  bool offscreen_ = false;
+  hb::SdlWindow window;
+  hb::GlRenderer renderer;
+  hb::Engine e;
+  hb::Camera* camera = nullptr;
+};
+
+TEST_F(RenderShadows, StaticMapIsBakedOnceAndAgainOnlyWhenACasterSettlesElsewhere) {
+  hb::MeshRenderer* pillar = Pillar({0, 0, 0});
+  EXPECT_EQ(Render(60), 1) << "one bake for a world that stands still";
+  EXPECT_LT(Brightness(InShadow({0, 0, 0})), 0.8f * Brightness(Beside({0, 0, 0})));
+
+  // Moving: it leaves the map at once (one bake) and costs nothing more while
+  // it moves.
+  for (int i = 0; i < 40; ++i) {
+    pillar->transform().SetPosition(pillar->transform().position() + hb::Vec3{0.1f, 0, 0});
+    EXPECT_LE(Render(1), i == 0 ? 1 : 0) << "frame " << i;
+  }
+  // Settled at x = 4: baked again, and the shadow is there now, not at the old
+  // place.
+  EXPECT_EQ(Render(60), 1);
+  const hb::Vec3 now{4, 0, 0};
+  EXPECT_LT(Brightness(InShadow(now)), 0.8f * Brightness(Beside(now)));
+  EXPECT_NEAR(Brightness(InShadow({0, 0, 0})), Brightness(Beside({0, 0, 0})), 6.0f) << "the old shadow is gone";
+}
+
+TEST_F(RenderShadows, BlobDarkensTheGroundUnderAMovingThingAndItsMeshesCastNone) {
+  const hb::Vec3 foot{-3, 0, 2};
+  hb::SceneObject* walker = e.CreateObject("Walker");
+  walker->AddComponent<hb::ShadowBlob>();
+  walker->transform.SetPosition(foot);
+  // A thin pole 6 tall under the blob: were it in the static map, its shadow
+  // would run about 3 units over the ground.
+  hb::MeshRenderer* pole = Pillar({0, 0, 0});
+  pole->object()->SetParent(walker, false);
+  pole->object()->transform.localPosition = {0, 3, 0};
+  pole->object()->transform.localScale = {0.2f, 6, 0.2f};
+  Render(60);
+  EXPECT_EQ(renderer.stats.blobs, 1);
+  hb::Vec3 sun = hb::RenderSettings::Get().sunDirection.Normalized();
+  hb::Vec3 along = hb::Vec3{sun.x, 0, sun.z}.Normalized();
+  auto at = [&](float d) { return foot + along * d; };
+  EXPECT_LT(Brightness(at(0.45f)), 0.8f * Brightness(at(-2.0f))) << "the blob, against the sunny side";
+  EXPECT_NEAR(Brightness(at(2.2f)), Brightness(at(-2.0f)), 6.0f) << "no long shadow from the pole";
+
+  // The plain reference draws neither blobs nor a shadow map.
+  renderer.plainShading = true;
+  Render(1);
+  EXPECT_EQ(renderer.stats.blobs, 0);
+  EXPECT_EQ(renderer.stats.shadowBakes, 0);
+  EXPECT_NEAR(Brightness(at(0.45f)), Brightness(at(-2.0f)), 6.0f);
+}
+
+TEST_F(RenderShadows, PaletteMeshesShareABatchAndKeepTheirColours) {
+  hb::MeshPtr mesh = hb::Meshes::Merge({{hb::Meshes::Box(), hb::Mat4::TRS({}, {}, {1, 1, 1}), {1, 1, 1, 1}, 1}});
+  const hb::Vec3 at[2] = {{-2, 0.5f, 2}, {2, 0.5f, 2}};
+  const hb::Color colours[2] = {{0.9f, 0.1f, 0.1f, 1}, {0.1f, 0.1f, 0.9f, 1}};
+  for (int i = 0; i < 2; ++i) {
+    hb::SceneObject* o = e.CreateObject("Box");
+    o->transform.SetPosition(at[i]);
+    auto* mr = o->AddComponent<hb::MeshRenderer>(mesh);
+    mr->palette[0] = colours[i];
+  }
+  Render(2);
+  EXPECT_EQ(renderer.stats.batches, 2) << "the ground and one batch for both boxes";
+  std::vector<uint8_t> rgba;
+  int w = window.drawableWidth(), h = window.drawableHeight();
+  ASSERT_TRUE(renderer.ReadPixels(w, h, rgba));
+  for (int i = 0; i < 2; ++i) {
+    hb::Vec3 sp = camera->WorldToScreen(at[i] + hb::Vec3{0, 0.5f, 0}, {float(w), float(h)});
+    const uint8_t* p = &rgba[(size_t(sp.y) * size_t(w) + size_t(sp.x)) * 4];
+    if (i == 0)
+      EXPECT_GT(p[0], p[2] + 60) << "red box";
+    else
+      EXPECT_GT(p[2], p[0] + 60) << "blue box";
+  }
+}
+
+TEST_F(RenderShadows, ACrowdOfCharactersCostsNoMoreDrawCallsThanTwo) {
+  auto add = [&](int i) {
+    hb::SceneObject* c = e.CreateObject("Character");
+    c->transform.SetPosition({-6.0f + 1.2f * float(i % 10), 0, float(i / 10) * 1.5f});
+    world::CharacterLook look;
+    look.shirt = hb::Color{0.1f * float(i % 10), 0.5f, 0.2f, 1};
+    look.cap = i % 2 == 0;
+    world::BuildCharacterModel(c, look);
+  };
+  add(0);
+  add(1);
+  Render(2);
+  const int calls = renderer.stats.drawCalls, drawn = renderer.stats.meshesDrawn;
+  for (int i = 2; i < 20; ++i) add(i);
+  Render(2);
+  EXPECT_EQ(renderer.stats.meshesDrawn, drawn + 18 * 6) << "every part of every character is in view";
+  EXPECT_EQ(renderer.stats.drawCalls, calls);
+}
+
+}  // namespace
