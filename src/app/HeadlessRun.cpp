@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavWorld.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
 
@@ -49,8 +50,11 @@ bool SetUpServices(const Options &o) {
     hb::Log::Info(toolNote);
   // When the folder or file cannot be used the store keeps progress in memory
   // (it has said why) and the game shows a notice; play goes on.
-  hb::SettingsStore::Get().Open(dir);
+  const bool stored = hb::SettingsStore::Get().Open(dir);
   hb::Application::SetOfflineOverride(o.offline ? 1 : -1);
+  // Baked navigation meshes are kept next to the settings, so a world seen
+  // before starts without baking; with no usable folder every start bakes.
+  hb::NavWorld::cacheDirectory = stored && !dir.empty() ? dir + "/cache" : std::string();
   hb::ads::HouseAds::SetModeOverride(hb::ads::ParseHouseAdsMode(o.ads));
   return true;
 }

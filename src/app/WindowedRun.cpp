@@ -37,6 +37,7 @@ int RunWindowed(const Options&) {
 #include "platform/ui/UiSystem.h"
 #include "world/MenuScenes.h"
 #include "world/Sections.h"
+#include "world/Sounds.h"
 
 #if __has_include("platform/ui/sdl/SdlTextRasterizer.h")
 #include "platform/ui/sdl/SdlTextRasterizer.h"
@@ -92,6 +93,7 @@ int RunWindowed(const Options& o) {
   }
   ConnectRendererImages(renderer);
   engine.System<hb::AudioSystem>().SetBackend(hb::MakeSdlAudioBackend());
+  world::PrepareSoundsInBackground();
   // A window shows ads as cards the player sits through; headless runs skip them.
   hb::ads::HouseAds::Get().presentCards = true;
   hb::Input& input = engine.System<hb::Input>();

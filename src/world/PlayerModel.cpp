@@ -85,6 +85,21 @@ const hb::MeshPtr& ArmMesh() {
   return m;
 }
 
+// Turns about one axis (degrees), as Quat::Euler makes them with one sine and
+// one cosine: the motion composes them itself, in Euler's order (z, x, y).
+Quat AboutX(float deg) {
+  float h = deg * hb::kDeg2Rad * 0.5f;
+  return {std::sin(h), 0, 0, std::cos(h)};
+}
+Quat AboutY(float deg) {
+  float h = deg * hb::kDeg2Rad * 0.5f;
+  return {0, std::sin(h), 0, std::cos(h)};
+}
+Quat AboutZ(float deg) {
+  float h = deg * hb::kDeg2Rad * 0.5f;
+  return {0, 0, std::sin(h), std::cos(h)};
+}
+
 // Eases toward a goal at a rate that does not depend on the frame rate.
 float Approach(float v, float goal, float rate, float dt) { return v + (goal - v) * (1.0f - std::exp(-rate * dt)); }
 
@@ -152,29 +167,34 @@ void CharacterMotion::LateUpdate() {
   work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, 8, dt);
   sleep_ = Approach(sleep_, sleeping ? 1.0f : 0.0f, 4, dt);
 
-  float swing = std::sin(phase_) * maxSwing * walk_;
-  if (SceneObject* l = leftLeg.get()) l->transform.localRotation = Quat::Euler(swing, 0, 0);
-  if (SceneObject* r = rightLeg.get()) r->transform.localRotation = Quat::Euler(-swing, 0, 0);
+  // Each sine the pose needs is taken once; the legs mirror one turn.
+  const float sinPhase = std::sin(phase_), breath = std::sin(time_ * 2.2f);
+  float swing = sinPhase * maxSwing * walk_;
+  const Quat leg = AboutX(swing);
+  if (SceneObject* l = leftLeg.get()) l->transform.localRotation = leg;
+  if (SceneObject* r = rightLeg.get()) r->transform.localRotation = {-leg.x, 0, 0, leg.w};
 
   // Arms: opposite to the legs when walking free; held forward when carrying;
   // a chopping swing when working.
-  float idleArm = std::sin(time_ * 2.2f) * 3.0f * (1 - walk_);
+  float idleArm = breath * 3.0f * (1 - walk_);
   float armFree = -swing * 0.9f + idleArm;
   float armCarry = -75.0f + std::sin(phase_ * 2) * 3.0f * walk_;
   float chop = -50.0f - 40.0f * std::sin(time_ * kChopRate);
   float arm = hb::Lerp(hb::Lerp(armFree, armCarry, carry_), chop, work_);
   float armOther = hb::Lerp(hb::Lerp(-armFree + 2 * idleArm, armCarry, carry_), chop, work_);
-  if (SceneObject* l = leftArm.get()) l->transform.localRotation = Quat::Euler(arm, 0, -4);
-  if (SceneObject* r = rightArm.get()) r->transform.localRotation = Quat::Euler(armOther, 0, 4);
+  static const Quat kArmOutL = AboutZ(-4), kArmOutR = AboutZ(4);
+  if (SceneObject* l = leftArm.get()) l->transform.localRotation = AboutX(arm) * kArmOutL;
+  if (SceneObject* r = rightArm.get()) r->transform.localRotation = AboutX(armOther) * kArmOutR;
 
   // Two bobs per stride while walking; slow breathing at rest; a slump asleep.
-  float bob = std::fabs(std::sin(phase_)) * 0.07f * walk_ + std::sin(time_ * 2.2f) * 0.012f * (1 - walk_);
+  float bob = std::fabs(sinPhase) * 0.07f * walk_ + breath * 0.012f * (1 - walk_);
   if (SceneObject* b = body.get()) {
     b->transform.localPosition.y = bodyBaseY_ + bob - 0.12f * sleep_;
-    b->transform.localRotation = Quat::Euler(6.0f * walk_ + 25.0f * sleep_, 0, std::sin(phase_) * 3.0f * walk_);
+    b->transform.localRotation = AboutX(6.0f * walk_ + 25.0f * sleep_) * AboutZ(sinPhase * 3.0f * walk_);
   }
   if (SceneObject* h = head.get())
-    h->transform.localRotation = Quat::Euler(20.0f * sleep_ - 4.0f * walk_, std::sin(time_ * 0.7f) * 4 * (1 - walk_), 0);
+    h->transform.localRotation =
+        AboutY(std::sin(time_ * 0.7f) * 4 * (1 - walk_)) * AboutX(20.0f * sleep_ - 4.0f * walk_);
 
   // The motion's moments: the hoe hits the ground at the bottom of the chop
   // (three quarters into its period), a running foot lands twice a stride.

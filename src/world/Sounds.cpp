@@ -1,6 +1,7 @@
 #include "world/Sounds.h"
 
 #include <cmath>
+#include <thread>
 
 #include "world/Synth.h"
 
@@ -231,34 +232,65 @@ Samples Music() {
   return b;
 }
 
+Samples SectorTickSound() {
+  Samples b = Silence(0.05f);
+  AddNoise(b, 0, 0.006f, Perc(0.0003f, 0.004f), 0.45f, 0, 3500, 77);
+  AddTone(b, {0, 0.02f, 1900, 1500, Wave::Sine, Perc(0.0005f, 0.012f), 0.4f});
+  return Finish(std::move(b), 0.5f);
+}
+
 }  // namespace
 
 const std::vector<hb::ClipPtr>& SoundSlots() {
   static const std::vector<hb::ClipPtr> slots = {
-      MakeClip("ButtonUpgrade", ButtonUpgrade()), MakeClip("UnlockChime", UnlockChime()),
-      MakeClip("LevelFanfare", LevelFanfare()),   MakeClip("Whoosh", Whoosh()),
-      MakeClip("ButtonClick", ButtonClick()),     MakeClip("Coins", Coins()),
-      MakeClip("PlantThud", PlantThud()),         MakeClip("PickUpPop", PickUpPop()),
-      MakeClip("DropPop", DropPop()),             MakeClip("ExpSparkle", ExpSparkle()),
-      MakeClip("WheelTick", WheelTick()),         MakeClip("CarStart", CarStart()),
-      MakeClip("Slap", Slap()),
+      DeferredClip("ButtonUpgrade", ButtonUpgrade),
+      DeferredClip("UnlockChime", UnlockChime),
+      DeferredClip("LevelFanfare", LevelFanfare),
+      DeferredClip("Whoosh", Whoosh),
+      DeferredClip("ButtonClick", ButtonClick),
+      DeferredClip("Coins", Coins),
+      DeferredClip("PlantThud", PlantThud),
+      DeferredClip("PickUpPop", PickUpPop),
+      DeferredClip("DropPop", DropPop),
+      DeferredClip("ExpSparkle", ExpSparkle),
+      DeferredClip("WheelTick", WheelTick),
+      DeferredClip("CarStart", CarStart),
+      DeferredClip("Slap", Slap),
   };
   return slots;
 }
 
 hb::ClipPtr SectorTick() {
-  static const hb::ClipPtr clip = [] {
-    Samples b = Silence(0.05f);
-    AddNoise(b, 0, 0.006f, Perc(0.0003f, 0.004f), 0.45f, 0, 3500, 77);
-    AddTone(b, {0, 0.02f, 1900, 1500, Wave::Sine, Perc(0.0005f, 0.012f), 0.4f});
-    return MakeClip("SectorTick", Finish(std::move(b), 0.5f));
-  }();
+  static const hb::ClipPtr clip = DeferredClip("SectorTick", SectorTickSound);
   return clip;
 }
 
 hb::ClipPtr MusicLoop() {
-  static const hb::ClipPtr music = MakeClip("MusicLoop", Music());
+  static const hb::ClipPtr music = DeferredClip("MusicLoop", Music);
   return music;
+}
+
+namespace {
+
+// Makes every clip's samples on a thread of its own, joined at exit.
+struct Preparer {
+  std::thread worker;
+  explicit Preparer(std::vector<hb::ClipPtr> clips)
+      : worker([clips = std::move(clips)] {
+          for (const hb::ClipPtr& c : clips) c->Samples();
+        }) {}
+  ~Preparer() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+}  // namespace
+
+void PrepareSoundsInBackground() {
+  std::vector<hb::ClipPtr> clips = {MusicLoop()};  // the music first: it plays from the start
+  for (const hb::ClipPtr& c : SoundSlots()) clips.push_back(c);
+  clips.push_back(SectorTick());
+  static Preparer preparer(std::move(clips));
 }
 
 }  // namespace world

@@ -30,5 +30,9 @@ const std::vector<hb::ClipPtr>& SoundSlots();
 hb::ClipPtr SectorTick();
 // The cheerful background loop (16 s, loops without a seam).
 hb::ClipPtr MusicLoop();
+// Clips are synthesised when first played; a run that will play them (a
+// window with a sound card) has them made on a worker thread instead, so the
+// first play does not wait. Returns at once; safe to call more than once.
+void PrepareSoundsInBackground();
 
 }  // namespace world

@@ -129,4 +129,8 @@ hb::ClipPtr MakeClip(std::string name, Samples samples) {
   return clip;
 }
 
+hb::ClipPtr DeferredClip(std::string name, Samples (*make)()) {
+  return hb::AudioClip::Deferred(std::move(name), kRate, make);
+}
+
 }  // namespace world::synth

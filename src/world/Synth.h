@@ -70,5 +70,7 @@ void Declick(Samples& buf, float seconds = 0.003f);
 float NoteHz(int midi);
 
 hb::ClipPtr MakeClip(std::string name, Samples samples);
+// A clip synthesised by `make` the first time it is needed.
+hb::ClipPtr DeferredClip(std::string name, Samples (*make)());
 
 }  // namespace world::synth

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <set>
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "world/Sections.h"
 #include "world/Sounds.h"
 #include "world/Synth.h"
 
@@ -24,14 +27,14 @@ struct Shape {
 Shape Measure(const hb::AudioClip& c) {
   Shape s;
   double sum = 0;
-  for (float x : c.samples) {
+  for (float x : c.Samples()) {
     s.peak = std::max(s.peak, std::fabs(x));
     sum += double(x) * x;
   }
-  s.rms = float(std::sqrt(sum / double(c.samples.size())));
+  s.rms = float(std::sqrt(sum / double(c.Samples().size())));
   bool found = false;
-  for (size_t i = 0; i < c.samples.size(); ++i) {
-    float a = std::fabs(c.samples[i]);
+  for (size_t i = 0; i < c.Samples().size(); ++i) {
+    float a = std::fabs(c.Samples()[i]);
     if (!found && a >= s.peak * 0.5f) {
       s.attackEnd = float(i) / c.sampleRate;
       found = true;
@@ -43,9 +46,9 @@ Shape Measure(const hb::AudioClip& c) {
 
 // Zero crossings per second over a window: a rough pitch / brightness gauge.
 float Crossings(const hb::AudioClip& c, float from, float to) {
-  size_t a = size_t(from * c.sampleRate), b = std::min(c.samples.size(), size_t(to * c.sampleRate));
+  size_t a = size_t(from * c.sampleRate), b = std::min(c.Samples().size(), size_t(to * c.sampleRate));
   int n = 0;
-  for (size_t i = a + 1; i < b; ++i) n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+  for (size_t i = a + 1; i < b; ++i) n += (c.Samples()[i - 1] < 0) != (c.Samples()[i] < 0);
   return float(n) / (to - from);
 }
 
@@ -53,7 +56,7 @@ void WriteWav(const std::string& path, const hb::AudioClip& c) {
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t bytes = uint32_t(c.samples.size() * 2);
+  const uint32_t bytes = uint32_t(c.Samples().size() * 2);
   f.write("RIFF", 4);
   u32(36 + bytes);
   f.write("WAVEfmt ", 8);
@@ -66,7 +69,7 @@ void WriteWav(const std::string& path, const hb::AudioClip& c) {
   u16(16);
   f.write("data", 4);
   u32(bytes);
-  for (float x : c.samples) u16(uint16_t(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767))));
+  for (float x : c.Samples()) u16(uint16_t(int16_t(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767))));
 }
 
 TEST(SoundsTest, EverySlotHoldsAShortCleanClip) {
@@ -83,9 +86,9 @@ TEST(SoundsTest, EverySlotHoldsAShortCleanClip) {
     EXPECT_LE(s.peak, 0.9f) << c.name;  // headroom, never clipping
     // Emitters are removed after 2 s, so nothing may ring longer.
     EXPECT_LT(c.length(), 2.0f) << c.name;
-    EXPECT_LT(std::fabs(c.samples.front()), 1e-3f) << c.name;
-    EXPECT_LT(std::fabs(c.samples.back()), 1e-3f) << c.name;
-    for (float x : c.samples) ASSERT_TRUE(std::isfinite(x)) << c.name;
+    EXPECT_LT(std::fabs(c.Samples().front()), 1e-3f) << c.name;
+    EXPECT_LT(std::fabs(c.Samples().back()), 1e-3f) << c.name;
+    for (float x : c.Samples()) ASSERT_TRUE(std::isfinite(x)) << c.name;
   }
   EXPECT_EQ(names.size(), slots.size());  // every slot its own sound
   // Same sound every run.
@@ -123,8 +126,9 @@ TEST(SoundsTest, MusicLoopsWithoutASeam) {
   EXPECT_LE(s.peak, 0.9f);
   // The end runs into the start: no jump larger than a normal step between samples.
   float maxStep = 0;
-  for (size_t i = 1; i < m->samples.size(); ++i) maxStep = std::max(maxStep, std::fabs(m->samples[i] - m->samples[i - 1]));
-  EXPECT_LE(std::fabs(m->samples.front() - m->samples.back()), maxStep + 1e-6f);
+  for (size_t i = 1; i < m->Samples().size(); ++i)
+    maxStep = std::max(maxStep, std::fabs(m->Samples()[i] - m->Samples()[i - 1]));
+  EXPECT_LE(std::fabs(m->Samples().front() - m->Samples().back()), maxStep + 1e-6f);
 }
 
 TEST(SoundsTest, WritesWavFilesWhenAsked) {
@@ -140,3 +144,20 @@ TEST(SoundsTest, WritesWavFilesWhenAsked) {
 }
 
 }  // namespace
+
+// Synthesis waits for the first play: a silent run starts without it.
+TEST(SoundsTest, TheGameSceneStartsWithoutSynthesisingAnything) {
+  // The clips are shared by the process, and the other tests make them: this
+  // one needs a process of its own, as ctest gives every test.
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) GTEST_SKIP() << "run it on its own";
+  hb::Engine e;
+  e.System<hb::AudioSystem>();
+  world::RegisterScenes(e);
+  e.LoadScene("Haybrook");
+  for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60);
+  for (const hb::ClipPtr& c : world::SoundSlots()) EXPECT_FALSE(c->ready()) << c->name;
+  EXPECT_FALSE(world::MusicLoop()->ready()) << "looping music is never measured, so never made";
+  // Asked for, a clip is made then and there.
+  EXPECT_GT(world::SoundSlots()[5]->length(), 0.1f);
+  EXPECT_TRUE(world::SoundSlots()[5]->ready());
+}

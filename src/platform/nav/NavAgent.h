@@ -71,7 +71,7 @@ class NavAgent : public Component {
   bool crowdFullLogged_ = false;
   Vec3 meshTarget_;   // the mesh point the crowd walks to
   Vec3 lastWritten_;  // where the crowd last put the object
-  float applied_[4] = {-1, -1, -1, -1};  // radius, height, acceleration, speed given to the crowd
+  float applied_[5] = {-1, -1, -1, -1, -1};  // radius, height, acceleration, speed, avoidance given to the crowd
   NavWorld* world_ = nullptr;
 };
 

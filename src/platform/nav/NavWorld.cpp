@@ -9,7 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "platform/nav/NavAgent.h"
 
@@ -52,6 +57,129 @@ int HullXZ(const Vec3 pts[8], Vec3 hull[16]) {
   }
   return k - 1;
 }
+
+// An obstacle's footprint as Recast cuts it.
+struct Cut {
+  float hv[16 * 3];
+  int n = 0;
+  float lo = kInf, hi = -kInf;
+};
+
+// Bump when the bake itself changes, so old cache files are not read.
+constexpr uint32_t kCacheVersion = 1;
+constexpr char kCacheMagic[4] = {'H', 'B', 'N', 'M'};
+constexpr size_t kCacheFilesKept = 16;
+
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    Add(&v, sizeof v);
+  }
+};
+
+uint64_t BakeKey(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
+                 const std::vector<int>& tris, const std::vector<Cut>& cuts) {
+  Fnv f;
+  f.Add(kCacheVersion);
+  f.Add(st.cellSize), f.Add(st.cellHeight), f.Add(st.agentRadius), f.Add(st.agentHeight);
+  f.Add(st.agentMaxClimb), f.Add(st.agentMaxSlope), f.Add(cfg.cs);
+  f.Add(verts.data(), verts.size() * sizeof(float));
+  f.Add(tris.data(), tris.size() * sizeof(int));
+  for (const Cut& c : cuts) {
+    f.Add(c.n), f.Add(c.lo), f.Add(c.hi);
+    f.Add(c.hv, sizeof(float) * 3 * size_t(c.n));
+  }
+  return f.h;
+}
+
+std::string Hex(uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// File: magic, version, key, polygon count, data size, then Detour's data.
+bool ReadCache(const std::string& file, uint64_t key, unsigned char** data, int* size, int* polys) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;  // not baked before: the usual case, said nothing
+  char magic[4];
+  uint32_t version = 0;
+  uint64_t fileKey = 0;
+  int32_t n = 0, bytes = 0;
+  in.read(magic, 4);
+  in.read(reinterpret_cast<char*>(&version), sizeof version);
+  in.read(reinterpret_cast<char*>(&fileKey), sizeof fileKey);
+  in.read(reinterpret_cast<char*>(&n), sizeof n);
+  in.read(reinterpret_cast<char*>(&bytes), sizeof bytes);
+  if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || version != kCacheVersion || fileKey != key || n <= 0 ||
+      bytes <= 0 || bytes > (256 << 20)) {
+    Log::Warning("Navigation mesh cache " + file + " is not usable: baking again");
+    return false;
+  }
+  auto* buf = static_cast<unsigned char*>(dtAlloc(size_t(bytes), DT_ALLOC_PERM));
+  if (!buf) return false;
+  in.read(reinterpret_cast<char*>(buf), bytes);
+  if (in.gcount() != bytes) {
+    dtFree(buf);
+    Log::Warning("Navigation mesh cache " + file + " is cut short: baking again");
+    return false;
+  }
+  *data = buf;
+  *size = bytes;
+  *polys = n;
+  return true;
+}
+
+// Written to a temporary file and renamed, so a reader never sees half a file;
+// only the newest few are kept.
+void WriteCache(const std::string& dir, const std::string& file, uint64_t key, const unsigned char* data, int size,
+                int polys) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const std::string tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    const int32_t n = polys, bytes = size;
+    out.write(kCacheMagic, 4);
+    out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof kCacheVersion);
+    out.write(reinterpret_cast<const char*>(&key), sizeof key);
+    out.write(reinterpret_cast<const char*>(&n), sizeof n);
+    out.write(reinterpret_cast<const char*>(&bytes), sizeof bytes);
+    out.write(reinterpret_cast<const char*>(data), size);
+    out.flush();
+    if (!out) {
+      Log::Warning("Cannot write the navigation mesh cache " + tmp);
+      out.close();
+      fs::remove(tmp, ec);
+      return;
+    }
+  }
+  fs::rename(tmp, file, ec);
+  if (ec) {
+    Log::Warning("Cannot write the navigation mesh cache " + file + ": " + ec.message());
+    fs::remove(tmp, ec);
+    return;
+  }
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("navmesh-", 0) == 0 && e.path().extension() == ".bin")
+      files.emplace_back(e.last_write_time(ec), e.path());
+  }
+  if (files.size() <= kCacheFilesKept) return;
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + kCacheFilesKept < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+
+bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
+                   const std::vector<int>& tris, const std::vector<Cut>& cuts, unsigned char** outData, int* outSize,
+                   int* outPolys);
 
 struct RcDeleter {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -112,23 +240,30 @@ struct NavWorld::Impl {
     return best;
   }
 
-  float Remaining(const dtCrowdAgent* ag) const {
-    const dtPathCorridor& cor = ag->corridor;
-    float straight[kMaxStraight * 3];
-    unsigned char flags[kMaxStraight];
-    dtPolyRef refs[kMaxStraight];
-    int n = 0;
-    query->findStraightPath(ag->npos, cor.getTarget(), cor.getPath(), cor.getPathCount(), straight, flags, refs, &n,
-                            kMaxStraight, 0);
-    if (n == 0) return dtVdist(ag->npos, cor.getTarget());
+  // The way left along the corners the crowd found for this update (up to
+  // four): exact once the goal is among them, and until then the straight
+  // line on from the last one (an agent that far out is not about to arrive).
+  // Taking the whole straight path again for every agent every frame cost
+  // more than all the crowd's steering.
+  static float Remaining(const dtCrowdAgent* ag) {
+    const float* target = ag->corridor.getTarget();
+    if (ag->ncorners == 0) return dtVdist(ag->npos, target);
     float d = 0;
     const float* prev = ag->npos;
-    for (int i = 0; i < n; ++i) {
-      d += dtVdist(prev, straight + i * 3);
-      prev = straight + i * 3;
+    for (int i = 0; i < ag->ncorners; ++i) {
+      d += dtVdist(prev, &ag->cornerVerts[i * 3]);
+      prev = &ag->cornerVerts[i * 3];
     }
-    if (!(flags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, cor.getTarget());
+    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += dtVdist(prev, target);
     return d;
+  }
+
+  // Avoidance is the crowd's dearest step. An agent that stands (arrived,
+  // stopped, without a goal) or is all but there (a customer settling into
+  // its place in a line) needs none of it: the others steer round it.
+  static constexpr float kAvoidBeyond = 1.0f;
+  static bool Avoids(const NavAgent& a) {
+    return a.hasDestination_ && !a.arrived_ && !a.isStopped && a.remaining_ > kAvoidBeyond;
   }
 
   static dtCrowdAgentParams ParamsOf(const NavAgent& a) {
@@ -142,6 +277,7 @@ struct NavWorld::Impl {
     p.separationWeight = std::max(0.0f, a.separationWeight);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (!Avoids(a)) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -152,6 +288,7 @@ struct NavWorld::Impl {
     a.applied_[1] = a.height;
     a.applied_[2] = a.acceleration;
     a.applied_[3] = p.maxSpeed;
+    a.applied_[4] = Avoids(a) ? 1.0f : 0.0f;
   }
 
   static void Halt(dtCrowdAgent* ag) {
@@ -232,6 +369,7 @@ void NavWorld::EnsureBaked() {
 
 bool NavWorld::Bake() {
   dirty_ = false;
+  lastBakeFromCache_ = false;
   Impl& m = *impl_;
   for (auto& r : m.agents)
     if (NavAgent* a = r.get()) {
@@ -306,6 +444,75 @@ bool NavWorld::Bake() {
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   m.heightTolerance = 2.0f * cfg.ch + 0.05f;
 
+  // Obstacles are cut out before erosion, so the mesh keeps the agent radius from them.
+  std::vector<Cut> cuts;
+  for (NavObstacle* o : engine->FindAll<NavObstacle>()) {
+    if (!o->isActiveAndEnabled()) continue;
+    Vec3 c[8], hull[16];
+    BoxCorners(o->transform(), o->center, o->size, c);
+    Cut cut;
+    for (auto& p : c) cut.lo = std::min(cut.lo, p.y), cut.hi = std::max(cut.hi, p.y);
+    cut.n = HullXZ(c, hull);
+    if (cut.n < 3) continue;
+    for (int i = 0; i < cut.n; ++i)
+      cut.hv[i * 3] = hull[i].x, cut.hv[i * 3 + 1] = cut.lo, cut.hv[i * 3 + 2] = hull[i].z;
+    cuts.push_back(cut);
+  }
+
+  auto fail = [](const char* stage) {
+    Log::Error(std::string("Navigation mesh bake failed: ") + stage);
+    return false;
+  };
+  // The same ground, obstacles and settings always bake the same mesh: it is
+  // kept in the cache folder under a key of exactly those, and read back.
+  const uint64_t key = BakeKey(st, cfg, verts, tris, cuts);
+  const std::string cacheFile =
+      cacheDirectory.empty() ? std::string() : cacheDirectory + "/navmesh-" + Hex(key) + ".bin";
+  unsigned char* data = nullptr;
+  int dataSize = 0, polys = 0;
+  bool cached = !cacheFile.empty() && ReadCache(cacheFile, key, &data, &dataSize, &polys);
+  while (true) {
+    if (!cached) {
+      if (!BuildMeshData(st, cfg, verts, tris, cuts, &data, &dataSize, &polys)) return false;
+      if (!cacheFile.empty()) WriteCache(cacheDirectory, cacheFile, key, data, dataSize, polys);
+    }
+    m.mesh = dtAllocNavMesh();
+    if (m.mesh && !dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) break;
+    dtFree(data);
+    data = nullptr;
+    m.Free();
+    if (!cached) return fail("detour mesh");
+    // A cache file with a good header and bad data: bake afresh.
+    Log::Warning("Navigation mesh cache " + cacheFile + " is not usable: baking again");
+    cached = false;
+  }
+  lastBakeFromCache_ = cached;
+  m.query = dtAllocNavMeshQuery();
+  m.crowd = dtAllocCrowd();
+  if (!m.query || dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd ||
+      !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
+    m.Free();
+    return fail("detour query");
+  }
+  m.polys = polys;
+  dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
+  oa.velBias = 0.5f;
+  oa.adaptiveDivs = 5;
+  oa.adaptiveRings = 2;
+  // One refinement step: customers walk the same few paths, and a second
+  // step doubled the cost of the crowd's avoidance for no visible gain.
+  oa.adaptiveDepth = 1;
+  m.crowd->setObstacleAvoidanceParams(0, &oa);
+  for (auto& r : m.agents)
+    if (NavAgent* a = r.get()) m.AddToCrowd(*a);
+  return true;
+}
+
+namespace {
+
+bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
+                   const std::vector<int>& tris, const std::vector<Cut>& cuts, unsigned char** outData, int* outSize,
+                   int* outPolys) {
   rcContext ctx(false);
   auto fail = [](const char* stage) {
     Log::Error(std::string("Navigation mesh bake failed: ") + stage);
@@ -327,19 +534,7 @@ bool NavWorld::Bake() {
     return fail("compact heightfield");
   hf.reset();
 
-  // Obstacles are cut out before erosion, so the mesh keeps the agent radius from them.
-  for (NavObstacle* o : engine->FindAll<NavObstacle>()) {
-    if (!o->isActiveAndEnabled()) continue;
-    Vec3 c[8], hull[16];
-    BoxCorners(o->transform(), o->center, o->size, c);
-    float lo = kInf, hi = -kInf;
-    for (auto& p : c) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
-    int n = HullXZ(c, hull);
-    if (n < 3) continue;
-    float hv[16 * 3];
-    for (int i = 0; i < n; ++i) hv[i * 3] = hull[i].x, hv[i * 3 + 1] = lo, hv[i * 3 + 2] = hull[i].z;
-    rcMarkConvexPolyArea(&ctx, hv, n, lo - st.agentMaxClimb, hi, RC_NULL_AREA, *chf);
-  }
+  for (const Cut& c : cuts) rcMarkConvexPolyArea(&ctx, c.hv, c.n, c.lo - st.agentMaxClimb, c.hi, RC_NULL_AREA, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
@@ -378,33 +573,12 @@ bool NavWorld::Bake() {
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;
-  unsigned char* data = nullptr;
-  int dataSize = 0;
-  if (!dtCreateNavMeshData(&p, &data, &dataSize)) return fail("detour data");
-  m.mesh = dtAllocNavMesh();
-  if (!m.mesh || dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    m.Free();
-    return fail("detour mesh");
-  }
-  m.query = dtAllocNavMeshQuery();
-  m.crowd = dtAllocCrowd();
-  if (!m.query || dtStatusFailed(m.query->init(m.mesh, 4096)) || !m.crowd ||
-      !m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh)) {
-    m.Free();
-    return fail("detour query");
-  }
-  m.polys = pmesh->npolys;
-  dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
-  oa.velBias = 0.5f;
-  oa.adaptiveDivs = 5;
-  oa.adaptiveRings = 2;
-  oa.adaptiveDepth = 2;
-  m.crowd->setObstacleAvoidanceParams(0, &oa);
-  for (auto& r : m.agents)
-    if (NavAgent* a = r.get()) m.AddToCrowd(*a);
+  if (!dtCreateNavMeshData(&p, outData, outSize)) return fail("detour data");
+  *outPolys = pmesh->npolys;
   return true;
 }
+
+}  // namespace
 
 void NavWorld::RegisterAgent(NavAgent* a) {
   Impl& m = *impl_;
@@ -467,7 +641,7 @@ void NavWorld::OnUpdate() {
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
     float speedNow = a->isStopped ? 0.0f : a->speed;
     if (a->applied_[0] != a->radius || a->applied_[1] != a->height || a->applied_[2] != a->acceleration ||
-        a->applied_[3] != speedNow) {
+        a->applied_[3] != speedNow || a->applied_[4] != (Impl::Avoids(*a) ? 1.0f : 0.0f)) {
       bool halt = speedNow == 0.0f && a->applied_[3] != 0.0f;
       dtCrowdAgentParams p = Impl::ParamsOf(*a);
       m.crowd->updateAgentParameters(a->crowdIndex, &p);

@@ -8,6 +8,7 @@
 // Heights on the mesh are snapped to the exact top of the surface box under
 // them, so characters stand on the ground rather than on Recast's voxel steps.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -33,12 +34,18 @@ class NavWorld : public EngineSystem {
   NavWorld();
   ~NavWorld() override;
   NavBakeSettings settings;
+  // Where baked meshes are kept between runs, keyed by the ground, the
+  // obstacles and the settings (empty: always bake). The app points it into
+  // the data folder.
+  static inline std::string cacheDirectory;
   // Bakes now from the active surfaces and obstacles; false (and no mesh) when
   // there is nothing walkable. Agents are put back on the new mesh.
   bool Bake();
   // Bakes when something changed since the last bake.
   void EnsureBaked();
   bool hasMesh() const;
+  // The last bake read its mesh from the cache folder rather than baking.
+  bool lastBakeFromCache() const { return lastBakeFromCache_; }
   int polygonCount() const;
   void MarkDirty() { dirty_ = true; }
   void OnUpdate() override;  // crowd update after the every-frame handlers
@@ -65,6 +72,7 @@ class NavWorld : public EngineSystem {
  private:
   std::unique_ptr<Impl> impl_;
   bool dirty_ = true;
+  bool lastBakeFromCache_ = false;
 };
 
 // A walkable ground box (its top face is walked on), centred on the object's

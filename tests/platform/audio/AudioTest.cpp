@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -172,4 +175,20 @@ TEST_F(AudioFixture, UnopenableDeviceWarnsOnceAndStaysSilent) {
   s->Play();
   EXPECT_TRUE(s->isPlaying());
   EXPECT_EQ(audio.silent()->played.size(), 1u);
+}
+
+TEST(AudioClipTest, DeferredClipIsMadeOnceOnFirstUseFromAnyThread) {
+  std::atomic<int> made{0};
+  auto clip = AudioClip::Deferred("later", 1000, [&made] {
+    ++made;
+    return std::vector<float>(500, 0.5f);
+  });
+  EXPECT_FALSE(clip->ready());
+  EXPECT_EQ(made.load(), 0) << "nothing is made until someone asks";
+  std::vector<std::thread> askers;
+  for (int i = 0; i < 4; ++i) askers.emplace_back([&] { EXPECT_EQ(clip->Samples().size(), 500u); });
+  for (auto& t : askers) t.join();
+  EXPECT_EQ(made.load(), 1);
+  EXPECT_TRUE(clip->ready());
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
 }

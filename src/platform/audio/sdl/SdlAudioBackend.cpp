@@ -121,7 +121,8 @@ class SdlAudioBackend : public AudioBackend {
   Mix_Chunk* ChunkFor(const ClipPtr& clip) {
     auto it = chunks_.find(clip.get());
     if (it != chunks_.end()) return &it->second.chunk;
-    if (clip->samples.empty() || clip->sampleRate <= 0) return nullptr;
+    const std::vector<float>& samples = clip->Samples();
+    if (samples.empty() || clip->sampleRate <= 0) return nullptr;
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip->sampleRate, format_, Uint8(deviceChannels_), freq_) < 0) {
@@ -130,12 +131,12 @@ class SdlAudioBackend : public AudioBackend {
     }
     Converted& c = chunks_[clip.get()];
     c.clip = clip;
-    size_t bytes = clip->samples.size() * sizeof(float);
+    size_t bytes = samples.size() * sizeof(float);
     c.data.resize(bytes * size_t(std::max(cvt.len_mult, 1)));
     // Clips are synthesised; keep any stray sample from wrapping around.
     auto* out = reinterpret_cast<float*>(c.data.data());
-    for (size_t i = 0; i < clip->samples.size(); ++i) {
-      float s = clip->samples[i];
+    for (size_t i = 0; i < samples.size(); ++i) {
+      float s = samples[i];
       out[i] = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     }
     size_t len = bytes;
