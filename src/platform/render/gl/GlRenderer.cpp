@@ -971,19 +971,55 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
             Vec2 half, float radius, UiFill fill, float fillAmount) {
   if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip)
     s.uiBatches.push_back({image, clip, s.uiVerts.size(), 0});
-  const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
-  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
   float mode = fill == UiFill::Horizontal ? 1.0f : fill == UiFill::Radial ? 2.0f : 0.0f;
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int k : order) {
-    UiVertex v{{corners[k].x, corners[k].y},
-               {uv[k].x, uv[k].y},
-               {c.r, c.g, c.b, c.a},
-               {local[k].x, local[k].y},
-               {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)},
-               mode};
-    s.uiVerts.push_back(v);
+  // A point of the quad by its local coordinates (centre 0, corners ±half):
+  // screen position and uv follow the corners, so turned quads work too.
+  auto vertex = [&](Vec2 l) {
+    float u = half.x > 0 ? (l.x + half.x) / (2 * half.x) : 0, v = half.y > 0 ? (l.y + half.y) / (2 * half.y) : 0;
+    Vec2 p = corners[0] + (corners[1] - corners[0]) * u + (corners[3] - corners[0]) * v;
+    Vec2 t{uvMin.x + (uvMax.x - uvMin.x) * u, uvMin.y + (uvMax.y - uvMin.y) * v};
+    return UiVertex{{p.x, p.y},
+                    {t.x, t.y},
+                    {c.r, c.g, c.b, c.a},
+                    {l.x, l.y},
+                    {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)},
+                    mode};
+  };
+  if (fill == UiFill::Radial && fillAmount < 1.0f && half.x > 0 && half.y > 0) {
+    // Only the filled sector (clockwise from the top) is covered, as a fan
+    // from the centre to the quad's edge: a wheel of eight sectors shades
+    // its disc once rather than eight times over (the shader still trims the
+    // sector's edges exactly).
+    const float kTau = 6.28318531f, end = Clamp01(fillAmount) * kTau;
+    auto edge = [&](float a) {  // where the ray at angle a leaves the quad
+      Vec2 d{std::sin(a), -std::cos(a)};
+      float k = std::min(std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f,
+                         std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f);
+      return d * k;
+    };
+    Vec2 rim[8];
+    int n = 0;
+    rim[n++] = edge(0);
+    // The corners the sector sweeps past, at their angles clockwise from the top.
+    const Vec2 cornerAt[4] = {{half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}, {-half.x, -half.y}};
+    for (const Vec2& k : cornerAt) {
+      float a = std::atan2(k.x, -k.y);
+      if (a < 0) a += kTau;
+      if (a < end) rim[n++] = k;
+    }
+    rim[n++] = edge(end);
+    const UiVertex centre = vertex({0, 0});
+    for (int i = 0; i + 1 < n; ++i) {
+      s.uiVerts.push_back(centre);
+      s.uiVerts.push_back(vertex(rim[i]));
+      s.uiVerts.push_back(vertex(rim[i + 1]));
+    }
+    s.uiBatches.back().count += size_t(3 * (n - 1));
+    return;
   }
+  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int k : order) s.uiVerts.push_back(vertex(local[k]));
   s.uiBatches.back().count += 6;
 }
 
