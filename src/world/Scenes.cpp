@@ -25,6 +25,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildWheelsAndBoosts();
                              LinkFarm();
                              BuildPopups();
+                             BuildGuides();
                            }}});
 }
 

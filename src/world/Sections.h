@@ -39,6 +39,8 @@ void LinkFarm();
 // The popups over the HUD: level-up, the upgrade screen, the theft banner.
 // Needs the HUD.
 void BuildPopups();
+// The guide arrow at the player's feet and the money piles' edge markers.
+void BuildGuides();
 // The sliding panel of a popup canvas.
 hb::RectTransform* UIManagerPanel(hb::SceneObject* canvas);
 

@@ -22,9 +22,10 @@ void GetUpgradeForTab::UpdateList() {
   for (auto& entry : gm->unlockOrder) {
     hb::SceneObject* o = entry.get();
     if (!o) continue;
-    if (auto* l = o->GetComponent<LevelMangament>(); l && l->type == type) lines.push_back(l);
+    // The fourth tab is the overview: every line, whatever its own kind.
+    if (auto* l = o->GetComponent<LevelMangament>(); l && (l->type == type || type == kAllTab)) lines.push_back(l);
   }
-  if (type != 3)
+  if (type != kAllTab)
     std::stable_sort(lines.begin(), lines.end(), [](LevelMangament* a, LevelMangament* b) {
       return (a->goods ? a->goods->id : 0) < (b->goods ? b->goods->id : 0);
     });

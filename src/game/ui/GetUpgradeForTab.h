@@ -1,7 +1,7 @@
 #pragma once
-// One tab of the upgrade screen: a row per product line of its kind. Kind 3
-// lists every line in unlock order; the others sort by product id. The rows
-// are rebuilt each time the tab is shown.
+// One tab of the upgrade screen: a row per product line of its kind, sorted
+// by product id. Kind 3 is the overview: every line, in unlock order. The
+// rows are rebuilt each time the tab is shown.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +16,7 @@ class GetUpgradeForTab : public hb::Component {
   hb::Template rowTemplate;
   hb::Ref<hb::SceneObject> contents;
   int32_t type = 0;
+  static constexpr int32_t kAllTab = 3;
 
   void UpdateList();
   void OnEnable() override;

@@ -6,5 +6,12 @@
 class arrow_waypoints : public hb::Component {
  public:
   float rotationSpeed = 5;
+  // The arrow's picture (a child); hidden while the player stands within
+  // `hideWithin` of the goal, where pointing would only spin it. 0: never.
+  hb::Ref<hb::SceneObject> visual;
+  float hideWithin = 0;
+  // When set, the arrow stands at this object's feet (the player) without
+  // being its child, so it does not swing each time the player turns.
+  hb::Ref<hb::SceneObject> follow;
   void Update() override;
 };

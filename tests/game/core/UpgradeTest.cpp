@@ -167,7 +167,7 @@ TEST_F(UpgradeTest, ARowStaysLockedUntilItsAreaIsOpen) {
   EXPECT_EQ(saved[0].value, 1);
 }
 
-TEST_F(UpgradeTest, TabsListTheirKindSortedByIdExceptTheAllTab) {
+TEST_F(UpgradeTest, TabsListTheirKindByIdAndTheOverviewListsEveryLineInUnlockOrder) {
   // Unlock order: egg (animals), tomato, corn (fields).
   Line(egg, 1, false);
   Line(tomato, 0, false, false);
@@ -182,11 +182,8 @@ TEST_F(UpgradeTest, TabsListTheirKindSortedByIdExceptTheAllTab) {
   };
   EXPECT_EQ(tab(0), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(tab(1), (std::vector<int32_t>{3}));
-  for (LevelMangament* l :
-       {gm->unlockOrder[0]->GetComponent<LevelMangament>(), gm->unlockOrder[1]->GetComponent<LevelMangament>(),
-        gm->unlockOrder[2]->GetComponent<LevelMangament>()})
-    l->type = 3;
-  EXPECT_EQ(tab(3), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(tab(2), (std::vector<int32_t>{}));
+  EXPECT_EQ(tab(3), (std::vector<int32_t>{3, 2, 1}));  // the overview: every line, in unlock order
 }
 
 class UpgradeRestoreTest : public UpgradeTest {

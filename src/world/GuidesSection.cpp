@@ -1,0 +1,48 @@
+// What points a newcomer at the next goal: an arrow at the player's feet
+// turning toward the pad on offer, and edge-of-screen markers for the money
+// piles when they are out of view.
+#include "game/checkout/MoneyPiile.h"
+#include "game/ui/OffscreenMarker.h"
+#include "game/ui/arrow_waypoints.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/BuildHelpers.h"
+#include "world/Sections.h"
+
+namespace world {
+
+namespace {
+
+// A flat arrow lying on the ground, pointing along +z.
+hb::MeshPtr ArrowMesh() {
+  return hb::Meshes::Merge({
+      MeshPiece(hb::Meshes::BevelBox(0.2f), {0, 0, -0.25f}, {0.38f, 0.12f, 0.75f}, 0xFFD447),
+      MeshPiece(hb::Meshes::Cone(3), {0, 0, 0.45f}, {1.0f, 0.7f, 0.12f}, 0xFFD447, {90, 0, 0}),
+  });
+}
+
+}  // namespace
+
+void BuildGuides() {
+  hb::SceneObject* player = FindBuilt("Player");
+  if (player) {
+    hb::SceneObject* guide = MakeObject("GuideArrow");
+    guide->transform.SetPosition(player->transform.position());
+    hb::SceneObject* visual = MakeObject("Arrow", guide);
+    visual->transform.localPosition = {0, 0, 1.7f};
+    auto* mr = visual->AddComponent<hb::MeshRenderer>(ArrowMesh());
+    mr->castShadows = false;
+    auto* arrow = guide->AddComponent<arrow_waypoints>();
+    arrow->visual = visual;
+    arrow->hideWithin = 3.0f;
+    arrow->follow = player;
+  } else {
+    hb::Log::Warning("No player in the scene; the guide arrow is not built");
+  }
+  for (hb::SceneObject* o : FindBuiltTagged("MoneyPile")) {
+    auto* m = o->AddComponent<OffscreenMarker>();
+    m->Icon = "money";
+    m->Color = hb::Color::Hex(0x5CC45A);
+  }
+}
+
+}  // namespace world
