@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/Timeline.h"
 #include "app/DemoScene.h"
 #include "app/StateSummary.h"
 #include "platform/app/Application.h"
@@ -82,6 +83,8 @@ int RunHeadless(const Options &o) {
   hb::Log::Info("First frame done");
   if (o.autoplay && !demo)
     StartAutoplay(engine);
+  if (!o.timeline.empty() && !demo && !StartTimeline(engine, o.timeline, false))
+    return 2;
 
   const double left = o.seconds - (demo ? 0 : o.frameTime);
   if (o.realtime) {

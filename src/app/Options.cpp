@@ -33,6 +33,8 @@ std::string UsageText() {
                         headless, --autoplay and --screenshot runs use a fresh
                         temporary folder unless this is given)
   --state-out FILE      write a JSON summary of the game state at the end
+  --timeline FILE       write a CSV row of progress every 10 game seconds (money, level,
+                        pads, sales, ...; fps too when windowed)
   --autoplay            let the game play itself through the joystick
   --input FILE          replay scripted input events (see README)
   --screenshot FILE     render, save the last frame as PNG and exit
@@ -92,6 +94,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       else o.frames = int(n);
     } else if (a == "--data-dir") { if (!value(o.dataDir)) return std::nullopt; }
     else if (a == "--state-out") { if (!value(o.stateOut)) return std::nullopt; }
+    else if (a == "--timeline") { if (!value(o.timeline)) return std::nullopt; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
     else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
     else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }

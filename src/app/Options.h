@@ -14,6 +14,7 @@ struct Options {
   bool seedGiven = false;
   std::string dataDir;         // empty: the default data folder
   std::string stateOut;        // write the JSON state summary here at the end
+  std::string timeline;        // write a CSV row of the game's progress every 10 game seconds
   bool autoplay = false;
   std::string screenshot;      // write the last frame as PNG and exit
   int frames = 0;              // frames to render before the screenshot

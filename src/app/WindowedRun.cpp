@@ -1,6 +1,7 @@
 #include "app/WindowedRun.h"
 
 #include "app/Autoplay.h"
+#include "app/Timeline.h"
 #include "app/HeadlessRun.h"
 #include "app/StateSummary.h"
 #include "app/Options.h"
@@ -112,6 +113,7 @@ int RunWindowed(const Options& o) {
   auto start = last;
   int frame = 0, exitCode = 0;
   bool autoplayStarted = false;
+  bool timelineStarted = false;
   while (true) {
     auto now = std::chrono::steady_clock::now();
     double realDt = std::chrono::duration<double>(now - last).count();
@@ -129,6 +131,10 @@ int RunWindowed(const Options& o) {
     if (o.autoplay && !autoplayStarted && engine.GetSceneByName("Haybrook")) {
       StartAutoplay(engine);
       autoplayStarted = true;
+    }
+    if (!o.timeline.empty() && !timelineStarted && engine.GetSceneByName("Haybrook")) {
+      timelineStarted = true;
+      if (!StartTimeline(engine, o.timeline, true)) exitCode = 2;
     }
 
     const int w = window.drawableWidth(), h = window.drawableHeight();
