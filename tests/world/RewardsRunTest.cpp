@@ -1,0 +1,118 @@
+// The rewards on the real gameplay scene, headless: a new game opens on the
+// first-run wheel, its spin pays and it hands over to the first pad; the ads
+// load, a boost is watched for, and a scene reload leaves one banner and two
+// ads, not a pile of them.
+#include <gtest/gtest.h>
+
+#include "game/core/GameManager.h"
+#include "game/rewards/AdsManager.h"
+#include "game/rewards/FortuneWheelManager.h"
+#include "game/rewards/SpinRewardControler.h"
+#include "game/ui/UIManager.h"
+#include "platform/app/Application.h"
+#include "platform/app/HouseAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "world/Sections.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+FortuneWheelManager* Wheel(bool first) {
+  for (FortuneWheelManager* w : hb::FindAll<FortuneWheelManager>(true))
+    if (w->spinReward && w->spinReward->first == first) return w;
+  return nullptr;
+}
+
+class RewardsRunTest : public ::testing::Test {
+ protected:
+  hb::Engine e;
+  int offered = 0;  // "1 is unlocked": the first pad offered
+  int hook = 0;
+  void SetUp() override {
+    hook = hb::Log::AddHook([this](hb::LogLevel, std::string_view t) { offered += t == "1 is unlocked"; });
+    hb::SettingsStore::Get().OpenInMemory();
+    hb::Application::SetOfflineOverride(0);
+    hb::Random::Seed(3);
+    e.System<hb::AudioSystem>();
+    e.System<hb::Input>();
+    world::RegisterScenes(e);
+    e.LoadScene("Haybrook");
+    e.Frame(kStep);
+  }
+  void TearDown() override {
+    hb::Log::RemoveHook(hook);
+    hb::Application::SetOfflineOverride(-1);
+  }
+};
+
+TEST_F(RewardsRunTest, NewGameOpensOnTheFirstRunWheelWhichHandsOverToTheFirstPad) {
+  UIManager* ui = UIManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
+  FortuneWheelManager* first = Wheel(true);
+  ASSERT_TRUE(ui && gm && first && Wheel(false));
+  EXPECT_EQ(ui->FirstSpinWheel.get(), first->object());
+  e.RunFor(1.0, kStep);
+  EXPECT_FALSE(first->object()->activeSelf());
+  EXPECT_FALSE(ui->BottomUI->activeSelf());
+  EXPECT_EQ(offered, 0) << "no pad before the wheel closes";
+  e.RunFor(0.6, kStep);
+  ASSERT_TRUE(first->object()->activeInHierarchy());
+  EXPECT_FALSE(first->btnClose->interactable);
+
+  // Prize 2 of the first-run wheel pays 120 whatever its label says.
+  for (size_t i = 0; i < first->Sectors.size(); ++i) first->Sectors[i].Probability = i == 1 ? 100.0f : 0.0f;
+  const float before = gm->money;
+  ASSERT_TRUE(first->FreeTurnButton->Click());
+  EXPECT_EQ(gm->freeSpinTimer, 600);
+  e.RunFor(4.1, kStep);
+  EXPECT_EQ(first->spinsFinished, 1);
+  e.RunFor(2.0, kStep);
+  EXPECT_FLOAT_EQ(gm->money - before, 120);
+  EXPECT_TRUE(first->object()->activeSelf());
+  e.RunFor(1.2, kStep);
+  EXPECT_FALSE(first->object()->activeSelf());
+  EXPECT_TRUE(ui->BottomUI->activeSelf());
+  EXPECT_EQ(offered, 1);
+  EXPECT_TRUE(gm->unlockOrder[0]->activeSelf());
+}
+
+TEST_F(RewardsRunTest, AdsLoadAndABoostButtonWatchesOne) {
+  e.RunFor(2.5, kStep);
+  // The bottom bar comes back when the first-run wheel goes.
+  Wheel(true)->object()->SetActive(false);
+  e.Frame(kStep);
+  AdsManager* ads = AdsManager::Instance.get();
+  ASSERT_TRUE(ads);
+  EXPECT_TRUE(ads->IsRewardedAdReady());
+  EXPECT_TRUE(ads->IsInterstitialAdReady());
+  auto& house = hb::ads::HouseAds::Get();
+  EXPECT_TRUE(house.bannerShown());
+  UIManager* ui = UIManager::instance.get();
+  ASSERT_TRUE(ui->speedRemain);
+  auto* speed = ui->speedRemain->object()->parent()->GetComponent<hb::Button>();
+  ASSERT_TRUE(speed);
+  speed->Click();
+  e.RunFor(0.1, kStep);
+  EXPECT_EQ(house.stats.rewardsEarned, 1);
+  EXPECT_GT(GameManager::instance->speedBoostTime, 149);
+  EXPECT_EQ(ui->speedRemain->text, "02:29");
+}
+
+// Each reload used to leave the old banner on screen and two ads alive.
+TEST_F(RewardsRunTest, SceneReloadsLeaveOneBannerAndTwoAds) {
+  auto& house = hb::ads::HouseAds::Get();
+  for (int reload = 0; reload < 2; ++reload) {
+    e.RunFor(2.2, kStep);
+    EXPECT_EQ(house.liveBanners(), 1) << "reload " << reload;
+    EXPECT_EQ(house.liveAds(), 2) << "reload " << reload;
+    e.LoadScene("Haybrook");
+    e.Frame(kStep);
+  }
+}
+
+}  // namespace
