@@ -13,6 +13,7 @@
 #include "game/shell/SoundManager.h"
 #include "game/ui/FloatingNotice.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UIOpen.h"
 #include "platform/app/HouseAds.h"
 #include "platform/ui/UiBuild.h"
 #include "world/RewardSprites.h"
@@ -66,17 +67,21 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   hb::SceneObject* popup = root->object();
   parts.popup = popup;
   ui::MakeStretch(popup, "Backdrop")->object()->AddComponent<hb::Image>(Color{0.05f, 0.07f, 0.12f, 0.7f});
+  // While a wheel is up the world does not take the player's drag.
+  popup->AddComponent<UIOpen>();
 
+  // The panel slides in and out (UIManager's popups); the backdrop stays.
+  hb::SceneObject* panel = ui::MakeStretch(popup, "Panel")->object();
   // Turning rays behind the wheel.
   hb::Image* rays =
-      Picture(popup, "Rays", kWheelCentre, {1100, 1100}, RewardSprite::kRays, Color{1, 0.93f, 0.6f, 0.2f});
+      Picture(panel, "Rays", kWheelCentre, {1100, 1100}, RewardSprite::kRays, Color{1, 0.93f, 0.6f, 0.2f});
   auto* turn = rays->object()->AddComponent<SpinAnimation>();
   turn->spinAxis = {0, 0, 1};
   turn->spinDuration = 24;
   turn->isLooping = true;
 
-  Picture(popup, "Rim", kWheelCentre, {kRimSize, kRimSize}, RewardSprite::kRim);
-  hb::RectTransform* disc = ui::MakeRect(popup, "Circle", {0.5f, 0.5f}, kWheelCentre, {kDiscSize, kDiscSize});
+  Picture(panel, "Rim", kWheelCentre, {kRimSize, kRimSize}, RewardSprite::kRim);
+  hb::RectTransform* disc = ui::MakeRect(panel, "Circle", {0.5f, 0.5f}, kWheelCentre, {kDiscSize, kDiscSize});
   const int n = 8;
   const int step = 360 / n;
   std::vector<hb::Text*> labels(9, nullptr);
@@ -101,9 +106,9 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   }
   Picture(disc->object(), "Hub", {0, 0}, {124, 124}, "circle", kCream);
   Picture(disc->object(), "HubStar", {0, 0}, {84, 84}, "star");
-  Picture(popup, "Pointer", {kWheelCentre.x, kWheelCentre.y + kRimSize / 2 - 16}, {84, 106}, RewardSprite::kPointer);
+  Picture(panel, "Pointer", {kWheelCentre.x, kWheelCentre.y + kRimSize / 2 - 16}, {84, 106}, RewardSprite::kPointer);
 
-  hb::Image* ribbon = ui::MakeImage(popup, "Title", {0.5f, 0.5f}, {0, kWheelCentre.y + kRimSize / 2 + 50}, {560, 90},
+  hb::Image* ribbon = ui::MakeImage(panel, "Title", {0.5f, 0.5f}, {0, kWheelCentre.y + kRimSize / 2 + 50}, {560, 90},
                                     Color::Hex(0xE8505B), {}, 45);
   ribbon->raycastTarget = false;
   hb::Text* title =
@@ -111,14 +116,14 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   Localise(title, first ? TextId::kSpinTheWheel : TextId::kLuckyWheel, true);
 
   const float buttonsY = kWheelCentre.y - kRimSize / 2 - 72;
-  hb::Button* free = ui::MakeButton(popup, "FreeTurn", {0.5f, 0.5f}, {first ? 0.0f : -170.0f, buttonsY}, {300, 110},
+  hb::Button* free = ui::MakeButton(panel, "FreeTurn", {0.5f, 0.5f}, {first ? 0.0f : -170.0f, buttonsY}, {300, 110},
                                     Color::Hex(0x3BB273), "FREE", 54);
   hb::Button* paid =
-      ui::MakeButton(popup, "PaidTurn", {0.5f, 0.5f}, {170, buttonsY}, {300, 110}, Color::Hex(0xFF9F43), "Spin", 54);
+      ui::MakeButton(panel, "PaidTurn", {0.5f, 0.5f}, {170, buttonsY}, {300, 110}, Color::Hex(0xFF9F43), "Spin", 54);
   Localise(free->object()->child(0)->GetComponent<hb::Text>(), TextId::kFreeSpinButton, true);
   Localise(paid->object()->child(0)->GetComponent<hb::Text>(), TextId::kSpin, true);
   hb::Button* close =
-      ui::MakeButton(popup, "Close", {0.5f, 0.5f}, {kRimSize / 2 + 10, kWheelCentre.y + kRimSize / 2 - 10}, {104, 104},
+      ui::MakeButton(panel, "Close", {0.5f, 0.5f}, {kRimSize / 2 + 10, kWheelCentre.y + kRimSize / 2 - 10}, {104, 104},
                      Color::Hex(0xE8505B), "X", 56);
   // The first-run wheel gives one spin, then closes itself.
   if (first) {
@@ -164,10 +169,12 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   paid->AddListener([w] {
     if (w) w->TurnWheelForAds();
   });
-  hb::Ref<hb::SceneObject> popupRef(popup);
-  close->AddListener([popupRef] {
-    if (popupRef) popupRef->SetActive(false);
-    if (UIManager* m = UIManager::instance.get()) m->OnClickInter();
+  hb::Ref<hb::RectTransform> panelRef(panel->GetComponent<hb::RectTransform>());
+  close->AddListener([panelRef] {
+    UIManager* m = UIManager::instance.get();
+    if (!m) return;
+    m->TurnOffPopUp(panelRef.get());
+    m->OnClickInter();
   });
   popup->SetActive(false);
   return parts;
@@ -230,7 +237,11 @@ void BuildBottomBar(UIManager& m, hb::Ref<FortuneWheelManager> regular, hb::Scen
   Localise(freeText, TextId::kFreeSpinButton, true);
   m.SpinNotice = notice->object();
   wheelButton->AddListener([regular] {
-    if (regular && !regular->object()->activeSelf()) regular->object()->SetActive(true);
+    if (!regular || regular->object()->activeSelf()) return;
+    regular->object()->SetActive(true);
+    if (UIManager* u = UIManager::instance.get())
+      if (hb::SceneObject* panel = regular->object()->FindChild("Panel"))
+        u->OpenPopUp(panel->GetComponent<hb::RectTransform>());
   });
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/LevelMangament.h"
 #include "game/npc/AIController.h"
 #include "game/rewards/EffectManager.h"
+#include "game/rewards/SpinRewardControler.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -73,17 +74,19 @@ RunResult RunShop(uint64_t seed, double seconds) {
       }
       for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) piles += p->currentQuantity;
       // Money that did not come through the checkout: rewards flown to the
-      // HUD come in, upgrades bought go out.
+      // HUD and the wheels' prizes come in, upgrades bought go out.
       float upgrades = 0;
       engine.ForEachObject([&](hb::SceneObject* o) {
         if (auto* l = o->GetComponent<LevelMangament>())
           for (int32_t i = 0; i < l->level && size_t(i) < l->prices.size(); ++i) upgrades += l->prices[size_t(i)];
       });
+      float prizes = 0;
+      for (SpinRewardControler* w : engine.FindAll<SpinRewardControler>(true)) prizes += w->moneyPaid;
       settled = settled && EffectManager::FlightsInAir() == 0;
       if (settled && GameManager::instance) {
         ++r.settledSamples;
-        const float have =
-            GameManager::instance->money - r.startMoney + piles - float(EffectManager::moneyLanded) + upgrades;
+        const float have = GameManager::instance->money - r.startMoney + piles -
+                           float(EffectManager::moneyLanded) + upgrades - prizes;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
       }
       for (AIController* ai : engine.FindAll<AIController>())

@@ -180,9 +180,10 @@ hb::Routine SpinRewardControler::MakePrize(hb::Template iconTemplate, hb::Ref<hb
                              if (TweenEffects* fx = TweenEffects::instance.get())
                                fx->ScaleBig(target.get(), 1.2f, 0.1f);
                            if (GameManager* gm = GameManager::instance.get()) {
-                             if (type == 0)
+                             if (type == 0) {
                                gm->money += amount / float(times);
-                             else
+                               if (SpinRewardControler* s = self.get()) s->moneyPaid += amount / float(times);
+                             } else
                                gm->currentExp += amount / float(times);
                            }
                            if (hb::Random::Range(0, 2) == 0)

@@ -28,6 +28,8 @@ class SpinRewardControler : public hb::Component {
   hb::Ref<GameManager> gameManager;
   static constexpr const char* MultiplierForReset = "MultiplierRef";
   bool first = false;
+  // Money this wheel's prizes have credited so far (for accounting checks).
+  float moneyPaid = 0;
 
   static constexpr int kMoneySoundSlot = 5;
   static constexpr int kExpSoundSlot = 9;
