@@ -67,18 +67,21 @@ TEST_F(FortuneWheelTest, PrizesPayInEqualSharesOnArrival) {
   EXPECT_EQ(gm->money, 0);  // asking for it does nothing
   prize4();
   EXPECT_EQ(gm->money, 0);
-  std::set<float> steps;
+  // Each change is whole shares of 25 (icons that land in the same frame pay together).
   float last = 0;
-  int icons = 0;
+  int icons = 0, changes = 0;
   for (int f = 0; f < 120; ++f) {
     Frames(1);
-    if (gm->money != last) steps.insert(gm->money - last);
+    if (gm->money != last) {
+      ++changes;
+      const float shares = (gm->money - last) / 25;
+      EXPECT_FLOAT_EQ(shares, std::round(shares)) << "frame " << f;
+    }
     last = gm->money;
     icons = std::max<int>(icons, int(canvas->childCount()) - 1);
   }
   EXPECT_FLOAT_EQ(gm->money, 500);
-  ASSERT_EQ(steps.size(), 1u);
-  EXPECT_FLOAT_EQ(*steps.begin(), 25);
+  EXPECT_GE(changes, 5);  // spread over the landings, not paid at once
   EXPECT_EQ(canvas->childCount(), 1);  // every icon went on landing
   EXPECT_GE(icons, 2);
 

@@ -69,6 +69,8 @@ class WheelFixture : public ::testing::Test {
       hb::SceneObject* pad = e.CreateObject("Pad", entry);
       pad->SetTag("Unlock");
 #ifdef HB_TEST_HAS_UNLOCK
+      // As the scene does: the price is set before the pad's creation applies the multiplier.
+      hb::ConstructionScope scope(e);
       pad->AddComponent<Unlock>()->price = padPrices[i];
 #endif
       gm->unlockOrder.emplace_back(entry);
