@@ -105,20 +105,25 @@ RunResult RunShop(uint64_t seed, double seconds) {
 // (two empty shelves, a full line, 35 s in line, the walk out) takes far less.
 constexpr float kStuckSeconds = 240;
 
-TEST(ShopRun, TheShopRunsUnattendedForLongOverSeveralSeeds) {
-  for (uint64_t seed : {11u, 29u, 47u}) {
-    RunResult r = RunShop(seed, 700);
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_GT(r.endMoney, r.startMoney);
-    EXPECT_GT(r.served, 0);
-    EXPECT_EQ(r.lineOutOfRange, 0);
-    EXPECT_EQ(r.holdersNotInLine, 0);
-    EXPECT_EQ(r.sharedPlaces, 0);
-    EXPECT_GT(r.settledSamples, 100);
-    EXPECT_EQ(r.moneyMismatches, 0);
-    EXPECT_LT(r.oldestCustomer, kStuckSeconds);
-    EXPECT_GT(r.spawned, 20);
-  }
+// One test per seed, so the seeds run side by side and each stays well inside
+// the per-test time limit on two cores.
+class ShopRun : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(ShopRun, TheShopRunsUnattendedForLong) {
+  const uint64_t seed = GetParam();
+  RunResult r = RunShop(seed, 700);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  EXPECT_GT(r.endMoney, r.startMoney);
+  EXPECT_GT(r.served, 0);
+  EXPECT_EQ(r.lineOutOfRange, 0);
+  EXPECT_EQ(r.holdersNotInLine, 0);
+  EXPECT_EQ(r.sharedPlaces, 0);
+  EXPECT_GT(r.settledSamples, 100);
+  EXPECT_EQ(r.moneyMismatches, 0);
+  EXPECT_LT(r.oldestCustomer, kStuckSeconds);
+  EXPECT_GT(r.spawned, 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ShopRun, ::testing::Values(11u, 29u, 47u));
 
 }  // namespace
