@@ -3,6 +3,7 @@
 // Customers are kept away so that nothing else takes from the shelves, and the
 // pens and factories are closed so that nothing is carried off to be fed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -31,7 +32,7 @@ int32_t Total(const std::map<int32_t, int32_t>& m) {
 }
 
 TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-goods-run";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-goods-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
   {

@@ -2,6 +2,7 @@
 // the back, and the follow camera framing it readably in landscape and
 // portrait windows.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -25,7 +26,7 @@ using hb::Vec2;
 using hb::Vec3;
 
 struct PlayerScene : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-player-framing";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-player-framing-" + std::to_string(::getpid()));
   std::unique_ptr<hb::Engine> engine;
   hb::SceneObject* player = nullptr;
 

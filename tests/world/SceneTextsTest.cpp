@@ -1,6 +1,7 @@
 // Every text a player sees on the splash, the menu and the game comes from
 // the text table in the chosen language, and the menu's switch changes them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -44,7 +45,7 @@ bool FromTable(const std::string &text, bool vietnamese) {
 }
 
 struct SceneTexts : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-scene-texts";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-scene-texts-" + std::to_string(::getpid()));
   std::unique_ptr<hb::Engine> engine;
 
   void SetUp() override { std::filesystem::remove_all(dir); }

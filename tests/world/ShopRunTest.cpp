@@ -1,6 +1,7 @@
 // The shop running unattended on the gameplay scene: the bot restocks, staffs
 // the checkout and collects; customers come, queue, pay and leave.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,8 @@ struct RunResult {
 };
 
 RunResult RunShop(uint64_t seed, double seconds) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed) + "-" +
+                                                                        std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
   RunResult r;

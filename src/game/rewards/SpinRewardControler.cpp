@@ -20,7 +20,12 @@ constexpr int kFreeSpinTextId = 34;
 constexpr int kIncomeTextId = 55;
 constexpr int kSpeedTextId = 56;
 
-std::string Plus(float value) { return "+" + UIManager::FormatNumber(std::ceil(value)); }
+// Appended rather than "+" + string, which trips a false -Wrestrict in GCC 12's optimiser.
+std::string Plus(float value) {
+  std::string s = "+";
+  s += UIManager::FormatNumber(std::ceil(value));
+  return s;
+}
 
 std::string TextOf(int id) {
   LanguageManager* lm = LanguageManager::instance.get();
