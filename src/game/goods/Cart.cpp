@@ -230,7 +230,9 @@ hb::TweenPtr Cart::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, f
   return ::ParabolicMovement(object, target, duration, height, std::move(onComplete));
 }
 
-void Cart::OnDisable() {
+void Cart::OnDisable() { EndTransfer(); }
+
+void Cart::EndTransfer() {
   StopAllRoutines();
   taking = false;
   objectUsingCart.clear();

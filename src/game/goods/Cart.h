@@ -41,6 +41,9 @@ class Cart : public hb::Component {
   bool Remove(std::string name, int32_t id, MatPlace* matPlace, int32_t max, bool destroy, Shelf* shelf);
   // Empties the stack at once; a running transfer is not stopped.
   void Clear();
+  // Ends the running transfer (if any) where it stands and frees the lock;
+  // items already on their way stay on the stack.
+  void EndTransfer();
   // Closes gaps among the slots, keeping the order; then UpdateCartNumber.
   void UpdateCart();
   void UpdateCartNumber();

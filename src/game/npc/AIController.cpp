@@ -14,6 +14,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/SettingsStore.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void AIController::Update() {
     GameManager* gm = GameManager::instance.get();
     if (toCashier && gm && gm->some1Taking == 0 && !choosing) StartRoutine(ChooseLine());
     if (!toCashier && bongBong) bongBong->SetActive(true);
+    if (isStealing && thiefMask && !thiefMask->activeSelf()) thiefMask->SetActive(true);
   }
   if (cart && cart->inCart == 0 && waiting) stayTimer += dt;
   if (!model || !model->activeInHierarchy()) return;
@@ -238,12 +240,13 @@ hb::Routine AIController::ChooseLine() {
   }
   co_await hb::Wait(35.0f);
   // Patience only runs out for a customer still in line: one already served
-  // (or sent home) keeps walking to its exit.
+  // (or sent home) keeps walking to its exit and is never counted a thief.
   if (!toCashier || goHome) co_return;
+  // The front customer whose payment runs is the checkout's until it ends:
+  // the checkout gives its place back then, so it is freed exactly once.
   if (Cashier* c = cashier.get(); c && c->isTaking && c->payingCustomer.get() == this) co_return;
   isStealing = true;
   toCashier = false;
-  LeaveLine();
   if (cart && cart->inCart == SlotCount()) {
     goHome = true;
     stayTimer = 21;
@@ -255,15 +258,47 @@ hb::Routine AIController::ChooseLine() {
 }
 
 hb::SceneObject* AIController::StealShop(bool /*reChoose*/) {
-  // Until thieves walk to a shelf, a customer out of patience leaves with
-  // what it holds, unpaid.
-  if (goHome) return nullptr;
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return nullptr;
+  gm->UpdateCurrentShops();
+  // A customer already served (or leaving) is never turned into a walking thief.
+  if (gm->shops.empty() || goHome) return nullptr;
+  for (auto& s : gm->shops) {
+    Shelf* shelf = ShelfOf(s.get());
+    if (shelf && shelf->currentQuantity >= 1) {
+      shop = s.get();
+      break;
+    }
+  }
+  destination = shop.get();
   LeaveLine();
-  goHome = true;
-  stayTimer = 21;
+  object()->SetTag("Untagged");
+  waiting = false;
+  shopsPassed.clear();
+  choosing = false;
+  stayTimer = 0;
+  shopChose = false;
+  if (Shelf* target = ShelfOf(destination.get())) {
+    producttNeed = target->productNeeded;
+  } else {
+    goHome = true;
+    stayTimer = 21;
+    GoHome();
+  }
   SetFeeling(0, true);
-  GoHome();
-  return nullptr;
+  shopChose = true;
+  return shop.get();
+}
+
+void AIController::RaiseThiefNeed(int32_t quantity) {
+  hb::SettingsStore& store = hb::SettingsStore::Get();
+  if (!store.HasKey("HasStolen")) {
+    store.SetInt("HasStolen", 1);
+    store.Save();
+    hb::Log::Info("First stealing taking place!");
+    if (onFirstTheft) onFirstTheft();
+  }
+  need += hb::Random::Range(1, std::min(quantity, 10));
 }
 
 void AIController::LeaveLine() {
@@ -334,6 +369,7 @@ void AIController::OnTriggerStay(hb::TriggerVolume& other) {
   need = hb::Random::Range(q / 5, q / 3);
   if (need <= 1) need = hb::Random::Range(1, 3);
   need = std::min(need, SlotCount());
+  if (isStealing) RaiseThiefNeed(q);
   CustomerGrab(shelf);
   if (cart && cart->inCart > 0) {
     if (animator) animator->SetBool("Carry", true);

@@ -7,6 +7,7 @@
 // The scene object also carries a NavAgent, an Animator, a Cart (the visible
 // stack) and a capsule volume; its first child is the visible model.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,8 @@ class AIController : public hb::Component {
   // Holds a place in its checkout's line: set when it joins, cleared when it
   // leaves by any path, so each place is given back exactly once.
   bool holdsPlace = false;
+  // Worn once the customer turns thief, so the player sees who steals.
+  hb::Ref<hb::SceneObject> thiefMask;
   // Seconds since the customer was created (the long-run checks for stuck customers).
   float age = 0;
 
@@ -91,6 +94,11 @@ class AIController : public hb::Component {
   void Reline();
   // The 35-second limit in line turns the customer into a thief.
   hb::SceneObject* StealShop(bool reChoose);
+  // A thief at a shelf of `quantity` goods wants more than an honest
+  // customer; the first theft of the installation is remembered and shown.
+  void RaiseThiefNeed(int32_t quantity);
+  // The first-theft banner (the HUD's HandleStealingUI); empty until the HUD exists.
+  static inline std::function<void()> onFirstTheft;
   // Gives the customer's place in line back (once): the line shrinks and
   // everybody behind moves up one place.
   void LeaveLine();

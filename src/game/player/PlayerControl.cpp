@@ -10,6 +10,8 @@
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
 #include "game/goods/Stack.h"
+#include "game/player/CamFollow.h"
+#include "game/player/TapKetHang.h"
 #include "game/shell/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Joystick.h"
@@ -65,7 +67,7 @@ void PlayerControl::Update() {
 
   ApplyGravity();
   if (hb::CharacterMover* m = _characterController.get()) m->Move(_velocity * dt);
-  // The car leaving when its fuel runs out belongs to the delivery car.
+  if (car && gm && gm->truckTime <= 0) GetOff();
   spawnTime += dt;
 }
 
@@ -188,4 +190,91 @@ hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
 hb::TweenPtr PlayerControl::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration,
                                               float height, std::function<void()> onComplete) {
   return ::ParabolicMovement(object, target, duration, height, std::move(onComplete));
+}
+
+// ---- the delivery car ----------------------------------------------------------
+
+void PlayerControl::GetCar(hb::TriggerVolume* other) {
+  hb::SceneObject* carObject = other ? other->object() : nullptr;
+  PlayerControl* carControl = carObject ? carObject->GetComponent<PlayerControl>() : nullptr;
+  if (!carControl || !carControl->car || carControl == this) {
+    hb::Log::Warning("GetCar: no car behind that volume");
+    return;
+  }
+  if (!isActiveAndEnabled()) return;  // already on the way in
+  SetEnabled(false);
+  const hb::Vec3 to = seat ? seat->transform.position() : carObject->transform.position();
+  hb::Ref<PlayerControl> self(this);
+  hb::Ref<PlayerControl> carRef(carControl);
+  ::ParabolicMovement(object(), to, 0.5f, 1.0f, [self, carRef] {
+    if (self && carRef) self->Board(carRef.get());
+  });
+}
+
+void PlayerControl::Board(PlayerControl* carControl) {
+  hb::SceneObject* carObject = carControl->object();
+  if (hb::SceneObject* a = carObject->child(0))
+    if (hb::SceneObject* b = a->child(0))
+      if (hb::SceneObject* d = b->child(0)) d->SetActive(true);
+  carObject->SetTag("Player");
+  carControl->SetEnabled(true);
+  if (hb::CharacterMover* m = carControl->_characterController.get()) m->SetEnabled(true);
+  if (GameManager* gm = GameManager::instance.get()) gm->truckTime = 180;
+  if (SoundManager* sm = SoundManager::instance.get())
+    if (hb::ClipPtr clip = sm->Slot(11)) sm->CreateSound(clip, transform().position(), 1.0f);
+
+  // Hand the stack over in order. Neither stack may still be filling (an item
+  // arriving now would land beside the one handed into its slot), and each
+  // item goes into the car's next free slot.
+  Cart* mine = cart.get();
+  Cart* theirs = carCart.get();
+  if (mine) mine->EndTransfer();
+  if (theirs) theirs->EndTransfer();
+  if (mine && theirs) {
+    size_t next = 0;
+    for (auto& item : mine->cart) {
+      if (!item) continue;
+      while (next < theirs->CartPos.size() && (!theirs->CartPos[next] || theirs->CartPos[next]->childCount() > 0))
+        ++next;
+      if (next >= theirs->CartPos.size()) {
+        hb::Log::Warning("GetCar: the car's stack has no free slot left; the rest stays behind");
+        break;
+      }
+      hb::SceneObject* slot = theirs->CartPos[next].get();
+      hb::Tweens::Kill(item.get());  // a flight still aiming at this stack
+      theirs->cart.push_back(item);
+      item->SetParent(slot, true);
+      item->transform.SetRotation(theirs->transform().rotation());
+      item->transform.localPosition = hb::Vec3::Zero();
+      ++next;
+    }
+    theirs->UpdateCartNumber();
+    // What did not fit stays in this stack's slots, and Clear removes it.
+    mine->cart.clear();
+  }
+  if (mine) mine->Clear();
+  if (CamFollow* cf = CamFollow::instance.get()) cf->player = carObject;
+  object()->SetActive(false);
+}
+
+void PlayerControl::GetOff() {
+  GameManager* gm = GameManager::instance.get();
+  if (gm) gm->truckTime = -100;
+  hb::SceneObject* walker = mainPlayer.get();
+  if (walker) walker->transform.SetPosition(transform().position());
+  object()->SetTag("Untagged");
+  transform().SetPosition(oldPos);
+  transform().SetRotation(oldRotation);
+  // Parked, the car is still: its mover must not keep reporting the last speed.
+  if (hb::CharacterMover* m = _characterController.get()) m->Move(hb::Vec3::Zero());
+  if (walker) walker->SetActive(true);
+  SetEnabled(false);
+  if (CamFollow* cf = CamFollow::instance.get()) cf->player = walker;
+  if (walker)
+    if (auto* pc = walker->GetComponent<PlayerControl>()) pc->SetEnabled(true);
+  if (driver) driver->SetActive(false);
+  if (TapKetHang* t = hb::FindFirst<TapKetHang>())
+    t->CreateStacks(cart.get());
+  else if (Cart* c = cart.get())
+    c->Clear();
 }

@@ -68,6 +68,10 @@ class PlayerControl : public hb::Component {
   void TakeMyMoney(MoneyPiile* piile);
   hb::Routine DelayTake(hb::Ref<MoneyPiile> piile);
   void ApplyGravity();
+  // Boards the car whose collision volume is `other` (the car offer's button).
+  void GetCar(hb::TriggerVolume* other);
+  // Leaves the car (on the car's controller, when the fuel has run out).
+  void GetOff();
   hb::TweenPtr ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration, float height,
                                  std::function<void()> onComplete = {});
 
@@ -80,4 +84,5 @@ class PlayerControl : public hb::Component {
 
  private:
   void Show(hb::Ref<hb::SceneObject>& obj, bool on);
+  void Board(PlayerControl* carControl);
 };

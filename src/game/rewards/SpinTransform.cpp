@@ -1,0 +1,3 @@
+#include "game/rewards/SpinTransform.h"
+
+void SpinTransform::Update() { transform().Rotate(v3 * (rotationSpeed * hb::Time::deltaTime())); }
