@@ -266,7 +266,6 @@ TEST_F(CarTest, APickUpStillRunningWhenTheFuelRunsOutEndsBeforeTheSale) {
   ASSERT_TRUE(carCart()->taking);
   gm->truckTime = 0.01f;
   Frames(1);
-  const size_t sold = flights.size();
   Seconds(1);
   EXPECT_EQ(carCart()->cart.size(), 0u);
   EXPECT_EQ(Occupied(carCart()), 0);
