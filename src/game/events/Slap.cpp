@@ -5,18 +5,15 @@
 void Slap::OnCreate() { instance = hb::Ref<Slap>(this); }
 
 void Slap::OnDestroy() {
-  if (instance.get() == this)
-    instance = nullptr;
+  if (instance.get() == this) instance = nullptr;
 }
 
 void Slap::OnZombieButtonPressed() {
-  if (ZombieManager *z = ZombieManager::instance.get())
-    z->PauseDeduction();
+  if (ZombieManager *z = ZombieManager::instance.get()) z->PauseDeduction();
   StartRoutine(WakeLater());
 }
 
 hb::Routine Slap::WakeLater() {
   co_await hb::Wait(kSleepSeconds);
-  if (ZombieManager *z = ZombieManager::instance.get())
-    z->ResumeDeduction();
+  if (ZombieManager *z = ZombieManager::instance.get()) z->ResumeDeduction();
 }

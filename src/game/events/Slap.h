@@ -4,7 +4,7 @@
 #include "platform/core/Routine.h"
 
 class Slap : public hb::Component {
-public:
+ public:
   static inline hb::Ref<Slap> instance;
   static constexpr float kSleepSeconds = 60;
 
@@ -13,6 +13,6 @@ public:
   void OnCreate() override;
   void OnDestroy() override;
 
-private:
+ private:
   hb::Routine WakeLater();
 };

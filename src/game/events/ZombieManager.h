@@ -11,16 +11,16 @@ namespace hb {
 class ParticleEffect;
 class BoxVolume;
 class Animator;
-} // namespace hb
+}  // namespace hb
 
 class ZombieManager : public hb::Component {
-public:
+ public:
   hb::SequencePtr deductionSequence;
   static inline hb::Ref<ZombieManager> instance;
   hb::Ref<hb::ParticleEffect> zzz;
   hb::Ref<hb::BoxVolume> boxCollider;
   hb::Ref<hb::Animator> animator;
-  hb::Template moneyTemplate; // the coin; optional
+  hb::Template moneyTemplate;  // the coin; optional
   float moveDuration = 0.5f;
   bool isPaused = false;
 

@@ -13,12 +13,12 @@ class Image;
 class Text;
 class AudioSource;
 class CharacterMover;
-} // namespace hb
+}  // namespace hb
 class SpinTransform;
 class PlayerControl;
 
 class CarAnimation : public hb::Component {
-public:
+ public:
   hb::Ref<SpinTransform> wheel1, wheel2;
   float scaleAmount = 1.2f;
   float duration = 0.3f;
@@ -48,7 +48,7 @@ public:
   void Start() override;
   void Update() override;
 
-private:
+ private:
   void Puff();
   hb::SceneObject *MakePuff(hb::Vec3 localPosition);
   static float SoundVolume();

@@ -7,8 +7,7 @@
 #include "platform/core/Engine.h"
 
 void TapKetHang::CreateStacks(Cart *cart) {
-  if (!cart)
-    return;
+  if (!cart) return;
   ++trips;
   // Goods still flying onto the stack would be counted, or arrive after it
   // was emptied: the running pick-up ends first.
@@ -16,17 +15,14 @@ void TapKetHang::CreateStacks(Cart *cart) {
   int32_t n = 0;
   float sum = 0;
   for (auto &item : cart->cart) {
-    if (!item)
-      continue;
+    if (!item) continue;
     ++n;
-    if (auto *p = item->GetComponent<Farm::Product>(); p && p->goods)
-      sum += p->goods->income;
+    if (auto *p = item->GetComponent<Farm::Product>(); p && p->goods) sum += p->goods->income;
     hb::Destroy(item.get());
   }
   cart->cart.clear();
   cart->UpdateCartNumber();
-  if (n > 0)
-    StartRoutine(DelayRefund(sum, n));
+  if (n > 0) StartRoutine(DelayRefund(sum, n));
 }
 
 hb::Routine TapKetHang::DelayRefund(float sum, int32_t n) {
@@ -39,6 +35,6 @@ hb::Routine TapKetHang::DelayRefund(float sum, int32_t n) {
     if (GameManager::moneyEffect)
       GameManager::moneyEffect(part, from);
     else if (GameManager *gm = GameManager::instance.get())
-      gm->money += part; // no HUD to fly to: credit it straight away
+      gm->money += part;  // no HUD to fly to: credit it straight away
   }
 }

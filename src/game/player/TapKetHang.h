@@ -9,7 +9,7 @@
 class Cart;
 
 class TapKetHang : public hb::Component {
-public:
+ public:
   // Running totals for the state summary: trips ended here, money sold off.
   int32_t trips = 0;
   float soldOff = 0;

@@ -12,7 +12,7 @@
 namespace {
 
 class ZombieTest : public ::testing::Test {
-protected:
+ protected:
   hb::Engine e;
   GameManager *gm = nullptr;
   ZombieManager *zombie = nullptr;
@@ -23,23 +23,21 @@ protected:
   void SetUp() override {
     hb::Random::Seed(3);
     gm = e.CreateObject("GameManager")->AddComponent<GameManager>();
-    gm->load = true; // no save record to apply
+    gm->load = true;  // no save record to apply
     hb::SceneObject *z = e.CreateObject("Zombie");
     hb::ConstructionScope scope(e);
     z->AddComponent<hb::Animator>();
     zombie = z->AddComponent<ZombieManager>();
     zzz = e.CreateObject("zzz", z)->AddComponent<hb::ParticleEffect>();
     zombie->zzz = zzz;
-    zombie->moneyTemplate =
-        hb::Template("Coin", [this](hb::SceneObject &) { ++coinsMade; });
+    zombie->moneyTemplate = hb::Template("Coin", [this](hb::SceneObject &) { ++coinsMade; });
     slap = e.CreateObject("Slap")->AddComponent<Slap>();
   }
   void Seconds(double s) { e.RunFor(s, 1.0 / 60); }
   hb::SceneObject *Coin() { return e.FindByName("Coin"); }
 };
 
-TEST_F(ZombieTest,
-       DrainsOneUnitAtOnceAndThenEveryTwoSecondsUntilTheMoneyIsGone) {
+TEST_F(ZombieTest, DrainsOneUnitAtOnceAndThenEveryTwoSecondsUntilTheMoneyIsGone) {
   gm->money = 5;
   Seconds(1.0 / 60);
   EXPECT_FLOAT_EQ(gm->money, 4);
@@ -68,10 +66,9 @@ TEST_F(ZombieTest, TheCoinHopsAlongItsCurveAndIsRemovedAtTheEnd) {
   hb::SceneObject *coin = Coin();
   ASSERT_TRUE(coin);
   hb::Ref<hb::SceneObject> ref(coin);
-  Seconds(0.25 - 1.0 / 60); // half of the 0.5-s flight
+  Seconds(0.25 - 1.0 / 60);  // half of the 0.5-s flight
   const hb::Vec3 s = ZombieManager::kCoinStart, end = ZombieManager::kCoinEnd;
-  const hb::Vec3 top =
-      (s + end) * 0.5f + hb::Vec3{0, 0.47f * 0.5f, 0}; // the curve at t = 0.5
+  const hb::Vec3 top = (s + end) * 0.5f + hb::Vec3{0, 0.47f * 0.5f, 0};  // the curve at t = 0.5
   EXPECT_NEAR(ref->transform.position().x, top.x, 0.05f);
   EXPECT_NEAR(ref->transform.position().y, top.y, 0.02f);
   EXPECT_FLOAT_EQ(ref->transform.position().z, -29.85f);
@@ -89,7 +86,7 @@ TEST_F(ZombieTest, WithoutACoinTemplateTheMoneyIsStillTaken) {
 
 TEST_F(ZombieTest, TheButtonStopsTheDrainForSixtySecondsAndThePauseThenRunsOn) {
   gm->money = 100;
-  Seconds(3); // drains at 0 and 2: the next one would come at 4
+  Seconds(3);  // drains at 0 and 2: the next one would come at 4
   ASSERT_FLOAT_EQ(gm->money, 98);
   slap->OnZombieButtonPressed();
   EXPECT_TRUE(zombie->isPaused);
@@ -99,7 +96,7 @@ TEST_F(ZombieTest, TheButtonStopsTheDrainForSixtySecondsAndThePauseThenRunsOn) {
   Seconds(59.9);
   EXPECT_FLOAT_EQ(gm->money, 98);
   EXPECT_TRUE(zombie->isPaused);
-  Seconds(0.2); // 60 s after the press it wakes, with 1 s of its pause left
+  Seconds(0.2);  // 60 s after the press it wakes, with 1 s of its pause left
   EXPECT_FALSE(zombie->isPaused);
   EXPECT_FALSE(zombie->GetComponent<hb::Animator>()->GetBool("Sleep"));
   EXPECT_FALSE(zzz->isEmitting());
@@ -112,11 +109,11 @@ TEST_F(ZombieTest, TheButtonStopsTheDrainForSixtySecondsAndThePauseThenRunsOn) {
 
 TEST_F(ZombieTest, PauseAndResumeBeforeTheSequenceExistDoNothing) {
   hb::SceneObject *z = e.CreateObject("Late");
-  auto *late = z->AddComponent<ZombieManager>(); // Start has not run yet
+  auto *late = z->AddComponent<ZombieManager>();  // Start has not run yet
   late->PauseDeduction();
   EXPECT_FALSE(late->isPaused);
   late->ResumeDeduction();
   EXPECT_FALSE(late->isPaused);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ namespace {
 using shoptest::ShopFixture;
 
 class ShopliftingTest : public ShopFixture {
-protected:
+ protected:
   void SetUp() override {
     ShopFixture::SetUp();
     hb::SettingsStore::Get().OpenInMemory();
@@ -30,7 +30,7 @@ protected:
 TEST_F(ShopliftingTest, TheFrontOfALineTurnsThiefAndEveryoneBehindMovesUp) {
   auto one = MakeCheckout(8, 10, {20, 0, 0});
   auto two = MakeCheckout(8, 10, {30, 0, 0});
-  dummyShelf(); // an empty shop listed first: the thief skips it
+  dummyShelf();  // an empty shop listed first: the thief skips it
   ShopArea stocked = MakeShop(corn, 30, {0, 0, 0});
   AIController *front = QueuedCustomer(one.cashier, corn, 2);
   Seconds(10);
@@ -53,8 +53,7 @@ TEST_F(ShopliftingTest, TheFrontOfALineTurnsThiefAndEveryoneBehindMovesUp) {
   EXPECT_EQ(third->destination.get(), one.cashier->linePos[1].get());
   EXPECT_EQ(two.cashier->inLine, 1);
   EXPECT_EQ(elsewhere->lineNum, 0);
-  EXPECT_FALSE(second->isStealing || third->isStealing ||
-               elsewhere->isStealing);
+  EXPECT_FALSE(second->isStealing || third->isStealing || elsewhere->isStealing);
 }
 
 TEST_F(ShopliftingTest, CustomersAheadOfTheThiefKeepTheirPlaces) {
@@ -77,13 +76,13 @@ TEST_F(ShopliftingTest, CustomersAheadOfTheThiefKeepTheirPlaces) {
 
 TEST_F(ShopliftingTest, TheThiefTakesTheGoodsAndWalksOutWithoutPaying) {
   auto co = MakeCheckout(8);
-  co.cashier->playerIsHere = false; // nobody staffs the checkout
+  co.cashier->playerIsHere = false;  // nobody staffs the checkout
   ShopArea shop = MakeShop(corn, 30);
   AIController *ai = QueuedCustomer(co.cashier, corn, 2);
   const float moneyBefore = gm->money;
   Seconds(36);
   ASSERT_TRUE(ai->isStealing);
-  Seconds(3); // it stands in the shelf's zone: the goods hop onto its stack
+  Seconds(3);  // it stands in the shelf's zone: the goods hop onto its stack
   EXPECT_TRUE(ai->goHome);
   EXPECT_GT(ai->cart->inCart, 2);
   EXPECT_EQ(ai->destination.get(), exitVolume->object());
@@ -99,8 +98,7 @@ TEST_F(ShopliftingTest, TheThiefTakesTheGoodsAndWalksOutWithoutPaying) {
 
 TEST_F(ShopliftingTest, WithoutAStockedShelfTheThiefLeavesAtOnce) {
   auto co = MakeCheckout(8);
-  AIController *ai =
-      QueuedCustomer(co.cashier, corn, 2); // its shop (the dummy) is empty
+  AIController *ai = QueuedCustomer(co.cashier, corn, 2);  // its shop (the dummy) is empty
   Seconds(36);
   EXPECT_TRUE(ai->isStealing);
   EXPECT_TRUE(ai->goHome);
@@ -115,8 +113,7 @@ TEST_F(ShopliftingTest, AThiefWantsMoreThanAnHonestCustomer) {
     int32_t stock;
     std::set<int32_t> seen;
   };
-  const Case cases[] = {{30, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
-                        {2, {2, 3}}};
+  const Case cases[] = {{30, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}, {2, {2, 3}}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.stock);
     ShopArea shop = MakeShop(corn, c.stock, {60, 0, 0});
@@ -147,14 +144,14 @@ TEST_F(ShopliftingTest, ThePaymentRunningAtTheFrontKeepsThatCustomerHonest) {
   // its payment runs past that moment and past the one behind giving up.
   co.cashier->playerIsHere = true;
   co.cashier->currentCustomer = front;
-  co.cashier->moneyToTake = 700; // 70 packs, one a frame
+  co.cashier->moneyToTake = 700;  // 70 packs, one a frame
   co.cashier->TakeMoney();
   ASSERT_TRUE(co.cashier->isTaking);
   Seconds(1.0);
   EXPECT_EQ(co.cashier->payingCustomer.get(), front);
   EXPECT_FALSE(front->isStealing);
   EXPECT_TRUE(behind->isStealing);
-  EXPECT_EQ(co.cashier->inLine, 1); // only the thief's place was given back
+  EXPECT_EQ(co.cashier->inLine, 1);  // only the thief's place was given back
   Seconds(1.6);
   EXPECT_FALSE(co.cashier->isTaking);
   EXPECT_TRUE(front->goHome);
@@ -164,20 +161,16 @@ TEST_F(ShopliftingTest, ThePaymentRunningAtTheFrontKeepsThatCustomerHonest) {
   EXPECT_FALSE(front->holdsPlace || behind->holdsPlace);
 }
 
-TEST_F(ShopliftingTest,
-       TheFirstTheftIsAnnouncedOncePerInstallationAlsoAcrossRestarts) {
+TEST_F(ShopliftingTest, TheFirstTheftIsAnnouncedOncePerInstallationAlsoAcrossRestarts) {
   namespace fs = std::filesystem;
-  const fs::path dir =
-      fs::temp_directory_path() / ("hb_theft_" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("hb_theft_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   std::vector<std::string> lines;
   int hook = hb::Log::AddHook([&](hb::LogLevel, std::string_view t) {
-    if (t == "First stealing taking place!")
-      lines.emplace_back(t);
+    if (t == "First stealing taking place!") lines.emplace_back(t);
   });
   for (int run = 0; run < 2; ++run) {
-    ASSERT_TRUE(hb::SettingsStore::Get().Open(
-        dir.string())); // a fresh start reads the file again
+    ASSERT_TRUE(hb::SettingsStore::Get().Open(dir.string()));  // a fresh start reads the file again
     ShopArea shop = MakeShop(corn, 30, {70, 0, 0});
     for (int thief = 0; thief < 2; ++thief) {
       AIController *ai = MakeCustomer(10, {70, 0, 0});
@@ -195,4 +188,4 @@ TEST_F(ShopliftingTest,
   fs::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ namespace goods_test {
 namespace {
 
 class CarTest : public GoodsFixture {
-protected:
+ protected:
   GameManager *gm = nullptr;
   PlayerControl *walker = nullptr;
   PlayerControl *car = nullptr;
@@ -34,15 +34,13 @@ protected:
   hb::Text *gaugeText = nullptr;
   hb::AudioSource *engine = nullptr;
   TapKetHang *sale = nullptr;
-  std::vector<float> flights; // the money icons flown, by amount
+  std::vector<float> flights;  // the money icons flown, by amount
   const hb::Vec3 parking{30, 0, 0};
 
   void SetUp() override {
     GoodsFixture::SetUp();
     flights.clear();
-    GameManager::moneyEffect = [this](float amount, hb::Transform *) {
-      flights.push_back(amount);
-    };
+    GameManager::moneyEffect = [this](float amount, hb::Transform *) { flights.push_back(amount); };
     gm = e.CreateObject("GameManager")->AddComponent<GameManager>();
     gm->level = 3;
     auto *joy = e.CreateObject("Joystick")->AddComponent<hb::Joystick>();
@@ -54,8 +52,7 @@ protected:
     hb::SceneObject *c = e.CreateObject("PlayerWithCar");
     c->transform.SetPosition(parking);
     auto *carMover = c->AddComponent<hb::CharacterMover>();
-    carVolume =
-        c->AddComponent<hb::CapsuleVolume>(1.0f, 2.0f, hb::Vec3{0, 1, 0});
+    carVolume = c->AddComponent<hb::CapsuleVolume>(1.0f, 2.0f, hb::Vec3{0, 1, 0});
     hb::SceneObject *truck = e.CreateObject("Truck", c);
     hb::SceneObject *body = e.CreateObject("Body", truck);
     driver = e.CreateObject("Driver", body);
@@ -63,8 +60,7 @@ protected:
     hb::SceneObject *bed = e.CreateObject("Bed", truck);
     hb::SceneObject *seat = e.CreateObject("Seat", body);
     Cart *carCart = c->AddComponent<Cart>();
-    carCart->CartPos = MakeSlots(e.CreateObject("holder", bed), 80,
-                                 {0, world::kItemStackStep, 0});
+    carCart->CartPos = MakeSlots(e.CreateObject("holder", bed), 80, {0, world::kItemStackStep, 0});
     car = c->AddComponent<PlayerControl>();
     car->car = true;
     car->rotationSpeed = 90;
@@ -81,8 +77,7 @@ protected:
     auto *mover = p->AddComponent<hb::CharacterMover>();
     p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, hb::Vec3{0, 1, 0});
     Cart *cart = p->AddComponent<Cart>();
-    cart->CartPos = MakeSlots(e.CreateObject("Stack", p), 40,
-                              {0, world::kItemStackStep, 0});
+    cart->CartPos = MakeSlots(e.CreateObject("Stack", p), 40, {0, world::kItemStackStep, 0});
     walker = p->AddComponent<PlayerControl>();
     walker->_characterController = mover;
     walker->_joystick = joy;
@@ -98,10 +93,8 @@ protected:
       looks->truckBody = body;
       looks->truckCart = bed;
       looks->scaleAmount = 0.1f;
-      looks->wheel1 =
-          e.CreateObject("Wheels1", truck)->AddComponent<SpinTransform>();
-      looks->wheel2 =
-          e.CreateObject("Wheels2", truck)->AddComponent<SpinTransform>();
+      looks->wheel1 = e.CreateObject("Wheels1", truck)->AddComponent<SpinTransform>();
+      looks->wheel2 = e.CreateObject("Wheels2", truck)->AddComponent<SpinTransform>();
       looks->trailEffect = hb::Template("Puff", [](hb::SceneObject &root) {
         auto *fx = root.AddComponent<hb::ParticleEffect>();
         fx->loop = false;
@@ -145,12 +138,11 @@ protected:
 TEST_F(CarTest, BoardingHandsTheStackOverInOrderAndFillsTheTank) {
   const int32_t ids[] = {1, 2, 2, 3, 1, 5};
   std::vector<hb::SceneObject *> items;
-  for (int i = 0; i < 6; ++i)
-    items.push_back(Give(walkerCart(), ids[i], i));
+  for (int i = 0; i < 6; ++i) items.push_back(Give(walkerCart(), ids[i], i));
   walker->GetCar(carVolume);
   EXPECT_FALSE(walker->enabled());
   Seconds(0.3);
-  EXPECT_FALSE(car->enabled()); // still in the air
+  EXPECT_FALSE(car->enabled());  // still in the air
   Seconds(0.3);
   EXPECT_TRUE(car->enabled());
   EXPECT_EQ(car->object()->tag(), "Player");
@@ -172,26 +164,25 @@ TEST_F(CarTest, TheLimitWhileDrivingIsFortyOrEightyFromLevelTwentyOne) {
   struct Case {
     int32_t level, driving, onFoot;
   };
-  for (Case c : {Case{3, 40, 12}, Case{20, 40, 29}, Case{21, 80, 30},
-                 Case{35, 80, 44}}) {
+  for (Case c : {Case{3, 40, 12}, Case{20, 40, 29}, Case{21, 80, 30}, Case{35, 80, 44}}) {
     gm->level = c.level;
     gm->truckTime = 100;
     Frames(1);
     EXPECT_EQ(gm->maxCart, c.driving) << c.level;
     gm->truckTime = -100;
     Frames(1);
-    EXPECT_EQ(gm->maxCart, c.onFoot) << c.level; // uncapped on foot
+    EXPECT_EQ(gm->maxCart, c.onFoot) << c.level;  // uncapped on foot
   }
 }
 
 TEST_F(CarTest, TheCarTurnsAtItsRotationSpeed) {
   Board();
-  car->transform().SetRotation(hb::Quat::Identity()); // facing +z
-  Stick({1, 0}); // toward −x: a quarter turn away
+  car->transform().SetRotation(hb::Quat::Identity());  // facing +z
+  Stick({1, 0});                                       // toward −x: a quarter turn away
   Seconds(0.5);
   const hb::Vec3 f = car->transform().forward();
   const float turned = std::atan2(-f.x, f.z) * hb::kRad2Deg;
-  EXPECT_NEAR(turned, 45, 2.0f); // 90° a second
+  EXPECT_NEAR(turned, 45, 2.0f);  // 90° a second
   Seconds(0.6);
   EXPECT_GT(hb::Dot(car->transform().forward(), {-1, 0, 0}), 0.9999f);
 }
@@ -217,12 +208,9 @@ TEST_F(CarTest, OutOfFuelThePlayerWalksAgainAndTheGoodsSellForHalf) {
   Stick({0, 0});
   const hb::Vec3 stoppedAt = car->transform().position();
   ASSERT_GT(hb::Distance(stoppedAt, parking), 3.0f);
-  for (int i = 0; i < 4; ++i)
-    Give(carCart(), 3, i); // 4 × 10
-  for (int i = 4; i < 6; ++i)
-    Give(carCart(), 5, i); // 2 × 22
-  const float sum =
-      4 * world::GoodsById(3)->income + 2 * world::GoodsById(5)->income;
+  for (int i = 0; i < 4; ++i) Give(carCart(), 3, i);  // 4 × 10
+  for (int i = 4; i < 6; ++i) Give(carCart(), 5, i);  // 2 × 22
+  const float sum = 4 * world::GoodsById(3)->income + 2 * world::GoodsById(5)->income;
   gm->truckTime = 0.01f;
   Frames(2);
   EXPECT_FLOAT_EQ(gm->truckTime, -100);
@@ -236,9 +224,8 @@ TEST_F(CarTest, OutOfFuelThePlayerWalksAgainAndTheGoodsSellForHalf) {
   EXPECT_EQ(CamFollow::instance->player.get(), walker->object());
   EXPECT_EQ(carCart()->cart.size(), 0u);
   Frames(8);
-  ASSERT_EQ(flights.size(), 6u); // one a frame
-  for (float f : flights)
-    EXPECT_FLOAT_EQ(f, sum / 12);
+  ASSERT_EQ(flights.size(), 6u);  // one a frame
+  for (float f : flights) EXPECT_FLOAT_EQ(f, sum / 12);
   EXPECT_FLOAT_EQ(sale->soldOff, sum / 2);
   EXPECT_EQ(sale->trips, 1);
   Frames(3);
@@ -262,7 +249,7 @@ TEST_F(CarTest, APickUpStillRunningWhenTheFuelRunsOutEndsBeforeTheSale) {
   Board();
   Stack *pile = MakePile(1, 16, 16, car->transform().position());
   car->Grab(pile);
-  Frames(6); // a few items on, the pick-up still going
+  Frames(6);  // a few items on, the pick-up still going
   ASSERT_TRUE(carCart()->taking);
   gm->truckTime = 0.01f;
   Frames(1);
@@ -271,12 +258,10 @@ TEST_F(CarTest, APickUpStillRunningWhenTheFuelRunsOutEndsBeforeTheSale) {
   EXPECT_EQ(Occupied(carCart()), 0);
   EXPECT_FALSE(carCart()->taking);
   const int32_t taken = 16 - pile->currentQuantity;
-  EXPECT_EQ(int32_t(flights.size() - sold + sold),
-            taken); // every item taken was paid for
+  EXPECT_EQ(int32_t(flights.size()), taken);  // every item taken was paid for, each once
   // Boarding again with three items: each lands in its own slot.
   Seconds(3);
-  for (int i = 0; i < 3; ++i)
-    Give(walkerCart(), 2, i);
+  for (int i = 0; i < 3; ++i) Give(walkerCart(), 2, i);
   Board();
   EXPECT_EQ(carCart()->cart.size(), 3u);
   ExpectOneItemPerSlot(carCart());
@@ -295,8 +280,7 @@ TEST_F(CarTest, BoardingWhileEitherStackStillFillsPutsEachItemInItsOwnSlot) {
   Seconds(1);
   EXPECT_FALSE(carCart()->taking);
   ExpectOneItemPerSlot(carCart());
-  EXPECT_EQ(int32_t(carCart()->cart.size()),
-            (16 - carPile->currentQuantity) + (16 - walkPile->currentQuantity));
+  EXPECT_EQ(int32_t(carCart()->cart.size()), (16 - carPile->currentQuantity) + (16 - walkPile->currentQuantity));
 }
 
 TEST_F(CarTest, ExhaustPuffsAreRemovedOnceTheyHaveFaded) {
@@ -311,7 +295,7 @@ TEST_F(CarTest, ExhaustPuffsAreRemovedOnceTheyHaveFaded) {
 
 TEST_F(CarTest, TheGaugeShowsTheFuelAndTheEngineIdlesWhenTheCarStands) {
   Board();
-  gm->SetEnabled(false); // holds the fuel still
+  gm->SetEnabled(false);  // holds the fuel still
   gm->truckTime = 90;
   Stick({0, 0});
   Frames(2);
@@ -330,5 +314,5 @@ TEST_F(CarTest, TheGaugeShowsTheFuelAndTheEngineIdlesWhenTheCarStands) {
   EXPECT_FALSE(gaugeFill->object()->parent()->activeSelf());
 }
 
-} // namespace
-} // namespace goods_test
+}  // namespace
+}  // namespace goods_test
