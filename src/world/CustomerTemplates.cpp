@@ -60,6 +60,19 @@ hb::MeshPtr SunHatMesh() {
 
 }  // namespace
 
+// A black band across the eyes with two eye holes, and a red kerchief tail
+// at the back of the head, so a thief reads as one from the game's camera.
+hb::MeshPtr ThiefMaskMesh() {
+  using namespace hb::Meshes;
+  static hb::MeshPtr m = Merge({
+      MeshPiece(BevelBox(0.2f), {0, -0.01f, 0}, {0.5f, 0.14f, 0.47f}, 0x1E1E24),
+      MeshPiece(Box(), {0.1f, -0.02f, 0.237f}, {0.08f, 0.05f, 0.01f}, 0xFFFFFF),
+      MeshPiece(Box(), {-0.1f, -0.02f, 0.237f}, {0.08f, 0.05f, 0.01f}, 0xFFFFFF),
+      MeshPiece(BevelBox(0.1f), {0, -0.05f, -0.28f}, {0.12f, 0.1f, 0.16f}, 0xE53935, {25, 0, 0}),
+  });
+  return m;
+}
+
 hb::MeshPtr MoneyBillMesh() {
   using namespace hb::Meshes;
   static hb::MeshPtr m = Merge({
@@ -96,6 +109,14 @@ hb::Template CustomerTemplate(int look) {
       if (hb::SceneObject* head = FindPart(model, "Head"))
         e.CreateObject("SunHat", head)->AddComponent<hb::MeshRenderer>(SunHatMesh());
 
+    // A robber's mask over the eyes, worn once the customer turns thief.
+    hb::SceneObject* mask = nullptr;
+    if (hb::SceneObject* head = FindPart(model, "Head")) {
+      mask = e.CreateObject("ThiefMask", head);
+      mask->AddComponent<hb::MeshRenderer>(ThiefMaskMesh())->castShadows = false;
+      mask->SetActive(false);
+    }
+
     // Goods are carried in front, in the arms.
     hb::SceneObject* holder = e.CreateObject("Stack", &root);
     holder->transform.localPosition = {0, 0.95f, 0.45f};
@@ -122,6 +143,7 @@ hb::Template CustomerTemplate(int look) {
     ai->cart = cart;
     ai->animator = anim;
     ai->cps = cps;
+    ai->thiefMask = mask;
     ai->bongBong = bubble;
     ai->customerWishPop = wishSprite;
     ai->wishes.reserve(21);

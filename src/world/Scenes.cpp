@@ -26,6 +26,7 @@ void RegisterScenes(hb::Engine& engine) {
                              LinkFarm();
                              BuildPopups();
                              BuildGuides();
+                             BuildEvents();  // its buttons join the HUD
                            }}});
 }
 

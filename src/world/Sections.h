@@ -43,6 +43,8 @@ void BuildPopups();
 void BuildGuides();
 // The sliding panel of a popup canvas.
 hb::RectTransform* UIManagerPanel(hb::SceneObject* canvas);
+// The workplace events: the delivery car and the zombie.
+void BuildEvents();
 
 // Registers "splash" (0), "MainMenu" (1) and "Haybrook" (2) with the engine.
 void RegisterScenes(hb::Engine& engine);

@@ -1,0 +1,121 @@
+#pragma once
+// A height-map terrain: a square grid of heights, splat (alpha) maps that blend
+// a few coloured ground layers, and a detail map of grass clumps that wave in
+// the wind. Plain data on a scene object, like MeshRenderer; the OpenGL
+// renderer draws it (render/gl/GlTerrain) and the settings below change what
+// it draws:
+//   drawHeightmap / drawTreesAndFoliage   the ground / the grass at all
+//   heightmapPixelError                   coarser ground grid far away (more error allowed, fewer triangles)
+//   basemapDistance                       beyond it the ground shows the flat base map, not the layer blend
+//   shadowCastingMode                     whether hills cast shadows
+//   detailObjectDistance / Density        how far grass is drawn, and what share of its clumps
+//   wavingGrass* (on the data)            the wind: speed, amount (sway), strength (bend) and tint
+// The tree settings are kept for terrains that carry trees; this one carries none.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace hb {
+
+enum class ShadowCastingMode { Off, On };
+enum class ReflectionProbeUsage { Off, BlendProbes, Simple };
+
+// A ground layer of the splat maps: a colour, a second tone and the scale of
+// the noise that mixes them (world units), so a layer is not one flat colour.
+struct SplatLayer {
+  Color color;
+  Color altColor;
+  float noiseScale = 3.0f;
+};
+
+class TerrainData {
+ public:
+  // World size: x across, y the height of a sample of 1, z deep. The terrain
+  // object's position is its corner at (0, 0, 0).
+  Vec3 size{400, 40, 400};
+
+  // ---- height map: resolution × resolution samples in 0..1 ---------------------
+  int heightmapResolution() const { return heightRes_; }
+  // Resamples the heights (bilinear), so the shape is kept.
+  void SetHeightmapResolution(int resolution);
+  void SetHeights(int resolution, std::vector<float> heights);
+  float GetHeight(int x, int z) const;  // sample, clamped to the grid
+  // Height (world units above the terrain's origin) at a local x, z, bilinear.
+  float SampleHeight(float localX, float localZ) const;
+  Vec3 SampleNormal(float localX, float localZ) const;
+  const std::vector<float>& heights() const { return heights_; }
+
+  // ---- splat maps: resolution² weights per layer, layer-minor ----------------------
+  std::vector<SplatLayer> layers;
+  int alphamapResolution() const { return alphaRes_; }
+  void SetAlphamapResolution(int resolution);                     // resamples the weights
+  void SetAlphamaps(int resolution, std::vector<float> weights);  // resolution² × layers.size()
+  const std::vector<float>& alphamaps() const { return alphamaps_; }
+  // The blended weights at a local x, z (bilinear), one per layer.
+  void SampleAlphamap(float localX, float localZ, float* out) const;
+  // The flat colour the layers blend to at a point (what the base map holds).
+  Color BaseColorAt(float localX, float localZ) const;
+  int baseMapResolution = 512;
+
+  // ---- detail (grass): resolution² densities 0..1, grouped in square patches ------
+  int detailResolution() const { return detailRes_; }
+  int detailPatchesPerSide() const { return detailPatches_; }
+  // Resamples the densities; the patches are the units the renderer culls.
+  void SetDetailResolution(int resolution, int patchesPerSide);
+  void SetDetailLayer(int resolution, std::vector<float> density);
+  const std::vector<float>& detailDensity() const { return detail_; }
+  float DetailDensityAt(int x, int z) const;
+  Color grassColor = Color::Hex(0x6DBE45);
+  Color grassDryColor = Color::Hex(0xB5C84B);
+  float grassHeight = 0.55f;
+
+  // ---- the wind in the grass ------------------------------------------------------
+  float wavingGrassSpeed = 0.5f;
+  float wavingGrassAmount = 0.5f;
+  float wavingGrassStrength = 0.5f;
+  Color wavingGrassTint{0.7f, 0.6f, 0.5f, 1};
+
+  // Bumped by every change of the maps, so a renderer knows to rebuild.
+  uint64_t version() const { return version_; }
+
+ private:
+  int heightRes_ = 0, alphaRes_ = 0, detailRes_ = 0, detailPatches_ = 1;
+  std::vector<float> heights_, alphamaps_, detail_;
+  uint64_t version_ = 1;
+};
+
+class Terrain : public Component {
+ public:
+  std::shared_ptr<TerrainData> terrainData;
+  bool drawHeightmap = true;
+  bool drawTreesAndFoliage = true;
+  float heightmapPixelError = 1;
+  float basemapDistance = 1000;
+  ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+  ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
+  float treeDistance = 5000;
+  float detailObjectDistance = 80;
+  float detailObjectDensity = 1;
+  float treeBillboardDistance = 50;
+  float treeCrossFadeLength = 5;
+  int treeMaximumFullLODCount = 50;
+  std::string materialTemplate = "Default-Terrain-Standard";
+
+  // The built-in material names the renderer knows; an unknown name logs a
+  // warning and gives the standard one.
+  static std::string BuiltinMaterial(const std::string& name);
+
+  // World height of the ground under a world x, z (the terrain's origin
+  // height where it has no data).
+  float SampleHeight(Vec3 worldPosition) const;
+
+  // The ground grid step (in height-map samples) for a patch at `distance`
+  // from the camera: 1 near, doubling as the allowed error grows.
+  int LodStep(float distance, float viewHeightPixels, float fovYDegrees) const;
+};
+
+}  // namespace hb
