@@ -18,6 +18,7 @@ nlohmann::json BuildStateSummary(hb::Engine& engine, bool gameScene) {
     WriteCoreState(out);
     WriteGoodsState(out);
     WriteShopState(out);
+    WriteEventsState(out);
     WriteRewardsState(out);
     WritePopupsState(out);
     WriteHudState(out);

@@ -14,6 +14,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 #include "world/Sections.h"
+#include "world/TerrainSection.h"
 #include "world/Texts.h"
 
 namespace world {
@@ -189,7 +190,10 @@ MeshPtr House(Color roof, Color walls) {
 void BuildGround(SceneObject* root) {
   SceneObject* ground = Make("Ground", root, {0, kGroundY, 0});
   // The visible grass runs far past the walkable square and fades into the fog.
-  Solid("Grass", ground, Meshes::Plane(), Palette::Grass, {}, {400, 1, 400}, {}, false);
+  if (TerrainEnabled())
+    BuildTerrain(root);
+  else
+    Solid("Grass", ground, Meshes::Plane(), Palette::Grass, {}, {400, 1, 400}, {}, false);
   SceneObject* walk = Make("Walkable", ground, {0, -0.1f, 0});
   walk->AddComponent<hb::NavSurface>()->size = {kWorldHalfSize * 2, 0.2f, kWorldHalfSize * 2};
 

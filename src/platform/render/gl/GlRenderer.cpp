@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlTerrain.h"
 #include "platform/ui/Text.h"
 
 namespace hb {
@@ -658,11 +659,18 @@ bool GlRenderer::Init(bool gles) {
   Log::Info(std::string("OpenGL ") + (version ? version : "?") + " on " + (name.empty() ? "?" : name) +
             ", multisampling " + std::to_string(samples_ > 1 ? samples_ : 0) + "x, shadow map " +
             std::to_string(shadowMapSize) + (software ? " (software rasteriser)" : ""));
+  terrain_ = std::make_unique<GlTerrain>();
+  if (!terrain_->Init(gles)) {
+    Log::Warning("Terrain drawing unavailable");
+    terrain_.reset();
+  }
   return true;
 }
 
 void GlRenderer::Shutdown() {
   Impl& s = *impl_;
+  if (terrain_) terrain_->Shutdown();
+  terrain_.reset();
   for (auto& [k, m] : s.meshes) {
     gl::DeleteVertexArrays(1, &m.vao);
     gl::DeleteBuffers(1, &m.vbo);
@@ -1249,6 +1257,13 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       if (EnsureShadowMap(s, shadowMapSize)) {
         s.staticLightVP = lightVP;
         BakeStaticShadows(s, time, stats);
+        if (terrain_) {  // hills stand still too
+          gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
+          gl::Viewport(0, 0, s.shadowSize, s.shadowSize);
+          gl::Enable(GL_POLYGON_OFFSET_FILL);
+          terrain_->DrawShadow(engine, s.staticLightVP, camPos, stats);
+          gl::Disable(GL_POLYGON_OFFSET_FILL);
+        }
         s.bakedHash = staticHash;
         s.bakedFrame = s.frame;
         s.baked = true;
@@ -1297,6 +1312,13 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     gl::Uniform1i(s.mesh.U("uShadow"), 0);
   }
   DrawBatches(s, meshProg, s.batches, false, stats);
+  if (terrain_ && !plain) {
+    GlTerrainFrame tf{viewProj, s.staticLightVP, camPos, sunDir, rs.sunColor, rs.ambientSky, rs.ambientGround,
+                      rs.fogColor, rs.fogStart, rs.fogEnd, shadows ? s.shadowTex : 0, 1.0f / float(shadowMapSize),
+                      shadows, time, height, cam ? cam->FieldOfViewFor(aspect) : 50.0f};
+    terrain_->Draw(engine, tf, stats);
+    gl::UseProgram(meshProg.id);
+  }
   lap(stats.opaqueMs);
 
   // The sky after the opaque meshes, at the far plane: the depth test leaves

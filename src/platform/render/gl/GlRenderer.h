@@ -17,6 +17,7 @@
 namespace hb {
 
 class Engine;
+class GlTerrain;
 class WorldText;
 struct MeshData;
 
@@ -58,6 +59,7 @@ class GlRenderer {
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<GlTerrain> terrain_;  // the height-map terrains (render/gl/GlTerrain)
   int samples_ = 0;
 };
 

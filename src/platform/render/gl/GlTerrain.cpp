@@ -1,0 +1,728 @@
+#include "platform/render/gl/GlTerrain.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Terrain.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlRenderer.h"
+
+namespace hb {
+namespace {
+
+// ---- shaders ------------------------------------------------------------------
+
+const char* kGroundVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uOrigin;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vLight;
+uniform vec2 uSize;
+void main() {
+  vec3 w = aPos + uOrigin;
+  vWorld = w;
+  vNormal = aNormal;
+  vUv = aPos.xz / uSize;
+  vLight = uLightViewProj * vec4(w, 1.0);
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kGroundFS = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vLight;
+uniform sampler2DShadow uShadow;
+uniform sampler2D uSplat;
+uniform sampler2D uBase;
+uniform sampler2D uNoise;
+uniform vec3 uLayerA[4];
+uniform vec3 uLayerB[4];
+uniform float uNoiseScale;
+uniform float uBaseDist;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform float uTexel;
+uniform float uShadowOn;
+out vec4 oColor;
+float Shadow(vec4 lp, float ndl) {
+  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0006 + 0.0015 * (1.0 - ndl);
+  vec2 o1 = vec2(0.6, 1.4) * uTexel, o2 = vec2(1.4, -0.6) * uTexel;
+  float sum = texture(uShadow, vec3(p.xy + o1, p.z - bias)) + texture(uShadow, vec3(p.xy - o1, p.z - bias)) +
+              texture(uShadow, vec3(p.xy + o2, p.z - bias)) + texture(uShadow, vec3(p.xy - o2, p.z - bias));
+  return sum * 0.25;
+}
+void main() {
+  float d = distance(vWorld, uCamPos);
+  vec3 col = texture(uBase, vUv).rgb;
+  if (d < uBaseDist) {
+    vec4 w = texture(uSplat, vUv);
+    float n = texture(uNoise, vWorld.xz * uNoiseScale).r;
+    vec3 blend = mix(uLayerA[0], uLayerB[0], n) * w.r + mix(uLayerA[1], uLayerB[1], n) * w.g +
+                 mix(uLayerA[2], uLayerB[2], n) * w.b + mix(uLayerA[3], uLayerB[3], n) * w.a;
+    blend /= max(w.r + w.g + w.b + w.a, 0.001);
+    col = mix(blend, col, smoothstep(uBaseDist * 0.85, uBaseDist, d));
+  }
+  vec3 N = normalize(vNormal);
+  float ndl = max(dot(N, -uSunDir), 0.0);
+  float sh = uShadowOn > 0.5 ? Shadow(vLight, ndl) : 1.0;
+  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
+  vec3 lit = col * (amb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
+  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  oColor = vec4(mix(lit, uFogColor, f), 1.0);
+}
+)";
+
+const char* kGrassVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;   // rgb, a: 0 at the root, 1 at the tip
+layout(location = 2) in vec3 aExtra;   // phase, blade height, root height
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uOrigin;
+uniform vec3 uCamPos;
+uniform float uTime;
+uniform vec4 uWave;   // speed, amount, strength, draw distance
+uniform vec3 uTint;
+out vec3 vColor;
+out vec3 vWorld;
+out vec4 vLight;
+void main() {
+  vec3 p = aPos + uOrigin;
+  float tip = aColor.a;
+  // The wind: a steady lean (strength) and a sway (amount) at the speed,
+  // travelling across the field as a gust.
+  float wave = sin(uTime * uWave.x * 6.2831 + aExtra.x + dot(p.xz, vec2(0.21, 0.13)));
+  float bend = (uWave.z * 0.6 + wave * uWave.y) * tip * aExtra.y;
+  p.xz += vec2(0.83, 0.55) * bend;
+  p.y -= abs(bend) * 0.35 * tip;
+  // Toward the end of the draw distance the blades shrink into the ground.
+  float d = distance(p.xz, uCamPos.xz);
+  float keep = clamp((uWave.w - d) / max(uWave.w * 0.15, 1.0), 0.0, 1.0);
+  float root = aExtra.z + uOrigin.y;
+  p.y = root + (p.y - root) * keep;
+  vec3 c = aColor.rgb * mix(0.7, 1.12, tip);
+  // The tint shows where the wave runs through the grass.
+  c = mix(c, c * uTint * 2.0, uWave.y * (wave * 0.5 + 0.5) * tip);
+  vColor = c;
+  vWorld = p;
+  vLight = uLightViewProj * vec4(p, 1.0);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kGrassFS = R"(
+in vec3 vColor;
+in vec3 vWorld;
+in vec4 vLight;
+uniform sampler2DShadow uShadow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform float uShadowOn;
+out vec4 oColor;
+void main() {
+  float sh = 1.0;
+  if (uShadowOn > 0.5) {
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) sh = texture(uShadow, vec3(p.xy, p.z - 0.002));
+  }
+  float ndl = max(-uSunDir.y, 0.0);
+  vec3 lit = vColor * (uSkyAmb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
+  float f = clamp((distance(vWorld, uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  oColor = vec4(mix(lit, uFogColor, f), 1.0);
+}
+)";
+
+const char* kShadowVS = R"(
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightViewProj;
+uniform vec3 uOrigin;
+void main() { gl_Position = uLightViewProj * vec4(aPos + uOrigin, 1.0); }
+)";
+
+const char* kShadowFS = R"(
+out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  GLint U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    GLint loc = gl::GetUniformLocation(id, name);
+    uniforms[name] = loc;
+    return loc;
+  }
+};
+
+GLuint Compile(GLenum type, const char* body, bool gles) {
+  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                           "precision mediump sampler2D;\n"
+                         : "#version 330 core\n";
+  src += body;
+  GLuint s = gl::CreateShader(type);
+  const char* p = src.c_str();
+  gl::ShaderSource(s, 1, &p, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("Terrain shader compile failed: ") + log);
+    gl::DeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool Build(Program& prog, const char* vs, const char* fs, bool gles) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);
+  if (!v || !f) return false;
+  prog.id = gl::CreateProgram();
+  gl::AttachShader(prog.id, v);
+  gl::AttachShader(prog.id, f);
+  gl::LinkProgram(prog.id);
+  gl::DeleteShader(v);
+  gl::DeleteShader(f);
+  GLint ok = 0;
+  gl::GetProgramiv(prog.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    gl::GetProgramInfoLog(prog.id, sizeof log, nullptr, log);
+    Log::Error(std::string("Terrain shader link failed: ") + log);
+    return false;
+  }
+  return true;
+}
+
+void SetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+void SetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
+
+// Frustum planes of a view-projection (Gribb and Hartmann) and a box test.
+struct Plane {
+  Vec3 n;
+  float d;
+};
+void Planes(const Mat4& m, Plane out[6]) {
+  auto row = [&](int r) { return std::array<float, 4>{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
+  const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  const int sign[6] = {1, -1, 1, -1, 1, -1};
+  const std::array<float, 4>* rows[6] = {&r0, &r0, &r1, &r1, &r2, &r2};
+  for (int i = 0; i < 6; ++i) {
+    const auto& a = *rows[i];
+    Vec3 n{r3[0] + sign[i] * a[0], r3[1] + sign[i] * a[1], r3[2] + sign[i] * a[2]};
+    float d = r3[3] + sign[i] * a[3];
+    const float len = n.Length();
+    out[i] = {n / len, d / len};
+  }
+}
+bool Visible(const Plane p[6], Vec3 lo, Vec3 hi) {
+  const Vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+  for (int i = 0; i < 6; ++i) {
+    const float r = e.x * std::fabs(p[i].n.x) + e.y * std::fabs(p[i].n.y) + e.z * std::fabs(p[i].n.z);
+    if (Dot(p[i].n, c) + p[i].d < -r) return false;
+  }
+  return true;
+}
+float DistanceToBox(Vec3 p, Vec3 lo, Vec3 hi) {
+  const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+  const float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+  const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352d;
+  x ^= x >> 15;
+  x *= 0x846ca68b;
+  x ^= x >> 16;
+  return x;
+}
+float Hash01(uint32_t x) { return float(Hash(x) >> 8) / float(1u << 24); }
+
+constexpr int kChunkCells = 32;
+constexpr int kLods = 5;  // grid steps 1, 2, 4, 8, 16
+constexpr float kSkirt = 3.0f;
+
+struct GroundVertex {
+  float p[3];
+  float n[3];
+};
+struct GrassVertex {
+  float p[3];
+  float c[4];
+  float x[3];
+};
+
+}  // namespace
+
+struct GlTerrain::Impl {
+  bool gles = false;
+  Program ground, grass, shadow;
+  GLuint lodIbo[kLods] = {};
+  GLsizei lodCount[kLods] = {};
+  GLuint noiseTex = 0;
+
+  struct Chunk {
+    GLuint vao = 0, vbo = 0;
+    Vec3 lo, hi;  // local bounds
+  };
+  struct Patch {
+    GLuint vao = 0, vbo = 0;
+    GLsizei vertices = 0;
+    Vec3 lo, hi;
+  };
+  // GPU copy of one terrain's data.
+  struct Cache {
+    const Terrain* owner = nullptr;
+    std::weak_ptr<TerrainData> data;
+    uint64_t version = 0;
+    float density = -1;
+    std::vector<Chunk> chunks;
+    std::vector<Patch> patches;
+    GLuint splatTex = 0, baseTex = 0;
+    Vec3 size;
+    bool alive = false;
+  };
+  std::vector<Cache> caches;
+
+  void BuildLods();
+  void Release(Cache& c);
+  void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
+  void BuildGround(Cache& c, const TerrainData& d);
+  void BuildGrass(Cache& c, const Terrain& t, const TerrainData& d);
+  void BuildTextures(Cache& c, const TerrainData& d);
+  Cache* CacheFor(const Terrain& t);
+};
+
+GlTerrain::GlTerrain() : impl_(std::make_unique<Impl>()) {}
+GlTerrain::~GlTerrain() = default;
+
+bool GlTerrain::Init(bool gles) {
+  Impl& s = *impl_;
+  s.gles = gles;
+  if (!Build(s.ground, kGroundVS, kGroundFS, gles) || !Build(s.grass, kGrassVS, kGrassFS, gles) ||
+      !Build(s.shadow, kShadowVS, kShadowFS, gles))
+    return false;
+  s.BuildLods();
+  // A soft tiling noise that keeps each ground layer from being one flat colour.
+  constexpr int n = 64;
+  std::vector<uint8_t> px(size_t(n * n * 4));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float v = 0, amp = 0.5f;
+      for (int o = 0, cell = 16; o < 3; ++o, cell /= 2, amp *= 0.5f) {
+        const int cx = x / cell, cy = y / cell, per = n / cell;
+        const float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
+        auto h = [&](int i, int j) { return Hash01(uint32_t(((j % per) * 131 + (i % per)) * 7919 + o * 104729)); };
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        v += amp * Lerp(Lerp(h(cx, cy), h(cx + 1, cy), sx), Lerp(h(cx, cy + 1), h(cx + 1, cy + 1), sx), sy);
+      }
+      const uint8_t b = uint8_t(std::clamp(v / 0.875f, 0.0f, 1.0f) * 255);
+      uint8_t* p = &px[size_t((y * n + x) * 4)];
+      p[0] = p[1] = p[2] = b;
+      p[3] = 255;
+    }
+  gl::GenTextures(1, &s.noiseTex);
+  gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  return true;
+}
+
+void GlTerrain::Shutdown() {
+  Impl& s = *impl_;
+  for (auto& c : s.caches) s.Release(c);
+  s.caches.clear();
+  for (GLuint& b : s.lodIbo)
+    if (b) gl::DeleteBuffers(1, &b), b = 0;
+  if (s.noiseTex) gl::DeleteTextures(1, &s.noiseTex), s.noiseTex = 0;
+  for (Program* p : {&s.ground, &s.grass, &s.shadow})
+    if (p->id) gl::DeleteProgram(p->id), p->id = 0;
+}
+
+// Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
+// each) hanging below it. Each grid step has its own index list.
+void GlTerrain::Impl::BuildLods() {
+  const int N = kChunkCells, row = N + 1;
+  auto top = [&](int x, int z) { return uint32_t(z * row + x); };
+  auto skirt = [&](int edge, int k) { return uint32_t(row * row + edge * row + k); };
+  for (int l = 0; l < kLods; ++l) {
+    const int step = 1 << l;
+    std::vector<uint32_t> idx;
+    for (int z = 0; z < N; z += step)
+      for (int x = 0; x < N; x += step) {
+        const uint32_t a = top(x, z), b = top(x + step, z), c = top(x, z + step), d = top(x + step, z + step);
+        idx.insert(idx.end(), {a, c, b, b, c, d});
+      }
+    for (int k = 0; k < N; k += step) {
+      // Edges: z = 0, x = N, z = N, x = 0.
+      const uint32_t e0[4] = {top(k, 0), top(N, k), top(k, N), top(0, k)};
+      const uint32_t e1[4] = {top(k + step, 0), top(N, k + step), top(k + step, N), top(0, k + step)};
+      for (int e = 0; e < 4; ++e) {
+        const uint32_t s0 = skirt(e, k), s1 = skirt(e, k + step);
+        idx.insert(idx.end(), {e0[e], s0, e1[e], e1[e], s0, s1});
+      }
+    }
+    gl::GenBuffers(1, &lodIbo[l]);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo[l]);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    lodCount[l] = GLsizei(idx.size());
+  }
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void GlTerrain::Impl::Release(Cache& c) {
+  for (auto& ch : c.chunks) {
+    gl::DeleteVertexArrays(1, &ch.vao);
+    gl::DeleteBuffers(1, &ch.vbo);
+  }
+  for (auto& p : c.patches) {
+    gl::DeleteVertexArrays(1, &p.vao);
+    gl::DeleteBuffers(1, &p.vbo);
+  }
+  c.chunks.clear();
+  c.patches.clear();
+  if (c.splatTex) gl::DeleteTextures(1, &c.splatTex), c.splatTex = 0;
+  if (c.baseTex) gl::DeleteTextures(1, &c.baseTex), c.baseTex = 0;
+}
+
+void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
+  const int res = d.heightmapResolution();
+  if (res < 2) return;
+  const int N = kChunkCells, row = N + 1;
+  const float cell = d.size.x / float(res - 1), cellZ = d.size.z / float(res - 1);
+  const int chunksPerSide = (res - 1 + N - 1) / N;
+  std::vector<GroundVertex> verts(size_t(row * row + 4 * row));
+  for (int cz = 0; cz < chunksPerSide; ++cz)
+    for (int cx = 0; cx < chunksPerSide; ++cx) {
+      Chunk ch;
+      ch.lo = Vec3{1e9f, 1e9f, 1e9f};
+      ch.hi = Vec3{-1e9f, -1e9f, -1e9f};
+      auto vertexAt = [&](int gx, int gz, float drop) {
+        gx = std::min(gx, res - 1);
+        gz = std::min(gz, res - 1);
+        const float x = float(gx) * cell, z = float(gz) * cellZ;
+        const float y = d.GetHeight(gx, gz) * d.size.y;
+        const Vec3 n = d.SampleNormal(x, z);
+        GroundVertex v{{x, y - drop, z}, {n.x, n.y, n.z}};
+        ch.lo = Vec3{std::min(ch.lo.x, x), std::min(ch.lo.y, y - drop), std::min(ch.lo.z, z)};
+        ch.hi = Vec3{std::max(ch.hi.x, x), std::max(ch.hi.y, y), std::max(ch.hi.z, z)};
+        return v;
+      };
+      const int x0 = cx * N, z0 = cz * N;
+      for (int z = 0; z <= N; ++z)
+        for (int x = 0; x <= N; ++x) verts[size_t(z * row + x)] = vertexAt(x0 + x, z0 + z, 0);
+      for (int k = 0; k <= N; ++k) {
+        verts[size_t(row * row + 0 * row + k)] = vertexAt(x0 + k, z0, kSkirt);
+        verts[size_t(row * row + 1 * row + k)] = vertexAt(x0 + N, z0 + k, kSkirt);
+        verts[size_t(row * row + 2 * row + k)] = vertexAt(x0 + k, z0 + N, kSkirt);
+        verts[size_t(row * row + 3 * row + k)] = vertexAt(x0, z0 + k, kSkirt);
+      }
+      gl::GenVertexArrays(1, &ch.vao);
+      gl::BindVertexArray(ch.vao);
+      gl::GenBuffers(1, &ch.vbo);
+      gl::BindBuffer(GL_ARRAY_BUFFER, ch.vbo);
+      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GroundVertex)), verts.data(), GL_STATIC_DRAW);
+      gl::EnableVertexAttribArray(0);
+      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, p));
+      gl::EnableVertexAttribArray(1);
+      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, n));
+      c.chunks.push_back(ch);
+    }
+  gl::BindVertexArray(0);
+}
+
+void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& d) {
+  const int res = d.detailResolution();
+  if (res < 2) return;
+  const int patches = std::max(1, d.detailPatchesPerSide());
+  const int per = (res + patches - 1) / patches;
+  const float cellX = d.size.x / float(res), cellZ = d.size.z / float(res);
+  const float density = std::clamp(t.detailObjectDensity, 0.0f, 1.0f);
+  std::vector<GrassVertex> verts;
+  for (int pz = 0; pz < patches; ++pz)
+    for (int px = 0; px < patches; ++px) {
+      verts.clear();
+      Patch patch;
+      patch.lo = Vec3{1e9f, 1e9f, 1e9f};
+      patch.hi = Vec3{-1e9f, -1e9f, -1e9f};
+      for (int z = pz * per; z < std::min(res, (pz + 1) * per); ++z)
+        for (int x = px * per; x < std::min(res, (px + 1) * per); ++x) {
+          const float want = d.DetailDensityAt(x, z) * density;
+          const uint32_t key = uint32_t(z * res + x);
+          if (want <= 0 || Hash01(key * 3u + 1u) >= want) continue;
+          const float bx = (float(x) + Hash01(key * 3u + 2u)) * cellX;
+          const float bz = (float(z) + Hash01(key * 7u + 5u)) * cellZ;
+          const float by = d.SampleHeight(bx, bz);
+          const float h = d.grassHeight * (0.7f + 0.6f * Hash01(key * 11u + 3u));
+          const float dry = Hash01(key * 13u + 9u);
+          const Color col{Lerp(d.grassColor.r, d.grassDryColor.r, dry * dry),
+                          Lerp(d.grassColor.g, d.grassDryColor.g, dry * dry),
+                          Lerp(d.grassColor.b, d.grassDryColor.b, dry * dry), 1};
+          const float phase = Hash01(key * 17u + 1u) * 6.2831f;
+          // Three blades in a fan, each one narrow triangle leaning outward.
+          const float turn = Hash01(key * 19u + 7u) * 6.2831f;
+          for (int b = 0; b < 3; ++b) {
+            const float a = turn + float(b) * 2.094f;
+            const float ca = std::cos(a), sa = std::sin(a);
+            const float w = 0.1f, lean = 0.14f;
+            const float lx = -sa * w, lz = ca * w;
+            GrassVertex v0{{bx + lx, by, bz + lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
+            GrassVertex v1{{bx - lx, by, bz - lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
+            GrassVertex v2{{bx + ca * lean, by + h, bz + sa * lean}, {col.r, col.g, col.b, 1}, {phase, h, by}};
+            verts.insert(verts.end(), {v0, v1, v2});
+          }
+          patch.lo = Vec3{std::min(patch.lo.x, bx - 0.5f), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 0.5f)};
+          patch.hi = Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
+        }
+      if (verts.empty()) continue;
+      gl::GenVertexArrays(1, &patch.vao);
+      gl::BindVertexArray(patch.vao);
+      gl::GenBuffers(1, &patch.vbo);
+      gl::BindBuffer(GL_ARRAY_BUFFER, patch.vbo);
+      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GrassVertex)), verts.data(), GL_STATIC_DRAW);
+      gl::EnableVertexAttribArray(0);
+      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, p));
+      gl::EnableVertexAttribArray(1);
+      gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, c));
+      gl::EnableVertexAttribArray(2);
+      gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, x));
+      patch.vertices = GLsizei(verts.size());
+      c.patches.push_back(patch);
+    }
+  gl::BindVertexArray(0);
+}
+
+void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
+  auto upload = [](GLuint& tex, int res, const std::vector<uint8_t>& px) {
+    gl::GenTextures(1, &tex);
+    gl::BindTexture(GL_TEXTURE_2D, tex);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res, res, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  // The splat maps: the first four layers' weights in one image.
+  const int ar = std::max(2, d.alphamapResolution());
+  const int layers = int(d.layers.size());
+  std::vector<uint8_t> px(size_t(ar) * size_t(ar) * 4, 0);
+  std::vector<float> w(size_t(std::max(1, layers)), 0.0f);
+  for (int z = 0; z < ar; ++z)
+    for (int x = 0; x < ar; ++x) {
+      d.SampleAlphamap((float(x) + 0.5f) / float(ar) * d.size.x, (float(z) + 0.5f) / float(ar) * d.size.z, w.data());
+      for (int k = 0; k < std::min(4, layers); ++k)
+        px[(size_t(z) * size_t(ar) + size_t(x)) * 4 + size_t(k)] = uint8_t(std::clamp(w[size_t(k)], 0.0f, 1.0f) * 255);
+      if (layers == 0) px[(size_t(z) * size_t(ar) + size_t(x)) * 4] = 255;
+    }
+  upload(c.splatTex, ar, px);
+  // The base map: the layers already blended, for far away.
+  const int br = std::clamp(d.baseMapResolution, 16, 2048);
+  px.assign(size_t(br) * size_t(br) * 4, 255);
+  for (int z = 0; z < br; ++z)
+    for (int x = 0; x < br; ++x) {
+      const Color col = d.BaseColorAt((float(x) + 0.5f) / float(br) * d.size.x, (float(z) + 0.5f) / float(br) * d.size.z);
+      uint8_t* p = &px[(size_t(z) * size_t(br) + size_t(x)) * 4];
+      p[0] = uint8_t(Clamp01(col.r) * 255);
+      p[1] = uint8_t(Clamp01(col.g) * 255);
+      p[2] = uint8_t(Clamp01(col.b) * 255);
+    }
+  upload(c.baseTex, br, px);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
+  const bool mapsChanged = c.version != d.version();
+  if (mapsChanged) {
+    Release(c);
+    BuildGround(c, d);
+    BuildTextures(c, d);
+  }
+  if (mapsChanged || c.density != t.detailObjectDensity) {
+    for (auto& p : c.patches) {
+      gl::DeleteVertexArrays(1, &p.vao);
+      gl::DeleteBuffers(1, &p.vbo);
+    }
+    c.patches.clear();
+    BuildGrass(c, t, d);
+  }
+  c.version = d.version();
+  c.density = t.detailObjectDensity;
+  c.size = d.size;
+}
+
+GlTerrain::Impl::Cache* GlTerrain::Impl::CacheFor(const Terrain& t) {
+  for (auto& c : caches)
+    if (c.owner == &t && c.data.lock() == t.terrainData) return &c;
+  caches.push_back({});
+  caches.back().owner = &t;
+  caches.back().data = t.terrainData;
+  return &caches.back();
+}
+
+void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPos, RenderStats& stats) {
+  Impl& s = *impl_;
+  if (!s.shadow.id) return;
+  Plane planes[6];
+  Planes(lightViewProj, planes);
+  for (Terrain* t : engine.FindAll<Terrain>()) {
+    if (!t->enabled() || !t->drawHeightmap || t->shadowCastingMode == ShadowCastingMode::Off || !t->terrainData)
+      continue;
+    Impl::Cache* c = s.CacheFor(*t);
+    s.Rebuild(*c, *t, *t->terrainData);
+    const Vec3 o = t->transform().position();
+    gl::UseProgram(s.shadow.id);
+    SetMat(s.shadow.U("uLightViewProj"), lightViewProj);
+    gl::Uniform3f(s.shadow.U("uOrigin"), o.x, o.y, o.z);
+    for (auto& ch : c->chunks) {
+      // Only hills cast: flat ground far below every caster is skipped.
+      if (ch.hi.y - ch.lo.y < kSkirt + 0.3f) continue;
+      if (!Visible(planes, ch.lo + o, ch.hi + o)) continue;
+      const int lod = std::min(kLods - 1, 2);
+      (void)camPos;
+      gl::BindVertexArray(ch.vao);
+      gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
+      gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
+      stats.drawCalls++;
+      stats.triangles += s.lodCount[lod] / 3;
+    }
+  }
+  gl::BindVertexArray(0);
+}
+
+void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats) {
+  Impl& s = *impl_;
+  if (!s.ground.id) return;
+  std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
+  if (terrains.empty()) return;
+  Plane planes[6];
+  Planes(f.viewProj, planes);
+  gl::Disable(GL_CULL_FACE);
+  for (Terrain* t : terrains) {
+    if (!t->enabled() || !t->terrainData) continue;
+    TerrainData& d = *t->terrainData;
+    Impl::Cache* c = s.CacheFor(*t);
+    s.Rebuild(*c, *t, d);
+    const Vec3 o = t->transform().position();
+    if (t->drawHeightmap) {
+      Program& p = s.ground;
+      gl::UseProgram(p.id);
+      SetMat(p.U("uViewProj"), f.viewProj);
+      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
+      gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
+      gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
+      SetColor3(p.U("uSunColor"), f.sunColor);
+      SetColor3(p.U("uSkyAmb"), f.skyAmb);
+      SetColor3(p.U("uGroundAmb"), f.groundAmb);
+      SetColor3(p.U("uFogColor"), f.fogColor);
+      gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+      gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
+      gl::Uniform1f(p.U("uTexel"), f.shadowTexel);
+      gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
+      gl::Uniform1f(p.U("uBaseDist"), t->basemapDistance);
+      gl::Uniform1f(p.U("uNoiseScale"), 1.0f / std::max(0.5f, d.layers.empty() ? 3.0f : d.layers[0].noiseScale * 8));
+      float a[12] = {}, b[12] = {};
+      for (int k = 0; k < 4 && k < int(d.layers.size()); ++k) {
+        const SplatLayer& l = d.layers[size_t(k)];
+        a[k * 3] = l.color.r, a[k * 3 + 1] = l.color.g, a[k * 3 + 2] = l.color.b;
+        b[k * 3] = l.altColor.r, b[k * 3 + 1] = l.altColor.g, b[k * 3 + 2] = l.altColor.b;
+      }
+      for (int k = 0; k < 4; ++k) {
+        const std::string ia = "uLayerA[" + std::to_string(k) + "]", ib = "uLayerB[" + std::to_string(k) + "]";
+        gl::Uniform3f(p.U(ia.c_str()), a[k * 3], a[k * 3 + 1], a[k * 3 + 2]);
+        gl::Uniform3f(p.U(ib.c_str()), b[k * 3], b[k * 3 + 1], b[k * 3 + 2]);
+      }
+      gl::ActiveTexture(GL_TEXTURE0);
+      gl::BindTexture(GL_TEXTURE_2D, f.shadows ? f.shadowTex : 0);
+      gl::Uniform1i(p.U("uShadow"), 0);
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, c->splatTex);
+      gl::Uniform1i(p.U("uSplat"), 1);
+      gl::ActiveTexture(GL_TEXTURE2);
+      gl::BindTexture(GL_TEXTURE_2D, c->baseTex);
+      gl::Uniform1i(p.U("uBase"), 2);
+      gl::ActiveTexture(GL_TEXTURE3);
+      gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
+      gl::Uniform1i(p.U("uNoise"), 3);
+      for (auto& ch : c->chunks) {
+        const Vec3 lo = ch.lo + o, hi = ch.hi + o;
+        if (!Visible(planes, lo, hi)) continue;
+        const int step = t->LodStep(DistanceToBox(f.camPos, lo, hi), float(f.viewHeight), f.fovY);
+        int lod = 0;
+        while ((1 << lod) < step && lod < kLods - 1) ++lod;
+        gl::BindVertexArray(ch.vao);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
+        gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
+        stats.drawCalls++;
+        stats.triangles += s.lodCount[lod] / 3;
+      }
+      gl::BindVertexArray(0);
+    }
+    if (t->drawTreesAndFoliage && t->detailObjectDistance > 0 && !c->patches.empty()) {
+      Program& p = s.grass;
+      gl::UseProgram(p.id);
+      SetMat(p.U("uViewProj"), f.viewProj);
+      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
+      gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+      gl::Uniform1f(p.U("uTime"), f.time);
+      gl::Uniform4f(p.U("uWave"), d.wavingGrassSpeed, d.wavingGrassAmount, d.wavingGrassStrength,
+                    t->detailObjectDistance);
+      SetColor3(p.U("uTint"), d.wavingGrassTint);
+      gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
+      SetColor3(p.U("uSunColor"), f.sunColor);
+      SetColor3(p.U("uSkyAmb"), f.skyAmb);
+      SetColor3(p.U("uFogColor"), f.fogColor);
+      gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
+      gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
+      gl::ActiveTexture(GL_TEXTURE0);
+      gl::BindTexture(GL_TEXTURE_2D, f.shadows ? f.shadowTex : 0);
+      gl::Uniform1i(p.U("uShadow"), 0);
+      for (auto& patch : c->patches) {
+        const Vec3 lo = patch.lo + o, hi = patch.hi + o;
+        if (DistanceToBox(f.camPos, lo, hi) > t->detailObjectDistance || !Visible(planes, lo, hi)) continue;
+        gl::BindVertexArray(patch.vao);
+        gl::DrawArrays(GL_TRIANGLES, 0, patch.vertices);
+        stats.drawCalls++;
+        stats.triangles += patch.vertices / 3;
+      }
+      gl::BindVertexArray(0);
+    }
+  }
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Enable(GL_CULL_FACE);
+}
+
+}  // namespace hb

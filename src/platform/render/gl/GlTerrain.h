@@ -1,0 +1,55 @@
+#pragma once
+// Draws the scene's height-map terrains for the OpenGL renderer: the ground
+// in chunks (each at a grid step chosen from its distance and the terrain's
+// pixel error, with skirts so steps never open cracks), its layers blended
+// from the splat maps near the camera and the baked base map beyond the base
+// map distance, and the grass of the detail map in patches, waving in the
+// vertex shader. Keeps its GPU copies until the terrain data changes.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <GL/glcorearb.h>
+
+#include "platform/core/Math.h"
+
+namespace hb {
+
+class Engine;
+class Terrain;
+struct RenderStats;
+
+// What the main pass knows about the frame.
+struct GlTerrainFrame {
+  Mat4 viewProj, lightViewProj;
+  Vec3 camPos;
+  Vec3 sunDir;
+  Color sunColor, skyAmb, groundAmb, fogColor;
+  float fogStart = 60, fogEnd = 160;
+  GLuint shadowTex = 0;
+  float shadowTexel = 1.0f / 1024;
+  bool shadows = false;
+  float time = 0;
+  int viewHeight = 720;
+  float fovY = 40;
+};
+
+class GlTerrain {
+ public:
+  GlTerrain();
+  ~GlTerrain();
+  bool Init(bool gles);
+  void Shutdown();
+  // Hills into the shadow map (the depth pass's framebuffer and state are set).
+  void DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPos, RenderStats& stats);
+  // Ground and grass in the main pass (depth test on; leaves face culling on).
+  void Draw(Engine& engine, const GlTerrainFrame& frame, RenderStats& stats);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace hb
