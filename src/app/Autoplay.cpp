@@ -2,6 +2,7 @@
 #include "app/AutoplayFarm.h"
 #include "app/AutoplayPopups.h"
 #include "app/AutoplayRewards.h"
+#include "app/AutoplayEvents.h"
 #include "app/AutoplayShop.h"
 
 #include <algorithm>
@@ -238,6 +239,10 @@ void AutoplayBot::Update() {
   if (!current) {
     float best = 0;
     for (auto& g : goals) {
+      const std::string n = g->name();
+      if (std::any_of(ignoredWords.begin(), ignoredWords.end(),
+                      [&](const std::string& w) { return n.find(w) != std::string::npos; }))
+        continue;
       const float s = g->Score(*this);
       if (s > best) {
         best = s;
@@ -265,6 +270,7 @@ void StartAutoplay(hb::Engine& engine) {
   AddRewardsAutoplay(*bot);
   AddPopupsAutoplay(*bot);
   AddFarmAutoplayGoals(*bot);
+  AddEventsAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }
 

@@ -40,6 +40,8 @@ class AutoplayBot : public hb::Component {
   AutoplayGoal* current = nullptr;
   float goalTime = 0;         // seconds the current goal has run
   float maxGoalSeconds = 40;  // a goal that takes longer is dropped
+  // Goals whose name holds one of these words are never chosen (--autoplay-ignore).
+  static inline std::vector<std::string> ignoredWords;
 
   // The walking player, or none (while the car is driven, for instance).
   PlayerControl* Player() const;

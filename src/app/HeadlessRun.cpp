@@ -81,6 +81,7 @@ int RunHeadless(const Options &o) {
   }
   // Tests that stop a run from outside count from this line.
   hb::Log::Info("First frame done");
+  AutoplayBot::ignoredWords = o.autoplayIgnore;
   if (o.autoplay && !demo)
     StartAutoplay(engine);
   if (!o.timeline.empty() && !demo && !StartTimeline(engine, o.timeline, false))

@@ -36,6 +36,8 @@ std::string UsageText() {
   --timeline FILE       write a CSV row of progress every 10 game seconds (money, level,
                         pads, sales, ...; fps too when windowed)
   --autoplay            let the game play itself through the joystick
+  --autoplay-ignore W   the bot leaves alone what its goals name with W (for example
+                        "checkout": nobody staffs it); may be given more than once
   --input FILE          replay scripted input events (see README)
   --screenshot FILE     render, save the last frame as PNG and exit
   --frames N            frames to render before the screenshot (default 120)
@@ -98,6 +100,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--screenshot") { if (!value(o.screenshot)) return std::nullopt; }
     else if (a == "--input") { if (!value(o.inputFile)) return std::nullopt; }
     else if (a == "--scene") { if (!value(o.scene)) return std::nullopt; }
+    else if (a == "--autoplay-ignore") {
+      if (!value(v)) return std::nullopt;
+      o.autoplayIgnore.push_back(v);
+    }
     else if (a == "--ads") {
       if (!value(o.ads)) return std::nullopt;
       if (!hb::ads::ParseHouseAdsMode(o.ads)) {

@@ -16,6 +16,7 @@ struct Options {
   std::string stateOut;        // write the JSON state summary here at the end
   std::string timeline;        // write a CSV row of the game's progress every 10 game seconds
   bool autoplay = false;
+  std::vector<std::string> autoplayIgnore;  // the bot skips goals whose name holds one of these words
   std::string screenshot;      // write the last frame as PNG and exit
   int frames = 0;              // frames to render before the screenshot
   int width = 1280, height = 720;

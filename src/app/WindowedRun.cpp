@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/Timeline.h"
+#include "app/AutoplayEvents.h"
 #include "app/HeadlessRun.h"
 #include "app/StateSummary.h"
 #include "app/Options.h"
@@ -127,8 +128,11 @@ int RunWindowed(const Options& o) {
 
     engine.Frame(screenshotRun || frame == 0 ? 1.0 / 60.0 : realDt);
     ++frame;
-    // The bot joins once the gameplay scene is loaded (at once, or after the menus).
+    // The bot joins once the gameplay scene is loaded (at once, or after the
+    // menus, through which it presses its way: consent, then the start control).
+    if (o.autoplay && !autoplayStarted && !engine.GetSceneByName("Haybrook")) PressThroughMenus(engine);
     if (o.autoplay && !autoplayStarted && engine.GetSceneByName("Haybrook")) {
+      AutoplayBot::ignoredWords = o.autoplayIgnore;
       StartAutoplay(engine);
       autoplayStarted = true;
     }

@@ -11,10 +11,12 @@
 #include "game/events/Slap.h"
 #include "game/events/ZombieManager.h"
 #include "game/goods/Cart.h"
+#include "game/npc/AIController.h"
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerControl.h"
 #include "game/player/TapKetHang.h"
 #include "game/rewards/SpinTransform.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/audio/AudioSource.h"
@@ -30,6 +32,7 @@
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 #include "world/Synth.h"
+#include "world/Texts.h"
 
 namespace world {
 namespace {
@@ -187,7 +190,7 @@ void BuildFuelGauge(CarAnimation* looks) {
   g->SetActive(false);
 }
 
-void BuildCar() {
+hb::SceneObject* BuildCar() {
   hb::SceneObject* car = MakeObject("PlayerWithCar");
   car->transform.SetPosition(kCarParking);
   car->transform.SetRotation(hb::Quat::Euler(0, kCarParkingYaw, 0));
@@ -274,6 +277,7 @@ void BuildCar() {
     hb::Log::Warning("events section: no Player; the car cannot be boarded");
   }
   MakeObject("TapKetHang")->AddComponent<TapKetHang>();
+  return car;
 }
 
 // ---- the zombie -------------------------------------------------------------------
@@ -353,6 +357,93 @@ void BuildZombie() {
   zm->moneyTemplate = CoinTemplate();
   zm->moveDuration = 0.5f;
   MakeObject("Slap")->AddComponent<Slap>();
+  z->SetActive(false);
+  MakeObject("ZombieArrival")->AddComponent<ZombieArrival>()->zombie = z;
+}
+
+// ---- the HUD's event buttons ----------------------------------------------------------
+
+hb::Button* PillButton(hb::SceneObject* parent, const std::string& name, hb::Vec2 anchor, hb::Vec2 pos, hb::Vec2 size,
+                       Color face, int32_t textId, const std::string& label, float fontSize) {
+  hb::Button* b = hb::ui::MakeButton(parent, name, anchor, pos, size, face, label, fontSize, hb::Fonts::Outlined());
+  b->GetComponent<hb::Image>()->cornerRadius = size.y * 0.5f;
+  if (hb::SceneObject* l = b->object()->FindChild("Label")) Localise(l->GetComponent<hb::Text>(), textId, true);
+  return b;
+}
+
+// The car offer (CarUI): what the car does, Drive and a close button. Drive
+// boards through the walking player's GetCar with the car's volume.
+void BuildCarOffer(hb::SceneObject* hud, UIManager* manager, hb::SceneObject* car) {
+  auto* panel = hb::ui::MakeImage(hud, "CarUI", {0.5f, 0}, {0, 470}, {780, 300}, Color{0.12f, 0.16f, 0.22f, 0.86f}, {},
+                                  40);
+  hb::SceneObject* p = panel->object();
+  hb::Text* title = hb::ui::MakeText(p, "Title", {0.5f, 1}, {0, -56}, {700, 76}, "Delivery car", 60,
+                                     Color::Hex(0xFFD447), hb::Fonts::Outlined());
+  Localise(title, TextId::kDeliveryCar, true);
+  hb::Text* body = hb::ui::MakeText(p, "Offer", {0.5f, 1}, {0, -126}, {700, 56}, "Carry much more for 3 minutes!", 40,
+                                    Color::Hex(0xFFF8EE), hb::Fonts::Plain());
+  Localise(body, TextId::kCarOffer, false);
+  hb::Button* drive =
+      PillButton(p, "Drive", {0.5f, 0}, {0, 72}, {360, 100}, Color::Hex(0x5CC45A), TextId::kDrive, "Drive", 54);
+  hb::Button* close = hb::ui::MakeButton(p, "Close", {1, 1}, {-40, -40}, {64, 64}, Color::Hex(0xE04B3A), "x", 40,
+                                         hb::Fonts::Outlined());
+  close->GetComponent<hb::Image>()->cornerRadius = 32;
+  hb::Ref<hb::SceneObject> offer(p);
+  hb::Ref<hb::TriggerVolume> carVolume(car->GetComponent<hb::TriggerVolume>());
+  drive->AddListener([offer, carVolume] {
+    if (offer) offer->SetActive(false);
+    hb::SceneObject* walker = hb::FindWithTag("Player");
+    PlayerControl* pc = walker ? walker->GetComponent<PlayerControl>() : nullptr;
+    if (pc && !pc->car && carVolume) pc->GetCar(carVolume.get());
+  });
+  close->AddListener([offer] {
+    if (offer) offer->SetActive(false);
+  });
+  p->SetActive(false);
+  manager->CarUI = p;
+}
+
+// The zombie button: shown by the player's contact with the zombie's zone.
+void BuildZombieButton(hb::SceneObject* hud, UIManager* manager) {
+  hb::Button* b = PillButton(hud, "ZombieButton", {0.5f, 0}, {0, 420}, {620, 130}, Color::Hex(0x8E6CDB),
+                             TextId::kZombieSleep, "Put the zombie to sleep", 48);
+  hb::Ref<UIManager> ui(manager);
+  b->AddListener([ui] {
+    if (ui) ui->pressedzombie();
+  });
+  b->object()->SetActive(false);
+  manager->ZombieButton = b->object();
+}
+
+// The first-theft banner, waiting above the top edge until HandleStealingUI
+// slides it 1020 units down.
+void BuildTheftBanner(hb::SceneObject* hud, UIManager* manager) {
+  auto* banner = hb::ui::MakeImage(hud, "TheftBanner", {0.5f, 1}, {0, 1020 - 250}, {960, 220},
+                                   Color::Hex(0xC62828, 0.94f), {}, 36);
+  banner->raycastTarget = false;
+  hb::Text* head = hb::ui::MakeText(banner->object(), "Title", {0.5f, 1}, {0, -56}, {900, 80}, "Thief!", 64,
+                                    Color::Hex(0xFFD447), hb::Fonts::Outlined());
+  Localise(head, TextId::kStealAlert, true);
+  hb::Text* body = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0}, {0, 66}, {900, 110},
+                                    "A customer stole from you!", 38, Color::Hex(0xFFF8EE), hb::Fonts::Plain());
+  Localise(body, TextId::kTheftBanner, false);
+  banner->object()->SetActive(false);
+  manager->targetToEnable = banner->object();
+  AIController::onFirstTheft = [] {
+    if (UIManager* ui = UIManager::instance.get()) ui->HandleStealingUI();
+  };
+}
+
+void BuildEventHud(hb::SceneObject* car) {
+  hb::SceneObject* hud = FindBuilt("MainUI");
+  UIManager* manager = hud ? hud->GetComponent<UIManager>() : nullptr;
+  if (!manager) {
+    hb::Log::Warning("events section: no HUD (MainUI with UIManager); the car offer and the zombie button are missing");
+    return;
+  }
+  BuildCarOffer(hud, manager, car);
+  BuildZombieButton(hud, manager);
+  BuildTheftBanner(hud, manager);
 }
 
 }  // namespace
@@ -384,11 +475,21 @@ void ZombieShamble::Update() {
   if (hb::SceneObject* t = sleepText.get(); t && t->activeSelf() != asleep) t->SetActive(asleep);
 }
 
+void ZombieArrival::Update() {
+  GameManager* gm = GameManager::instance.get();
+  hb::SceneObject* z = zombie.get();
+  if (!gm || !z || gm->level < level) return;
+  z->SetActive(true);
+  hb::Log::Info("A zombie shambles in behind the shop");
+  SetEnabled(false);
+}
+
 void BuildEvents() {
   hb::Engine& e = hb::Engine::Get();
   hb::ConstructionScope scope(e);
-  BuildCar();
+  hb::SceneObject* car = BuildCar();
   BuildZombie();
+  BuildEventHud(car);
 }
 
 }  // namespace world

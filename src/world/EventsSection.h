@@ -1,5 +1,7 @@
 #pragma once
 // Where the workplace events stand, and the zombie's shamble.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "world/Environment.h"
@@ -19,6 +21,17 @@ constexpr float kCarSpeed = 9.0f;
 // (the hop's coordinates are fixed in ZombieManager), facing the camera.
 constexpr hb::Vec3 kZombiePos{-0.7f, kGroundY, -29.85f};
 constexpr float kZombieYaw = 0.0f;
+// The zombie shambles in once the player reaches this level: by then there is
+// money worth guarding and the car to fetch goods while it sleeps.
+constexpr int32_t kZombieLevel = 4;
+
+// Switches `zombie` on once the game manager's level reaches `level`.
+class ZombieArrival : public hb::Component {
+ public:
+  hb::Ref<hb::SceneObject> zombie;
+  int32_t level = kZombieLevel;
+  void Update() override;
+};
 
 // Drags the zombie's feet in place with a sway, arms held out; slumps and
 // shows "Zzz" while its animator's "Sleep" is set.

@@ -8,6 +8,7 @@
 #include "game/player/PlayerControl.h"
 #include "game/rewards/SpinTransform.h"
 #include "game/shell/SoundManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/ParticleEffect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -18,12 +19,6 @@
 
 namespace {
 constexpr float kFullTank = 180;
-std::string FormatTimeTMP(float s) {
-  char b[32];
-  int t = int(s);
-  std::snprintf(b, sizeof b, "%02d:%02d", t / 60, t % 60);
-  return b;
-}
 
 float TruckTime() {
   GameManager *gm = GameManager::instance.get();
@@ -98,7 +93,7 @@ void CarAnimation::Update() {
       if (gauge->activeSelf() != show) gauge->SetActive(show);
     }
   }
-  if (hb::Text *t = fuelText.get()) t->text = FormatTimeTMP(fuel);
+  if (hb::Text *t = fuelText.get()) t->text = UIManager::FormatTime(fuel);
 }
 
 hb::Routine CarAnimation::DoCarAnim() {

@@ -10,13 +10,19 @@
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
 #include "game/goods/Stack.h"
+#include "game/events/ZombieManager.h"
 #include "game/player/CamFollow.h"
 #include "game/player/TapKetHang.h"
 #include "game/shell/SoundManager.h"
+#include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/TriggerVolume.h"
+
+void PlayerControl::ShowHud(hb::Ref<hb::SceneObject> UIManager::*button, bool on) {
+  if (UIManager* ui = UIManager::instance.get()) Show(ui->*button, on);
+}
 
 void PlayerControl::Show(hb::Ref<hb::SceneObject>& obj, bool on) {
   if (hb::SceneObject* o = obj.get())
@@ -97,9 +103,13 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
   if (t == "MoneyPile") {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
   }
-  // "Unlock" (paying into a pad), "Zombie", "STOP" (a sleeping farmer's slap
-  // zone) and "NO" / "MoneyReciver" (the hired cashier) come here, in that
-  // order, with the parts that build them.
+  // "Unlock" (paying into a pad) comes here with the part that builds it.
+  if (t == "Zombie") {
+    // The zombie fell asleep while the player stands by it: the button goes.
+    if (ZombieManager* z = ZombieManager::instance.get(); z && z->isPaused) ShowHud(&UIManager::ZombieButton, false);
+  }
+  // "STOP" (a sleeping farmer's slap zone) and "NO" / "MoneyReciver" (the
+  // hired cashier) come here, in that order, with the parts that build them.
   if (t == "Farm" || t == "Farm2" || t == "Farm3") WorkFarm(o->GetComponent<FarmSlot>());
   if (t == "Stack" || t == "Stack2") {
     Stack* s = o->GetComponent<Stack>();
@@ -132,8 +142,12 @@ void PlayerControl::OnTriggerEnter(hb::TriggerVolume& other) {
   if (o->CompareTag("MoneyPile")) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
   }
-  // Then: "Unlock" (the unlock-reward offer), the parked car's offer and the
-  // zombie's button, with the parts that build them.
+  // Then: "Unlock" (the unlock-reward offer), with the part that builds it.
+  GameManager* gm = GameManager::instance.get();
+  if (o->name == "PlayerWithCar" && o != object() && spawnTime > 3 && gm && gm->level > 2)
+    ShowHud(&UIManager::CarUI, true);
+  if (o->CompareTag("Zombie"))
+    if (ZombieManager* z = ZombieManager::instance.get(); z && !z->isPaused) ShowHud(&UIManager::ZombieButton, true);
 }
 
 void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
@@ -141,7 +155,9 @@ void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
   if (o->CompareTag("MoneyPile")) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
   }
-  // Then: "Zombie", "STOP" and "NO" hide their buttons, with the parts that build them.
+  if (o->CompareTag("Zombie"))
+    if (ZombieManager* z = ZombieManager::instance.get(); z && !z->isPaused) ShowHud(&UIManager::ZombieButton, false);
+  // Then: "STOP" and "NO" hide their buttons, with the parts that build them.
 }
 
 void PlayerControl::TakeMyMoney(MoneyPiile* piile) {

@@ -27,6 +27,7 @@ class Cashier;
 class AIController;
 class MoneyPiile;
 class FarmSlot;
+class UIManager;
 
 class PlayerControl : public hb::Component {
  public:
@@ -84,5 +85,7 @@ class PlayerControl : public hb::Component {
 
  private:
   void Show(hb::Ref<hb::SceneObject>& obj, bool on);
+  // Shows or hides one of the HUD's buttons (none while there is no HUD).
+  void ShowHud(hb::Ref<hb::SceneObject> UIManager::*button, bool on);
   void Board(PlayerControl* carControl);
 };

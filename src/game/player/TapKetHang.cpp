@@ -4,6 +4,7 @@
 #include "game/goods/Cart.h"
 #include "game/goods/Goods.h"
 #include "game/goods/Product.h"
+#include "game/rewards/EffectManager.h"
 #include "platform/core/Engine.h"
 
 void TapKetHang::CreateStacks(Cart *cart) {
