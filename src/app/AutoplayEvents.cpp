@@ -82,15 +82,14 @@ class DriveCarGoal : public ZoneButtonGoal {
     if (car->enabled()) return true;  // aboard
     hb::SceneObject* offer = ui->CarUI.get();
     hb::SceneObject* drive = offer ? offer->FindChild("Drive") : nullptr;
-    if (Approach(bot, car->transform().position(), drive)) pressed_ = true;
     // After Drive the character flies to the seat; the goal ends once aboard.
+    Approach(bot, car->transform().position(), drive);
     return false;
   }
 
  private:
-  static constexpr int32_t kManyGoods = 24;
+  static constexpr int32_t kManyGoods = 20;
   hb::Ref<PlayerControl> car_;
-  bool pressed_ = false;
 };
 
 // While the zombie drains the money, walk up to it and press its button.

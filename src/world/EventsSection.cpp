@@ -374,8 +374,8 @@ hb::Button* PillButton(hb::SceneObject* parent, const std::string& name, hb::Vec
 // The car offer (CarUI): what the car does, Drive and a close button. Drive
 // boards through the walking player's GetCar with the car's volume.
 void BuildCarOffer(hb::SceneObject* hud, UIManager* manager, hb::SceneObject* car) {
-  auto* panel = hb::ui::MakeImage(hud, "CarUI", {0.5f, 0}, {0, 470}, {780, 300}, Color{0.12f, 0.16f, 0.22f, 0.86f}, {},
-                                  40);
+  auto* panel =
+      hb::ui::MakeImage(hud, "CarUI", {0.5f, 0}, {0, 470}, {780, 300}, Color{0.12f, 0.16f, 0.22f, 0.86f}, {}, 40);
   hb::SceneObject* p = panel->object();
   hb::Text* title = hb::ui::MakeText(p, "Title", {0.5f, 1}, {0, -56}, {700, 76}, "Delivery car", 60,
                                      Color::Hex(0xFFD447), hb::Fonts::Outlined());

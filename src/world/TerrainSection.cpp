@@ -2,6 +2,8 @@
 // game is played and rising into rolling hills beyond, painted with four
 // layers (meadow grass, lush grass, trodden earth, dry hillside) and grown
 // with waving grass clumps where nobody walks.
+#include "world/TerrainSection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +17,6 @@
 #include "world/Environment.h"
 #include "world/EventsSection.h"
 #include "world/GoodsLayout.h"
-#include "world/TerrainSection.h"
 
 namespace world {
 namespace {
@@ -83,9 +84,9 @@ bool Trodden(float x, float z) {
   if (InBox(x, z, kFarmCenter, kFarmSize.x * 0.5f + 2.5f, kFarmSize.z * 0.5f + 2.5f)) return true;
   if (std::fabs(z - kRoadZ) < kRoadWidth * 0.5f + 1.0f) return true;
   if (std::fabs(x - 14) < kRoadWidth * 0.5f + 1.0f && z < kRoadZ && z > -44) return true;
-  if (std::fabs(x) < 3.2f && z > kShopCenter.z && z < kRoadZ) return true;                       // shop path
+  if (std::fabs(x) < 3.2f && z > kShopCenter.z && z < kRoadZ) return true;  // shop path
   if (x < 0 && x > kFarmCenter.x && std::fabs(z - (kFarmCenter.z + kFarmSize.z * 0.5f + 1.8f)) < 2.4f) return true;
-  if (InBox(x, z, {-12.5f, 0, -3.75f}, 3.0f, 5.0f)) return true;                                    // the piles
+  if (InBox(x, z, {-12.5f, 0, -3.75f}, 3.0f, 5.0f)) return true;  // the piles
   if (InBox(x, z, kCarParking, 3.5f, 4.0f)) return true;
   if (InBox(x, z, kZombiePos, 3.0f, 3.0f)) return true;
   if (InBox(x, z, {0, 0, 4}, 6.0f, 4.0f)) return true;  // where customers wait
@@ -108,7 +109,8 @@ std::shared_ptr<hb::TerrainData> MakeTerrainData() {
   Grid hg{kHeightRes};
   std::vector<float> h(size_t(kHeightRes) * kHeightRes);
   for (int z = 0; z < kHeightRes; ++z)
-    for (int x = 0; x < kHeightRes; ++x) h[size_t(z) * kHeightRes + size_t(x)] = HeightAt(hg.At(x), hg.At(z)) / kTerrainHeight;
+    for (int x = 0; x < kHeightRes; ++x)
+      h[size_t(z) * kHeightRes + size_t(x)] = HeightAt(hg.At(x), hg.At(z)) / kTerrainHeight;
   d->SetHeights(kHeightRes, std::move(h));
 
   Grid ag{kAlphaRes};

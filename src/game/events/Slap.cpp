@@ -18,11 +18,11 @@ void Slap::OnDestroy() {
 }
 
 void Slap::OnZombieButtonPressed() {
-  if (ZombieManager *z = ZombieManager::instance.get()) z->PauseDeduction();
+  if (ZombieManager* z = ZombieManager::instance.get()) z->PauseDeduction();
   StartRoutine(WakeLater());
 }
 
 hb::Routine Slap::WakeLater() {
   co_await hb::Wait(kSleepSeconds);
-  if (ZombieManager *z = ZombieManager::instance.get()) z->ResumeDeduction();
+  if (ZombieManager* z = ZombieManager::instance.get()) z->ResumeDeduction();
 }

@@ -24,13 +24,13 @@ void ZombieManager::Start() {
 }
 
 void ZombieManager::DeductMoney() {
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (!gm || !(gm->money > 0)) return;
   // A balance between 0 and 1 ends below 0; the next step then stops.
   gm->money -= 1;
   drained += 1;
   if (!moneyTemplate) return;
-  hb::SceneObject *coin = hb::Instantiate(moneyTemplate, kCoinStart, hb::Quat::Identity());
+  hb::SceneObject* coin = hb::Instantiate(moneyTemplate, kCoinStart, hb::Quat::Identity());
   const hb::Vec3 s = kCoinStart, e = kCoinEnd;
   const hb::Vec3 m = (s + e) * 0.5f + hb::Vec3{0, 0.47f, 0};
   hb::Ref<hb::SceneObject> coinRef(coin);
@@ -51,7 +51,7 @@ void ZombieManager::DeductMoney() {
 void ZombieManager::PauseDeduction() {
   if (!deductionSequence) return;
   deductionSequence->Pause();
-  if (hb::ParticleEffect *z = zzz.get()) {
+  if (hb::ParticleEffect* z = zzz.get()) {
     z->Stop(true);
     z->Play();
   }
@@ -63,7 +63,7 @@ void ZombieManager::PauseDeduction() {
 void ZombieManager::ResumeDeduction() {
   if (!deductionSequence) return;
   deductionSequence->Play();
-  if (hb::ParticleEffect *z = zzz.get()) z->Stop();
+  if (hb::ParticleEffect* z = zzz.get()) z->Stop();
   if (animator) animator->SetBool("Sleep", false);
   isPaused = false;
 }

@@ -21,28 +21,28 @@ namespace {
 constexpr float kFullTank = 180;
 
 float TruckTime() {
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   return gm ? gm->truckTime : 0.0f;
 }
 
-void SetSpin(const hb::Ref<SpinTransform> &w, bool on) {
-  if (SpinTransform *s = w.get(); s && s->enabled() != on) s->SetEnabled(on);
+void SetSpin(const hb::Ref<SpinTransform>& w, bool on) {
+  if (SpinTransform* s = w.get(); s && s->enabled() != on) s->SetEnabled(on);
 }
 }  // namespace
 
 float CarAnimation::SoundVolume() {
-  SoundManager *sm = SoundManager::instance.get();
-  hb::AudioSource *channel = sm ? sm->sound.get() : nullptr;
+  SoundManager* sm = SoundManager::instance.get();
+  hb::AudioSource* channel = sm ? sm->sound.get() : nullptr;
   return channel ? channel->volume : 1.0f;
 }
 
 bool CarAnimation::Moving() const {
-  hb::CharacterMover *m = characterController.get();
+  hb::CharacterMover* m = characterController.get();
   return m && m->velocity().SqrLength() >= 1e-10f;
 }
 
 void CarAnimation::Start() {
-  if (hb::SceneObject *parent = object()->parent()) {
+  if (hb::SceneObject* parent = object()->parent()) {
     characterController = parent->GetComponent<hb::CharacterMover>();
     playerControl = parent->GetComponent<PlayerControl>();
   }
@@ -52,7 +52,7 @@ void CarAnimation::Start() {
 hb::Routine CarAnimation::BimBim() {
   for (;;) {
     co_await hb::Wait(hb::Random::Range(10.0f, 15.0f));
-    hb::AudioSource *horn = bimbimSound.get();
+    hb::AudioSource* horn = bimbimSound.get();
     if (!horn) continue;
     horn->SetVolume(SoundVolume());
     if (Moving()) horn->Play();
@@ -61,9 +61,9 @@ hb::Routine CarAnimation::BimBim() {
 
 void CarAnimation::Update() {
   const float fuel = TruckTime();
-  hb::AudioSource *engine = engineSound.get();
+  hb::AudioSource* engine = engineSound.get();
   if (fuel <= 0 && engine) engine->SetVolume(0);
-  PlayerControl *pc = playerControl.get();
+  PlayerControl* pc = playerControl.get();
   const bool driven = pc && pc->enabled();
   if (driven && !posSet) {
     if (truckBody) originalScaleBody = truckBody->transform.localPosition;
@@ -86,19 +86,19 @@ void CarAnimation::Update() {
     hb::Tweens::Kill(object(), false);
     if (engine) engine->SetVolume(driven ? 0.4f * SoundVolume() : 0.0f);
   }
-  if (hb::Image *fill = fuelImage.get()) {
+  if (hb::Image* fill = fuelImage.get()) {
     fill->fillAmount = fuel / kFullTank;
-    if (hb::SceneObject *gauge = fill->object()->parent()) {
+    if (hb::SceneObject* gauge = fill->object()->parent()) {
       const bool show = fuel > 0;
       if (gauge->activeSelf() != show) gauge->SetActive(show);
     }
   }
-  if (hb::Text *t = fuelText.get()) t->text = UIManager::FormatTime(fuel);
+  if (hb::Text* t = fuelText.get()) t->text = UIManager::FormatTime(fuel);
 }
 
 hb::Routine CarAnimation::DoCarAnim() {
   running = true;
-  auto bounce = [this](hb::SceneObject *part, float restY) {
+  auto bounce = [this](hb::SceneObject* part, float restY) {
     if (!part) return;
     hb::Ref<hb::SceneObject> ref(part);
     const float d = duration;
@@ -116,20 +116,20 @@ hb::Routine CarAnimation::DoCarAnim() {
 }
 
 void CarAnimation::Puff() {
-  PlayerControl *pc = playerControl.get();
+  PlayerControl* pc = playerControl.get();
   if (!pc || !pc->enabled() || TruckTime() <= 1) return;
   MakePuff({0.05f, 0.02f, -0.15f});
   MakePuff({-0.05f, 0.02f, -0.15f});
 }
 
-hb::SceneObject *CarAnimation::MakePuff(hb::Vec3 localPosition) {
+hb::SceneObject* CarAnimation::MakePuff(hb::Vec3 localPosition) {
   if (!trailEffect) return nullptr;
-  hb::SceneObject *puff = hb::Instantiate(trailEffect, object());
+  hb::SceneObject* puff = hb::Instantiate(trailEffect, object());
   puff->transform.localPosition = localPosition;
   // A copy that is never removed would pile up for the whole game: it goes
   // once its particles have lived out.
   float life = puffLifetime;
-  if (auto *fx = puff->GetComponentInChildren<hb::ParticleEffect>())
+  if (auto* fx = puff->GetComponentInChildren<hb::ParticleEffect>())
     life = std::max(life, (fx->loop ? 0.0f : fx->duration) + fx->lifetime);
   hb::Destroy(puff, life);
   return puff;

@@ -50,7 +50,7 @@ class CarAnimation : public hb::Component {
 
  private:
   void Puff();
-  hb::SceneObject *MakePuff(hb::Vec3 localPosition);
+  hb::SceneObject* MakePuff(hb::Vec3 localPosition);
   static float SoundVolume();
   bool wasDriven_ = false;
 };

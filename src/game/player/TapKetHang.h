@@ -15,7 +15,7 @@ class TapKetHang : public hb::Component {
   float soldOff = 0;
 
   // Sells every item of `cart` (the car's stack) and empties it.
-  void CreateStacks(Cart *cart);
+  void CreateStacks(Cart* cart);
   // Pays half of `sum` in `n` equal parts, one money flight a frame.
   hb::Routine DelayRefund(float sum, int32_t n);
 };

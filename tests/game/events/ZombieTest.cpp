@@ -14,27 +14,27 @@ namespace {
 class ZombieTest : public ::testing::Test {
  protected:
   hb::Engine e;
-  GameManager *gm = nullptr;
-  ZombieManager *zombie = nullptr;
-  Slap *slap = nullptr;
-  hb::ParticleEffect *zzz = nullptr;
+  GameManager* gm = nullptr;
+  ZombieManager* zombie = nullptr;
+  Slap* slap = nullptr;
+  hb::ParticleEffect* zzz = nullptr;
   int coinsMade = 0;
 
   void SetUp() override {
     hb::Random::Seed(3);
     gm = e.CreateObject("GameManager")->AddComponent<GameManager>();
     gm->load = true;  // no save record to apply
-    hb::SceneObject *z = e.CreateObject("Zombie");
+    hb::SceneObject* z = e.CreateObject("Zombie");
     hb::ConstructionScope scope(e);
     z->AddComponent<hb::Animator>();
     zombie = z->AddComponent<ZombieManager>();
     zzz = e.CreateObject("zzz", z)->AddComponent<hb::ParticleEffect>();
     zombie->zzz = zzz;
-    zombie->moneyTemplate = hb::Template("Coin", [this](hb::SceneObject &) { ++coinsMade; });
+    zombie->moneyTemplate = hb::Template("Coin", [this](hb::SceneObject&) { ++coinsMade; });
     slap = e.CreateObject("Slap")->AddComponent<Slap>();
   }
   void Seconds(double s) { e.RunFor(s, 1.0 / 60); }
-  hb::SceneObject *Coin() { return e.FindByName("Coin"); }
+  hb::SceneObject* Coin() { return e.FindByName("Coin"); }
 };
 
 TEST_F(ZombieTest, DrainsOneUnitAtOnceAndThenEveryTwoSecondsUntilTheMoneyIsGone) {
@@ -63,7 +63,7 @@ TEST_F(ZombieTest, HalfAUnitLeftEndsAtMinusAHalf) {
 TEST_F(ZombieTest, TheCoinHopsAlongItsCurveAndIsRemovedAtTheEnd) {
   gm->money = 3;
   Seconds(1.0 / 60);
-  hb::SceneObject *coin = Coin();
+  hb::SceneObject* coin = Coin();
   ASSERT_TRUE(coin);
   hb::Ref<hb::SceneObject> ref(coin);
   Seconds(0.25 - 1.0 / 60);  // half of the 0.5-s flight
@@ -108,8 +108,8 @@ TEST_F(ZombieTest, TheButtonStopsTheDrainForSixtySecondsAndThePauseThenRunsOn) {
 }
 
 TEST_F(ZombieTest, PauseAndResumeBeforeTheSequenceExistDoNothing) {
-  hb::SceneObject *z = e.CreateObject("Late");
-  auto *late = z->AddComponent<ZombieManager>();  // Start has not run yet
+  hb::SceneObject* z = e.CreateObject("Late");
+  auto* late = z->AddComponent<ZombieManager>();  // Start has not run yet
   late->PauseDeduction();
   EXPECT_FALSE(late->isPaused);
   late->ResumeDeduction();

@@ -32,11 +32,11 @@ TEST_F(ShopliftingTest, TheFrontOfALineTurnsThiefAndEveryoneBehindMovesUp) {
   auto two = MakeCheckout(8, 10, {30, 0, 0});
   dummyShelf();  // an empty shop listed first: the thief skips it
   ShopArea stocked = MakeShop(corn, 30, {0, 0, 0});
-  AIController *front = QueuedCustomer(one.cashier, corn, 2);
+  AIController* front = QueuedCustomer(one.cashier, corn, 2);
   Seconds(10);
-  AIController *second = QueuedCustomer(one.cashier, corn, 2);
-  AIController *third = QueuedCustomer(one.cashier, corn, 2);
-  AIController *elsewhere = QueuedCustomer(two.cashier, corn, 2);
+  AIController* second = QueuedCustomer(one.cashier, corn, 2);
+  AIController* third = QueuedCustomer(one.cashier, corn, 2);
+  AIController* elsewhere = QueuedCustomer(two.cashier, corn, 2);
   ASSERT_EQ(second->lineNum, 1);
   ASSERT_EQ(third->lineNum, 2);
   // 35 s after the front customer started joining, the others still wait.
@@ -59,9 +59,9 @@ TEST_F(ShopliftingTest, TheFrontOfALineTurnsThiefAndEveryoneBehindMovesUp) {
 TEST_F(ShopliftingTest, CustomersAheadOfTheThiefKeepTheirPlaces) {
   auto co = MakeCheckout(8);
   MakeShop(corn, 30);
-  AIController *a = QueuedCustomer(co.cashier, corn, 2);
-  AIController *b = QueuedCustomer(co.cashier, corn, 2);
-  AIController *c = QueuedCustomer(co.cashier, corn, 2);
+  AIController* a = QueuedCustomer(co.cashier, corn, 2);
+  AIController* b = QueuedCustomer(co.cashier, corn, 2);
+  AIController* c = QueuedCustomer(co.cashier, corn, 2);
   b->isStealing = true;
   b->toCashier = false;
   b->StealShop(false);
@@ -78,7 +78,7 @@ TEST_F(ShopliftingTest, TheThiefTakesTheGoodsAndWalksOutWithoutPaying) {
   auto co = MakeCheckout(8);
   co.cashier->playerIsHere = false;  // nobody staffs the checkout
   ShopArea shop = MakeShop(corn, 30);
-  AIController *ai = QueuedCustomer(co.cashier, corn, 2);
+  AIController* ai = QueuedCustomer(co.cashier, corn, 2);
   const float moneyBefore = gm->money;
   Seconds(36);
   ASSERT_TRUE(ai->isStealing);
@@ -98,7 +98,7 @@ TEST_F(ShopliftingTest, TheThiefTakesTheGoodsAndWalksOutWithoutPaying) {
 
 TEST_F(ShopliftingTest, WithoutAStockedShelfTheThiefLeavesAtOnce) {
   auto co = MakeCheckout(8);
-  AIController *ai = QueuedCustomer(co.cashier, corn, 2);  // its shop (the dummy) is empty
+  AIController* ai = QueuedCustomer(co.cashier, corn, 2);  // its shop (the dummy) is empty
   Seconds(36);
   EXPECT_TRUE(ai->isStealing);
   EXPECT_TRUE(ai->goHome);
@@ -114,10 +114,10 @@ TEST_F(ShopliftingTest, AThiefWantsMoreThanAnHonestCustomer) {
     std::set<int32_t> seen;
   };
   const Case cases[] = {{30, {7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}, {2, {2, 3}}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.stock);
     ShopArea shop = MakeShop(corn, c.stock, {60, 0, 0});
-    AIController *ai = MakeCustomer(10, {60, 0, 0});
+    AIController* ai = MakeCustomer(10, {60, 0, 0});
     Frames(1);
     ai->producttNeed = corn.id;
     ai->isStealing = true;
@@ -136,9 +136,9 @@ TEST_F(ShopliftingTest, AThiefWantsMoreThanAnHonestCustomer) {
 TEST_F(ShopliftingTest, ThePaymentRunningAtTheFrontKeepsThatCustomerHonest) {
   auto co = MakeCheckout(8);
   MakeShop(corn, 30);
-  AIController *front = QueuedCustomer(co.cashier, corn, 10);
+  AIController* front = QueuedCustomer(co.cashier, corn, 10);
   Seconds(0.3);
-  AIController *behind = QueuedCustomer(co.cashier, corn, 2);
+  AIController* behind = QueuedCustomer(co.cashier, corn, 2);
   Seconds(34.2);
   // The checkout is staffed just before the front customer's patience ends;
   // its payment runs past that moment and past the one behind giving up.
@@ -173,7 +173,7 @@ TEST_F(ShopliftingTest, TheFirstTheftIsAnnouncedOncePerInstallationAlsoAcrossRes
     ASSERT_TRUE(hb::SettingsStore::Get().Open(dir.string()));  // a fresh start reads the file again
     ShopArea shop = MakeShop(corn, 30, {70, 0, 0});
     for (int thief = 0; thief < 2; ++thief) {
-      AIController *ai = MakeCustomer(10, {70, 0, 0});
+      AIController* ai = MakeCustomer(10, {70, 0, 0});
       Frames(1);
       ai->producttNeed = corn.id;
       ai->isStealing = true;

@@ -24,42 +24,42 @@ namespace {
 
 class CarTest : public GoodsFixture {
  protected:
-  GameManager *gm = nullptr;
-  PlayerControl *walker = nullptr;
-  PlayerControl *car = nullptr;
-  hb::CapsuleVolume *carVolume = nullptr;
-  hb::SceneObject *driver = nullptr;
-  CarAnimation *looks = nullptr;
-  hb::Image *gaugeFill = nullptr;
-  hb::Text *gaugeText = nullptr;
-  hb::AudioSource *engine = nullptr;
-  TapKetHang *sale = nullptr;
+  GameManager* gm = nullptr;
+  PlayerControl* walker = nullptr;
+  PlayerControl* car = nullptr;
+  hb::CapsuleVolume* carVolume = nullptr;
+  hb::SceneObject* driver = nullptr;
+  CarAnimation* looks = nullptr;
+  hb::Image* gaugeFill = nullptr;
+  hb::Text* gaugeText = nullptr;
+  hb::AudioSource* engine = nullptr;
+  TapKetHang* sale = nullptr;
   std::vector<float> flights;  // the money icons flown, by amount
   const hb::Vec3 parking{30, 0, 0};
 
   void SetUp() override {
     GoodsFixture::SetUp();
     flights.clear();
-    GameManager::moneyEffect = [this](float amount, hb::Transform *) { flights.push_back(amount); };
+    GameManager::moneyEffect = [this](float amount, hb::Transform*) { flights.push_back(amount); };
     gm = e.CreateObject("GameManager")->AddComponent<GameManager>();
     gm->level = 3;
-    auto *joy = e.CreateObject("Joystick")->AddComponent<hb::Joystick>();
+    auto* joy = e.CreateObject("Joystick")->AddComponent<hb::Joystick>();
     e.CreateObject("CamFollow")->AddComponent<CamFollow>();
     sale = e.CreateObject("TapKetHang")->AddComponent<TapKetHang>();
 
     // The car: parked, untagged, its controller off; the driver three levels
     // down.
-    hb::SceneObject *c = e.CreateObject("PlayerWithCar");
+    hb::SceneObject* c = e.CreateObject("PlayerWithCar");
     c->transform.SetPosition(parking);
-    auto *carMover = c->AddComponent<hb::CharacterMover>();
+    auto* carMover = c->AddComponent<hb::CharacterMover>();
     carVolume = c->AddComponent<hb::CapsuleVolume>(1.0f, 2.0f, hb::Vec3{0, 1, 0});
-    hb::SceneObject *truck = e.CreateObject("Truck", c);
-    hb::SceneObject *body = e.CreateObject("Body", truck);
+    hb::SceneObject* truck = e.CreateObject("Truck", c);
+    hb::SceneObject* body = e.CreateObject("Body", truck);
     driver = e.CreateObject("Driver", body);
     driver->SetActive(false);
-    hb::SceneObject *bed = e.CreateObject("Bed", truck);
-    hb::SceneObject *seat = e.CreateObject("Seat", body);
-    Cart *carCart = c->AddComponent<Cart>();
+    hb::SceneObject* bed = e.CreateObject("Bed", truck);
+    hb::SceneObject* seat = e.CreateObject("Seat", body);
+    Cart* carCart = c->AddComponent<Cart>();
     carCart->CartPos = MakeSlots(e.CreateObject("holder", bed), 80, {0, world::kItemStackStep, 0});
     car = c->AddComponent<PlayerControl>();
     car->car = true;
@@ -71,12 +71,12 @@ class CarTest : public GoodsFixture {
     car->driver = driver;
     car->SetEnabled(false);
 
-    hb::SceneObject *p = e.CreateObject("Player");
+    hb::SceneObject* p = e.CreateObject("Player");
     p->SetTag("Player");
     p->transform.SetPosition({20, 0, 0});
-    auto *mover = p->AddComponent<hb::CharacterMover>();
+    auto* mover = p->AddComponent<hb::CharacterMover>();
     p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, hb::Vec3{0, 1, 0});
-    Cart *cart = p->AddComponent<Cart>();
+    Cart* cart = p->AddComponent<Cart>();
     cart->CartPos = MakeSlots(e.CreateObject("Stack", p), 40, {0, world::kItemStackStep, 0});
     walker = p->AddComponent<PlayerControl>();
     walker->_characterController = mover;
@@ -95,8 +95,8 @@ class CarTest : public GoodsFixture {
       looks->scaleAmount = 0.1f;
       looks->wheel1 = e.CreateObject("Wheels1", truck)->AddComponent<SpinTransform>();
       looks->wheel2 = e.CreateObject("Wheels2", truck)->AddComponent<SpinTransform>();
-      looks->trailEffect = hb::Template("Puff", [](hb::SceneObject &root) {
-        auto *fx = root.AddComponent<hb::ParticleEffect>();
+      looks->trailEffect = hb::Template("Puff", [](hb::SceneObject& root) {
+        auto* fx = root.AddComponent<hb::ParticleEffect>();
         fx->loop = false;
         fx->duration = 0.1f;
         fx->lifetime = 0.5f;
@@ -105,7 +105,7 @@ class CarTest : public GoodsFixture {
       });
       engine = e.CreateObject("Engine", truck)->AddComponent<hb::AudioSource>();
       looks->engineSound = engine;
-      hb::SceneObject *gauge = e.CreateObject("Gauge");
+      hb::SceneObject* gauge = e.CreateObject("Gauge");
       gaugeFill = e.CreateObject("Fill", gauge)->AddComponent<hb::Image>();
       gaugeText = e.CreateObject("Label", gauge)->AddComponent<hb::Text>();
       looks->fuelImage = gaugeFill;
@@ -118,16 +118,16 @@ class CarTest : public GoodsFixture {
     hb::Input::Get().SetScriptedStick({0, 0}, false);
   }
   void Stick(hb::Vec2 v) { hb::Input::Get().SetScriptedStick(v, true); }
-  Cart *walkerCart() { return walker->cart.get(); }
-  Cart *carCart() { return car->cart.get(); }
+  Cart* walkerCart() { return walker->cart.get(); }
+  Cart* carCart() { return car->cart.get(); }
   void Board() {
     walker->GetCar(carVolume);
     Seconds(0.6);
   }
   // Every slot holds at most one item and every listed item sits in a slot.
-  static void ExpectOneItemPerSlot(const Cart *c) {
+  static void ExpectOneItemPerSlot(const Cart* c) {
     int held = 0;
-    for (auto &s : c->CartPos) {
+    for (auto& s : c->CartPos) {
       ASSERT_LE(s->childCount(), 1);
       held += s->childCount();
     }
@@ -137,7 +137,7 @@ class CarTest : public GoodsFixture {
 
 TEST_F(CarTest, BoardingHandsTheStackOverInOrderAndFillsTheTank) {
   const int32_t ids[] = {1, 2, 2, 3, 1, 5};
-  std::vector<hb::SceneObject *> items;
+  std::vector<hb::SceneObject*> items;
   for (int i = 0; i < 6; ++i) items.push_back(Give(walkerCart(), ids[i], i));
   walker->GetCar(carVolume);
   EXPECT_FALSE(walker->enabled());
@@ -189,7 +189,7 @@ TEST_F(CarTest, TheCarTurnsAtItsRotationSpeed) {
 
 TEST_F(CarTest, InItsLastSecondOfFuelTheCarTakesNothingFromAPile) {
   Board();
-  Stack *pile = MakePile(1, 10, 10, car->transform().position());
+  Stack* pile = MakePile(1, 10, 10, car->transform().position());
   gm->truckTime = 0.5f;
   car->Grab(pile);
   Frames(5);
@@ -247,7 +247,7 @@ TEST_F(CarTest, AnEmptyCarSellsNothing) {
 // next boarding then put the player's items into slots already holding one.
 TEST_F(CarTest, APickUpStillRunningWhenTheFuelRunsOutEndsBeforeTheSale) {
   Board();
-  Stack *pile = MakePile(1, 16, 16, car->transform().position());
+  Stack* pile = MakePile(1, 16, 16, car->transform().position());
   car->Grab(pile);
   Frames(6);  // a few items on, the pick-up still going
   ASSERT_TRUE(carCart()->taking);
@@ -270,9 +270,9 @@ TEST_F(CarTest, APickUpStillRunningWhenTheFuelRunsOutEndsBeforeTheSale) {
 TEST_F(CarTest, BoardingWhileEitherStackStillFillsPutsEachItemInItsOwnSlot) {
   // The car's stack is filling from a pile beside the parked car, and the
   // player's own from another.
-  Stack *carPile = MakePile(2, 16, 16, parking);
+  Stack* carPile = MakePile(2, 16, 16, parking);
   carCart()->Add(carPile, 40);
-  Stack *walkPile = MakePile(1, 16, 16, walker->transform().position());
+  Stack* walkPile = MakePile(1, 16, 16, walker->transform().position());
   walkerCart()->Add(walkPile, 40);
   Frames(3);
   ASSERT_TRUE(carCart()->taking && walkerCart()->taking);

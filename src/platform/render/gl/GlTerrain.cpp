@@ -504,7 +504,8 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
             verts.insert(verts.end(), {v0, v1, v2});
           }
           patch.lo = Vec3{std::min(patch.lo.x, bx - 0.5f), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 0.5f)};
-          patch.hi = Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
+          patch.hi =
+              Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
         }
       if (verts.empty()) continue;
       gl::GenVertexArrays(1, &patch.vao);
@@ -552,7 +553,8 @@ void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
   px.assign(size_t(br) * size_t(br) * 4, 255);
   for (int z = 0; z < br; ++z)
     for (int x = 0; x < br; ++x) {
-      const Color col = d.BaseColorAt((float(x) + 0.5f) / float(br) * d.size.x, (float(z) + 0.5f) / float(br) * d.size.z);
+      const Color col =
+          d.BaseColorAt((float(x) + 0.5f) / float(br) * d.size.x, (float(z) + 0.5f) / float(br) * d.size.z);
       uint8_t* p = &px[(size_t(z) * size_t(br) + size_t(x)) * 4];
       p[0] = uint8_t(Clamp01(col.r) * 255);
       p[1] = uint8_t(Clamp01(col.g) * 255);

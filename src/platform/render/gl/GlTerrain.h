@@ -5,12 +5,12 @@
 // from the splat maps near the camera and the baked base map beyond the base
 // map distance, and the grass of the detail map in patches, waving in the
 // vertex shader. Keeps its GPU copies until the terrain data changes.
+#include <GL/glcorearb.h>
+
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
-
-#include <GL/glcorearb.h>
 
 #include "platform/core/Math.h"
 

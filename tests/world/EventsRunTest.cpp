@@ -1,0 +1,75 @@
+// The workplace events on the real gameplay scene with the bot playing:
+// it drives the car at level 3 and what is left in the car is sold when the
+// fuel runs out; from level 4 the zombie drains and the bot puts it to sleep;
+// with nobody at the checkout, customers kept waiting steal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "app/Autoplay.h"
+#include "app/StateSummary.h"
+#include "game/core/GameManager.h"
+#include "game/goods/Stack.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "world/Sections.h"
+
+namespace {
+
+// Runs the scene with the bot for `seconds`; `prepare` sets the game up once
+// it has started. Returns the state summary at the end.
+nlohmann::json RunScene(const char* name, double seconds, const std::function<void(hb::Engine&)>& prepare,
+                        std::vector<std::string> ignore = {}) {
+  const auto dir = std::filesystem::temp_directory_path() / (std::string("haybrook-events-") + name);
+  std::filesystem::remove_all(dir);
+  hb::SettingsStore::Get().Open(dir.string());
+  nlohmann::json state;
+  {
+    hb::Engine engine;
+    hb::Random::Seed(5);
+    engine.System<hb::AudioSystem>();
+    engine.System<hb::Input>();
+    world::RegisterScenes(engine);
+    engine.LoadScene("Haybrook");
+    engine.Frame(1.0 / 60);
+    engine.RunFor(1.0, 1.0 / 60);
+    prepare(engine);
+    AutoplayBot::ignoredWords = std::move(ignore);
+    StartAutoplay(engine);
+    engine.RunFor(seconds, 1.0 / 60);
+    state = BuildStateSummary(engine, true);
+    AutoplayBot::ignoredWords.clear();
+  }
+  hb::SettingsStore::Get().OpenInMemory();
+  std::filesystem::remove_all(dir);
+  return state;
+}
+
+void Restock(hb::Engine& e) {
+  for (Stack* s : e.FindAll<Stack>()) s->currentQuantity = s->stackLimit;
+}
+
+// One run covers the three events (a run of the whole scene is not cheap):
+// level 4, the piles full, money in hand and nobody told to staff the checkout.
+TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal) {
+  nlohmann::json state = RunScene("all", 200,
+                                  [](hb::Engine& e) {
+                                    GameManager::instance->level = 4;
+                                    GameManager::instance->money = 200;
+                                    Restock(e);
+                                  },
+                                  {"checkout"});
+  // The fuel ran out: the trip ended and nothing is left in the parked car.
+  EXPECT_GE(state["car"]["trips"].get<int>(), 1);
+  EXPECT_FALSE(state["car"]["driving"].get<bool>());
+  EXPECT_EQ(state["car"]["carried"].get<int>(), 0);
+  EXPECT_GT(state["zombie"]["drained"].get<float>(), 0.0f);
+  EXPECT_GE(state["zombie"]["sleeps"].get<int>(), 1);
+  EXPECT_GE(state["thefts"].get<int>(), 1);
+  EXPECT_EQ(state["served"].get<int>(), 0);
+}
+
+}  // namespace
