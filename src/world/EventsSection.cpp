@@ -248,8 +248,8 @@ hb::SceneObject* BuildCar() {
   looks->trailEffect = ExhaustPuff();
   for (auto [axle, field] : {std::pair{front, &looks->wheel1}, std::pair{rear, &looks->wheel2}}) {
     auto* spin = axle->AddComponent<SpinTransform>();
-    spin->axis = {1, 0, 0};
-    spin->degreesPerSecond = 540;
+    spin->v3 = {1, 0, 0};
+    spin->rotationSpeed = 540;
     spin->SetEnabled(false);
     *field = spin;
   }
