@@ -44,10 +44,13 @@ float Noise(float x, float z, int seed) {
   return hb::Lerp(hb::Lerp(Hash(ix, iz, seed), Hash(ix + 1, iz, seed), sx),
                   hb::Lerp(Hash(ix, iz + 1, seed), Hash(ix + 1, iz + 1, seed), sx), sz);
 }
-float Fbm(float x, float z, int seed) {
-  float v = 0, a = 0.5f, f = 1;
-  for (int o = 0; o < 4; ++o, a *= 0.5f, f *= 2) v += a * Noise(x * f, z * f, seed + o);
-  return v / 0.9375f;
+float Fbm(float x, float z, int seed, int octaves = 4) {
+  float v = 0, a = 0.5f, f = 1, total = 0;
+  for (int o = 0; o < octaves; ++o, a *= 0.5f, f *= 2) {
+    v += a * Noise(x * f, z * f, seed + o);
+    total += a;
+  }
+  return v / total;
 }
 float Smooth(float e0, float e1, float x) {
   const float t = hb::Clamp01((x - e0) / (e1 - e0));
@@ -104,7 +107,7 @@ std::shared_ptr<hb::TerrainData> MakeTerrainData() {
   };
   d->grassColor = Color::Hex(0x7FD457);
   d->grassDryColor = Color::Hex(0xC8DA62);
-  d->grassHeight = 0.5f;
+  d->grassHeight = 0.7f;
 
   Grid hg{kHeightRes};
   std::vector<float> h(size_t(kHeightRes) * kHeightRes);
@@ -140,10 +143,10 @@ std::shared_ptr<hb::TerrainData> MakeTerrainData() {
     for (int x = 0; x < kDetailRes; ++x) {
       const float wx = dg.At(x), wz = dg.At(z);
       // Out of sight past the fog there is no point growing any.
-      if (std::fabs(wx) > 95 || std::fabs(wz) > 95 || Trodden(wx, wz)) continue;
-      const float meadow = Smooth(0.4f, 0.75f, Fbm(wx / 9, wz / 9, 21));
+      if (std::fabs(wx) > 85 || std::fabs(wz) > 85 || Trodden(wx, wz)) continue;
+      const float meadow = Smooth(0.5f, 0.68f, Fbm(wx / 7, wz / 7, 21, 2));
       const float hill = HillMask(wx, wz);
-      dens[size_t(z) * kDetailRes + size_t(x)] = (0.14f + 0.56f * meadow) * (1 - 0.5f * hill);
+      dens[size_t(z) * kDetailRes + size_t(x)] = 0.75f * meadow * (1 - 0.5f * hill);
     }
   d->SetDetailLayer(kDetailRes, std::move(dens));
   return d;

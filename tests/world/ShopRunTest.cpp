@@ -14,6 +14,7 @@
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
+#include "game/events/ZombieManager.h"
 #include "game/npc/AIController.h"
 #include "game/rewards/EffectManager.h"
 #include "game/rewards/SpinRewardControler.h"
@@ -87,8 +88,11 @@ RunResult RunShop(uint64_t seed, double seconds) {
       settled = settled && EffectManager::FlightsInAir() == 0;
       if (settled && GameManager::instance) {
         ++r.settledSamples;
+        // The zombie's drain leaves the purse without going through a checkout
+        // (the car's sell-off comes in as money icons, counted above).
+        const float drained = ZombieManager::instance ? ZombieManager::instance->drained : 0.0f;
         const float have = GameManager::instance->money - r.startMoney + piles -
-                           float(EffectManager::moneyLanded) + upgrades - prizes;
+                           float(EffectManager::moneyLanded) + upgrades - prizes + drained;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
       }
       for (AIController* ai : engine.FindAll<AIController>())

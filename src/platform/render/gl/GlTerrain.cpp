@@ -71,14 +71,16 @@ float Shadow(vec4 lp, float ndl) {
 }
 void main() {
   float d = distance(vWorld, uCamPos);
-  vec3 col = texture(uBase, vUv).rgb;
+  vec3 col;
   if (d < uBaseDist) {
     vec4 w = texture(uSplat, vUv);
     float n = texture(uNoise, vWorld.xz * uNoiseScale).r;
-    vec3 blend = mix(uLayerA[0], uLayerB[0], n) * w.r + mix(uLayerA[1], uLayerB[1], n) * w.g +
-                 mix(uLayerA[2], uLayerB[2], n) * w.b + mix(uLayerA[3], uLayerB[3], n) * w.a;
-    blend /= max(w.r + w.g + w.b + w.a, 0.001);
-    col = mix(blend, col, smoothstep(uBaseDist * 0.85, uBaseDist, d));
+    col = mix(uLayerA[0], uLayerB[0], n) * w.r + mix(uLayerA[1], uLayerB[1], n) * w.g +
+          mix(uLayerA[2], uLayerB[2], n) * w.b + mix(uLayerA[3], uLayerB[3], n) * w.a;
+    col /= max(w.r + w.g + w.b + w.a, 0.001);
+    if (d > uBaseDist * 0.85) col = mix(col, texture(uBase, vUv).rgb, smoothstep(uBaseDist * 0.85, uBaseDist, d));
+  } else {
+    col = texture(uBase, vUv).rgb;
   }
   vec3 N = normalize(vNormal);
   float ndl = max(dot(N, -uSunDir), 0.0);
@@ -317,7 +319,7 @@ struct GlTerrain::Impl {
   void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
   void BuildGround(Cache& c, const TerrainData& d);
   void BuildGrass(Cache& c, const Terrain& t, const TerrainData& d);
-  void BuildTextures(Cache& c, const TerrainData& d);
+  void BuildTextures(Cache& c, const TerrainData& d, bool needBaseMap);
   Cache* CacheFor(const Terrain& t);
 };
 
@@ -429,12 +431,21 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
       Chunk ch;
       ch.lo = Vec3{1e9f, 1e9f, 1e9f};
       ch.hi = Vec3{-1e9f, -1e9f, -1e9f};
+      const std::vector<float>& hs = d.heights();
+      auto h = [&](int gx, int gz) {
+        gx = std::clamp(gx, 0, res - 1);
+        gz = std::clamp(gz, 0, res - 1);
+        return hs[size_t(gz) * size_t(res) + size_t(gx)] * d.size.y;
+      };
       auto vertexAt = [&](int gx, int gz, float drop) {
         gx = std::min(gx, res - 1);
         gz = std::min(gz, res - 1);
         const float x = float(gx) * cell, z = float(gz) * cellZ;
-        const float y = d.GetHeight(gx, gz) * d.size.y;
-        const Vec3 n = d.SampleNormal(x, z);
+        const float y = h(gx, gz);
+        // Central differences on the grid itself.
+        const Vec3 n =
+            Vec3{(h(gx - 1, gz) - h(gx + 1, gz)) / (2 * cell), 1.0f, (h(gx, gz - 1) - h(gx, gz + 1)) / (2 * cellZ)}
+                .Normalized();
         GroundVertex v{{x, y - drop, z}, {n.x, n.y, n.z}};
         ch.lo = Vec3{std::min(ch.lo.x, x), std::min(ch.lo.y, y - drop), std::min(ch.lo.z, z)};
         ch.hi = Vec3{std::max(ch.hi.x, x), std::max(ch.hi.y, y), std::max(ch.hi.z, z)};
@@ -496,7 +507,7 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
           for (int b = 0; b < 3; ++b) {
             const float a = turn + float(b) * 2.094f;
             const float ca = std::cos(a), sa = std::sin(a);
-            const float w = 0.1f, lean = 0.14f;
+            const float w = 0.12f, lean = 0.18f;
             const float lx = -sa * w, lz = ca * w;
             GrassVertex v0{{bx + lx, by, bz + lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
             GrassVertex v1{{bx - lx, by, bz - lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
@@ -525,7 +536,7 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
   gl::BindVertexArray(0);
 }
 
-void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
+void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d, bool needBaseMap) {
   auto upload = [](GLuint& tex, int res, const std::vector<uint8_t>& px) {
     gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
@@ -535,41 +546,70 @@ void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   };
-  // The splat maps: the first four layers' weights in one image.
+  // The splat maps: the first four layers' weights in one image, one texel a sample.
   const int ar = std::max(2, d.alphamapResolution());
   const int layers = int(d.layers.size());
-  std::vector<uint8_t> px(size_t(ar) * size_t(ar) * 4, 0);
-  std::vector<float> w(size_t(std::max(1, layers)), 0.0f);
-  for (int z = 0; z < ar; ++z)
-    for (int x = 0; x < ar; ++x) {
-      d.SampleAlphamap((float(x) + 0.5f) / float(ar) * d.size.x, (float(z) + 0.5f) / float(ar) * d.size.z, w.data());
-      for (int k = 0; k < std::min(4, layers); ++k)
-        px[(size_t(z) * size_t(ar) + size_t(x)) * 4 + size_t(k)] = uint8_t(std::clamp(w[size_t(k)], 0.0f, 1.0f) * 255);
-      if (layers == 0) px[(size_t(z) * size_t(ar) + size_t(x)) * 4] = 255;
+  const std::vector<float>& weights = d.alphamaps();
+  const bool haveWeights =
+      d.alphamapResolution() >= 2 && layers > 0 && weights.size() == size_t(ar) * size_t(ar) * size_t(layers);
+  std::vector<uint8_t> splat(size_t(ar) * size_t(ar) * 4, 0);
+  for (size_t i = 0; i < size_t(ar) * size_t(ar); ++i) {
+    if (!haveWeights) {
+      splat[i * 4] = 255;
+      continue;
     }
-  upload(c.splatTex, ar, px);
-  // The base map: the layers already blended, for far away.
+    for (int k = 0; k < std::min(4, layers); ++k)
+      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(weights[i * size_t(layers) + size_t(k)], 0.0f, 1.0f) * 255);
+  }
+  upload(c.splatTex, ar, splat);
+  // The base map: the layers already blended (each at the middle of its two
+  // tones), for far away; a finer base map keeps the far blend sharper. A base
+  // map distance past every corner of the terrain never shows it: none is made.
+  if (!needBaseMap) return;
+  Color mid[4];
+  for (int k = 0; k < 4; ++k) {
+    const SplatLayer l = k < layers ? d.layers[size_t(k)] : SplatLayer{};
+    mid[k] = Color{(l.color.r + l.altColor.r) * 0.5f, (l.color.g + l.altColor.g) * 0.5f,
+                   (l.color.b + l.altColor.b) * 0.5f, 1};
+  }
   const int br = std::clamp(d.baseMapResolution, 16, 2048);
-  px.assign(size_t(br) * size_t(br) * 4, 255);
+  std::vector<uint8_t> px(size_t(br) * size_t(br) * 4, 255);
   for (int z = 0; z < br; ++z)
     for (int x = 0; x < br; ++x) {
-      const Color col =
-          d.BaseColorAt((float(x) + 0.5f) / float(br) * d.size.x, (float(z) + 0.5f) / float(br) * d.size.z);
+      // Bilinear in the splat image (texel centres).
+      const float fx = std::clamp((float(x) + 0.5f) / float(br) * float(ar) - 0.5f, 0.0f, float(ar - 1));
+      const float fz = std::clamp((float(z) + 0.5f) / float(br) * float(ar) - 0.5f, 0.0f, float(ar - 1));
+      const int x0 = int(fx), z0 = int(fz), x1 = std::min(x0 + 1, ar - 1), z1 = std::min(z0 + 1, ar - 1);
+      const float tx = fx - float(x0), tz = fz - float(z0);
+      float w[4], sum = 0;
+      for (int k = 0; k < 4; ++k) {
+        auto at = [&](int ix, int iz) { return float(splat[(size_t(iz) * size_t(ar) + size_t(ix)) * 4 + size_t(k)]); };
+        w[k] = Lerp(Lerp(at(x0, z0), at(x1, z0), tx), Lerp(at(x0, z1), at(x1, z1), tx), tz);
+        sum += w[k];
+      }
+      float r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        r += mid[k].r * w[k];
+        g += mid[k].g * w[k];
+        b += mid[k].b * w[k];
+      }
+      if (sum > 0) r /= sum, g /= sum, b /= sum;
       uint8_t* p = &px[(size_t(z) * size_t(br) + size_t(x)) * 4];
-      p[0] = uint8_t(Clamp01(col.r) * 255);
-      p[1] = uint8_t(Clamp01(col.g) * 255);
-      p[2] = uint8_t(Clamp01(col.b) * 255);
+      p[0] = uint8_t(Clamp01(r) * 255);
+      p[1] = uint8_t(Clamp01(g) * 255);
+      p[2] = uint8_t(Clamp01(b) * 255);
     }
   upload(c.baseTex, br, px);
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
-  const bool mapsChanged = c.version != d.version();
+  const bool needBaseMap = t.basemapDistance < d.size.Length() + 100;
+  const bool mapsChanged = c.version != d.version() || (needBaseMap && !c.baseTex);
   if (mapsChanged) {
     Release(c);
     BuildGround(c, d);
-    BuildTextures(c, d);
+    BuildTextures(c, d, needBaseMap);
   }
   if (mapsChanged || c.density != t.detailObjectDensity) {
     for (auto& p : c.patches) {
@@ -653,7 +693,7 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
       gl::Uniform1f(p.U("uTexel"), f.shadowTexel);
       gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
-      gl::Uniform1f(p.U("uBaseDist"), t->basemapDistance);
+      gl::Uniform1f(p.U("uBaseDist"), c->baseTex ? t->basemapDistance : 1e9f);
       gl::Uniform1f(p.U("uNoiseScale"), 1.0f / std::max(0.5f, d.layers.empty() ? 3.0f : d.layers[0].noiseScale * 8));
       float a[12] = {}, b[12] = {};
       for (int k = 0; k < 4 && k < int(d.layers.size()); ++k) {
@@ -673,7 +713,7 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::BindTexture(GL_TEXTURE_2D, c->splatTex);
       gl::Uniform1i(p.U("uSplat"), 1);
       gl::ActiveTexture(GL_TEXTURE2);
-      gl::BindTexture(GL_TEXTURE_2D, c->baseTex);
+      gl::BindTexture(GL_TEXTURE_2D, c->baseTex ? c->baseTex : c->splatTex);
       gl::Uniform1i(p.U("uBase"), 2);
       gl::ActiveTexture(GL_TEXTURE3);
       gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
