@@ -415,25 +415,6 @@ void BuildZombieButton(hb::SceneObject* hud, UIManager* manager) {
   manager->ZombieButton = b->object();
 }
 
-// The first-theft banner, waiting above the top edge until HandleStealingUI
-// slides it 1020 units down.
-void BuildTheftBanner(hb::SceneObject* hud, UIManager* manager) {
-  auto* banner = hb::ui::MakeImage(hud, "TheftBanner", {0.5f, 1}, {0, 1020 - 250}, {960, 220},
-                                   Color::Hex(0xC62828, 0.94f), {}, 36);
-  banner->raycastTarget = false;
-  hb::Text* head = hb::ui::MakeText(banner->object(), "Title", {0.5f, 1}, {0, -56}, {900, 80}, "Thief!", 64,
-                                    Color::Hex(0xFFD447), hb::Fonts::Outlined());
-  Localise(head, TextId::kStealAlert, true);
-  hb::Text* body = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0}, {0, 66}, {900, 110},
-                                    "A customer stole from you!", 38, Color::Hex(0xFFF8EE), hb::Fonts::Plain());
-  Localise(body, TextId::kTheftBanner, false);
-  banner->object()->SetActive(false);
-  manager->targetToEnable = banner->object();
-  AIController::onFirstTheft = [] {
-    if (UIManager* ui = UIManager::instance.get()) ui->HandleStealingUI();
-  };
-}
-
 void BuildEventHud(hb::SceneObject* car) {
   hb::SceneObject* hud = FindBuilt("MainUI");
   UIManager* manager = hud ? hud->GetComponent<UIManager>() : nullptr;
@@ -443,7 +424,10 @@ void BuildEventHud(hb::SceneObject* car) {
   }
   BuildCarOffer(hud, manager, car);
   BuildZombieButton(hud, manager);
-  BuildTheftBanner(hud, manager);
+  // The first theft shows the HUD's banner.
+  AIController::onFirstTheft = [] {
+    if (UIManager* ui = UIManager::instance.get()) ui->HandleStealingUI();
+  };
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/shell/LanguageLabel.h"
+#include "game/shell/LanguageManager.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderStats.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
-#include "game/shell/LanguageLabel.h"
-#include "game/shell/LanguageManager.h"
 #include "world/NewGameDialog.h"
 #include "world/Sprites.h"
 #include "world/Texts.h"
@@ -34,98 +34,35 @@ hb::SceneObject* Backdrop(hb::SceneObject* canvas, const std::string& sprite) {
   return rt->object();
 }
 
-// The bar and its percent text, hidden until a load begins.
-LoadingBar* MakeLoadingBar(hb::SceneObject* canvas, float y, Color track, Color fill, Color textColor) {
+// The loading overlay: a bar (its fill is LoadingScreen's Loading_2_Image) and
+// the "Loading..." line, hidden until the start control is pressed.
+LoadingScreen* MakeLoadingOverlay(hb::SceneObject* canvas, float y, Color track, Color fill, Color textColor) {
   auto* group = hb::ui::MakeRect(canvas, "Loading", {0.5f, 0.5f}, {0, y}, {760, 150});
-  auto* slider = hb::ui::MakeSlider(group->object(), "Bar", {0.5f, 0.5f}, {0, -30}, {720, 44}, track, fill, false);
-  slider->interactable = false;  // a progress display, not a control
-  slider->GetComponent<hb::Image>()->raycastTarget = false;
-  auto* pct = hb::ui::MakeText(group->object(), "Percent", {0.5f, 0.5f}, {0, 40}, {720, 64}, "", 46, textColor,
-                               hb::Fonts::Plain());
-  auto* label = pct->object()->AddComponent<LanguageLabel>();
-  label->index = TextId::kLoading;
-  label->suffix = "0%";
-  label->text = pct;
-  auto* bar = canvas->AddComponent<LoadingBar>();
-  bar->slider = slider;
-  bar->percent = label;
-  bar->group = group->object();
+  auto* back = hb::ui::MakeImage(group->object(), "Bar", {0.5f, 0.5f}, {0, -30}, {720, 44}, track, {}, 22);
+  back->raycastTarget = false;
+  auto* bar = hb::ui::MakeImage(back->object(), "Fill", {0.5f, 0.5f}, {0, 0}, {712, 36}, fill, {}, 18);
+  bar->raycastTarget = false;
+  bar->fillMethod = hb::ImageFill::Horizontal;
+  bar->fillAmount = 0;
+  auto* line = hb::ui::MakeText(group->object(), "Percent", {0.5f, 0.5f}, {0, 40}, {720, 64}, "", 46, textColor,
+                                hb::Fonts::Plain());
+  Localise(line, TextId::kLoading, false);
+  auto* loader = canvas->AddComponent<LoadingScreen>();
+  loader->Loading = group->object();
+  loader->Loading_2_Image = bar;
   group->object()->SetActive(false);
-  return bar;
+  return loader;
 }
 
 }  // namespace
 
-// ---- LoadingBar ---------------------------------------------------------------
-
-void LoadingBar::Begin(const std::string& scene) {
-  if (load) return;  // one load at a time
-  load = hb::Engine::Get().LoadSceneAsync(scene);
-  if (!load) return;  // not in the build list; the engine logged it
-  load->allowSceneActivation = false;
-  if (group) group->SetActive(true);
-  shown = 0;
-}
-
-void LoadingBar::Update() {
-  if (!load) return;
-  // A full bar has been on screen for a frame: let the scene switch now.
-  if (shown >= 1.0f) load->allowSceneActivation = true;
-  float target = load->isDone ? 1.0f : hb::Clamp01(load->progress / 0.9f);
-  float step = fillTime > 0 ? float(hb::Time::unscaledDeltaTime()) / fillTime : 1.0f;
-  shown = std::min(target, shown + step);
-  if (slider) slider->SetValue(shown);
-  if (percent) percent->SetSuffix(std::to_string(int(std::lround(shown * 100))) + "%");
-}
-
-void LoadingBar::OnDestroy() {
-  if (load) load->allowSceneActivation = true;
-}
-
-// ---- splash --------------------------------------------------------------------
-
-void SplashFlow::Start() { StartRoutine(Run(companyScreenTime)); }
-
-hb::Routine SplashFlow::Run(float wait) {
-  co_await hb::Wait(wait);
-  loadStarted = true;
-  if (loading) loading->Begin("MainMenu");
-}
-
-void SplashFlow::Update() {
-  // The mark breathes gently while the screen is up.
-  if (logo) {
-    float k = 1.0f + 0.03f * std::sin(float(hb::Time::time()) * 2.6f);
-    logo->transform.localScale = {k, k, 1};
-  }
-}
-
-void BuildSplashScene() {
-  EnsureSprites();
-  BuildLanguageManager();
-  hb::Canvas* canvas = hb::ui::MakeCanvas("SplashCanvas", 0);
-  hb::SceneObject* c = canvas->object();
-  Backdrop(c, "bg_splash");
-  auto* logo = hb::ui::MakeImage(c, "Logo", {0.5f, 0.5f}, {0, 250}, {300, 300}, {1, 1, 1, 1}, "barn");
-  logo->preserveAspect = true;
-  hb::ui::MakeText(c, "Title", {0.5f, 0.5f}, {0, 20}, {1000, 170}, hb::Application::productName(), 140,
-                   Color::Hex(0xE04B3A), hb::Fonts::Outlined());
-  Localise(hb::ui::MakeText(c, "Studio", {0.5f, 0.5f}, {0, -110}, {1000, 70}, "", 48, Color::Hex(0x8A6E63),
-                            hb::Fonts::Plain()),
-           TextId::kSplashTagline, false);
-  LoadingBar* bar = MakeLoadingBar(c, -330, Color::Hex(0xF1D9C6), Color::Hex(0xF08A5D), Color::Hex(0x8A6E63));
-  auto* flow = c->AddComponent<SplashFlow>();
-  flow->loading = bar;
-  flow->logo = logo->object();
-}
-
 // ---- menu ------------------------------------------------------------------------
 
 void MenuFlow::Play() {
-  if (!loading || loading->load) return;
+  if (!loading || (loading->Loading && loading->Loading->activeSelf())) return;
   if (startButton) startButton->object()->SetActive(false);
   if (SceneObject* base = object()->FindChild("StartButtonBase")) base->SetActive(false);
-  loading->Begin("Haybrook");
+  loading->play();
 }
 
 void MenuFlow::SwitchLanguage() {
@@ -173,14 +110,15 @@ void BuildMainMenuScene() {
     icon->raycastTarget = false;
   }
   // The button sits on a darker base, so it reads as something to press.
-  auto* base = hb::ui::MakeImage(c, "StartButtonBase", {0.5f, 0.5f}, {0, -332}, {520, 150}, Color::Hex(0x3E9A44), {}, 75);
+  auto* base =
+      hb::ui::MakeImage(c, "StartButtonBase", {0.5f, 0.5f}, {0, -332}, {520, 150}, Color::Hex(0x3E9A44), {}, 75);
   base->raycastTarget = false;
   hb::Button* play = hb::ui::MakeButton(c, "StartButton", {0.5f, 0.5f}, {0, -320}, {520, 150}, kLeaf, " ", 84);
   play->GetComponent<hb::Image>()->cornerRadius = 75;
   Localise(play->object()->GetComponentInChildren<hb::Text>(true), TextId::kPlayButton, true);
-  LoadingBar* bar = MakeLoadingBar(c, -320, Color{1, 1, 1, 0.75f}, kLeaf, Color::Hex(0x2F5D8A));
-  auto* version = hb::ui::MakeText(c, "Version", {1, 0}, {-24, 36}, {500, 50}, "", 32, Color{1, 1, 1, 0.9f},
-                                   hb::Fonts::Plain());
+  LoadingScreen* bar = MakeLoadingOverlay(c, -320, Color{1, 1, 1, 0.75f}, kLeaf, Color::Hex(0x2F5D8A));
+  auto* version =
+      hb::ui::MakeText(c, "Version", {1, 0}, {-24, 36}, {500, 50}, "", 32, Color{1, 1, 1, 0.9f}, hb::Fonts::Plain());
   version->align = hb::TextAlign::Right;
   version->object()->GetComponent<hb::RectTransform>()->pivot = {1, 0};
   auto* versionLabel = version->object()->AddComponent<LanguageLabel>();
@@ -193,8 +131,8 @@ void BuildMainMenuScene() {
   auto* langCaption = hb::ui::MakeText(c, "LanguageCaption", {1, 1}, {-190, -48}, {340, 50}, "", 34,
                                        Color::Hex(0x2F5D8A), hb::Fonts::Plain());
   Localise(langCaption, TextId::kLanguage, false);
-  hb::Button* lang = hb::ui::MakeButton(c, "LanguageButton", {1, 1}, {-190, -118}, {340, 90}, Color::Hex(0x2F5D8A),
-                                        " ", 44);
+  hb::Button* lang =
+      hb::ui::MakeButton(c, "LanguageButton", {1, 1}, {-190, -118}, {340, 90}, Color::Hex(0x2F5D8A), " ", 44);
   Localise(lang->object()->GetComponentInChildren<hb::Text>(true), TextId::kLanguageName, true);
 
   auto* flow = c->AddComponent<MenuFlow>();
@@ -209,7 +147,9 @@ void BuildMainMenuScene() {
   lang->AddListener([ref] {
     if (ref) ref->SwitchLanguage();
   });
-  BuildNewGameButton(c)->busy = [ref] { return ref && ref->loading && ref->loading->load; };
+  BuildNewGameButton(c)->busy = [ref] {
+    return ref && ref->loading && ref->loading->Loading && ref->loading->Loading->activeSelf();
+  };
 }
 
 // ---- debug panel --------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/shell/LanguageLabel.h"
+#include "game/shell/LoadingScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,55 +14,22 @@
 
 namespace world {
 
-// "splash" (build index 0): the company screen, then loads the menu.
+// "splash" (build index 0): the company screen, the consent panel on the first
+// run, then the menu loads (SplashScene.cpp).
 void BuildSplashScene();
 // "MainMenu" (build index 1): the title and the start button.
 void BuildMainMenuScene();
 // An overlay canvas with the F1 debug panel (hidden until F1 is pressed).
 hb::SceneObject* BuildDebugPanel();
 
-// A loading bar: a slider and a "Loading... 45%" text fed from an asynchronous load.
-// The engine's progress stops at 0.9 until the scene activates, so the bar
-// shows progress / 0.9. The bar fills no faster than `fillTime` from empty to
-// full and never ahead of the real progress; the built scene is held back
-// until the bar is full, so the player sees it run to 100 % before the switch.
-class LoadingBar : public hb::Component {
- public:
-  hb::Ref<hb::Slider> slider;
-  hb::Ref<LanguageLabel> percent;
-  hb::Ref<hb::SceneObject> group;  // shown while loading
-  std::shared_ptr<hb::SceneLoad> load;
-  float shown = 0;        // the value on display, 0..1
-  float fillTime = 0.8f;  // unscaled seconds for the bar to go from empty to full
-
-  // Starts loading `scene` (replacing the loaded scenes) and shows the bar.
-  void Begin(const std::string& scene);
-  void Update() override;
-  // A bar that goes away mid-load lets its scene through rather than hold it forever.
-  void OnDestroy() override;
-};
-
-// The company screen: stays `companyScreenTime` seconds, then loads "MainMenu".
-class SplashFlow : public hb::Component {
- public:
-  float companyScreenTime = 2.0f;
-  hb::Ref<LoadingBar> loading;
-  hb::Ref<hb::SceneObject> logo;
-  bool loadStarted = false;
-  void Start() override;
-  void Update() override;
-
- private:
-  hb::Routine Run(float wait);
-};
-
-// The menu: the start button loads "Haybrook" with the bar; the language
-// button switches between English and Vietnamese (the choice is kept).
+// The menu: the start button hands over to the loader (LoadingScreen), whose
+// overlay and bar then load "Haybrook"; the language button switches between
+// English and Vietnamese (the choice is kept).
 class MenuFlow : public hb::Component {
  public:
   hb::Ref<hb::Button> startButton;
   hb::Ref<hb::Button> languageButton;
-  hb::Ref<LoadingBar> loading;
+  hb::Ref<LoadingScreen> loading;
   hb::Ref<hb::SceneObject> logo;
   void Play();
   void SwitchLanguage();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/shell/LanguageManager.h"
+#include "game/shell/LoadingScreen.h"
 #include "platform/app/Application.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -20,22 +21,23 @@
 
 namespace {
 
-// Numbers, counts and signs ("45%", "x6", "0.1.0") need no translation.
-bool Symbolic(const std::string &s) {
+// Numbers, counts and signs ("45%", "x6", "0.1.0", "V0.1.0") need no translation.
+bool Symbolic(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = s[i];
     if (c >= 0x80) return false;
-    if (std::isalpha(c) && !(c == 'x' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) return false;
+    const bool beforeDigit = i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]);
+    if (std::isalpha(c) && !(c == 'x' && beforeDigit) && !(c == 'V' && i == 0 && beforeDigit)) return false;
   }
   return true;
 }
 
 // A text is explained by the table when it is a row in `language`, or such a
 // row followed by a space and a symbolic part ("Lv 3", "Version 0.1.0").
-bool FromTable(const std::string &text, bool vietnamese) {
+bool FromTable(const std::string& text, bool vietnamese) {
   if (Symbolic(text) || text == hb::Application::productName()) return true;
-  for (const TextLanguage &row : world::TextTable()->textLanguages) {
-    const std::string &w = vietnamese ? row.vni : row.eng;
+  for (const TextLanguage& row : world::TextTable()->textLanguages) {
+    const std::string& w = vietnamese ? row.vni : row.eng;
     if (text == w) return true;
     if (text.size() > w.size() + 1 && text.compare(0, w.size(), w) == 0 && text[w.size()] == ' ' &&
         Symbolic(text.substr(w.size() + 1)))
@@ -54,7 +56,7 @@ struct SceneTexts : ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  void Start(const std::string &scene, float language) {
+  void Start(const std::string& scene, float language) {
     engine.reset();
     hb::SettingsStore::Get().Open(dir.string());
     hb::SettingsStore::Get().SetFloat("language", language);
@@ -70,10 +72,10 @@ struct SceneTexts : ::testing::Test {
 
   // Checks every text on screen; returns how many there were.
   int ExpectAllFromTable(bool vietnamese) {
-    LanguageManager *lm = LanguageManager::instance.get();
+    LanguageManager* lm = LanguageManager::instance.get();
     EXPECT_TRUE(lm) << "every scene has its language service";
     int seen = 0;
-    for (hb::Text *t : engine->FindAll<hb::Text>()) {
+    for (hb::Text* t : engine->FindAll<hb::Text>()) {
       if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
       ++seen;
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
@@ -82,7 +84,7 @@ struct SceneTexts : ::testing::Test {
             << t->object()->name << " is drawn in the language's font";
       }
     }
-    for (hb::WorldText *t : engine->FindAll<hb::WorldText>()) {
+    for (hb::WorldText* t : engine->FindAll<hb::WorldText>()) {
       if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
       ++seen;
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
@@ -97,19 +99,22 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
   {
     const float language = GetParam();
     const bool vi = language == 0;
-    for (const char *scene : {"splash", "MainMenu", "Haybrook"}) {
+    for (const char* scene : {"splash", "MainMenu", "Haybrook"}) {
       SCOPED_TRACE(testing::Message() << scene << (vi ? " in Vietnamese" : " in English"));
       Start(scene, language);
       EXPECT_GT(ExpectAllFromTable(vi), 1);
       if (std::string(scene) == "MainMenu") {
         // The loading line under the bar speaks the language too.
-        auto *flow = engine->FindFirst<world::MenuFlow>();
+        auto* flow = engine->FindFirst<world::MenuFlow>();
         ASSERT_TRUE(flow);
         flow->Play();
         engine->RunFor(0.1, 1.0 / 60);
-        auto *bar = engine->FindFirst<world::LoadingBar>();
-        ASSERT_TRUE(bar && bar->percent && bar->percent->text);
-        EXPECT_EQ(bar->percent->text->text.rfind(vi ? "Đang tải..." : "Loading...", 0), 0u) << bar->percent->text->text;
+        auto* loader = engine->FindFirst<LoadingScreen>();
+        ASSERT_TRUE(loader && loader->Loading && loader->Loading->activeSelf());
+        hb::SceneObject* line = loader->Loading->FindChild("Percent");
+        ASSERT_TRUE(line && line->GetComponent<hb::Text>());
+        const std::string& said = line->GetComponent<hb::Text>()->text;
+        EXPECT_EQ(said.rfind(vi ? "Đang tải..." : "Loading...", 0), 0u) << said;
         ExpectAllFromTable(vi);
       }
     }
@@ -117,20 +122,20 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SceneTextsIn, ::testing::Values(1.0f, 0.0f),
-                         [](const auto &info) { return info.param == 0 ? "Vietnamese" : "English"; });
+                         [](const auto& info) { return info.param == 0 ? "Vietnamese" : "English"; });
 
 // The menu's language button switches every text at once, keeps the choice,
 // and the game scene opens in it.
 TEST_F(SceneTexts, TheMenuSwitchChangesTheLanguageAndKeepsIt) {
   Start("MainMenu", 1);
-  auto *flow = engine->FindFirst<world::MenuFlow>();
+  auto* flow = engine->FindFirst<world::MenuFlow>();
   ASSERT_TRUE(flow && flow->languageButton);
-  hb::Text *tagline = nullptr;
-  for (hb::Text *t : engine->FindAll<hb::Text>())
+  hb::Text* tagline = nullptr;
+  for (hb::Text* t : engine->FindAll<hb::Text>())
     if (t->object()->name == "Tagline") tagline = t;
   ASSERT_TRUE(tagline);
   EXPECT_EQ(tagline->text, "Grow it. Stock it. Sell it.");
-  hb::Text *label = flow->languageButton->object()->GetComponentInChildren<hb::Text>();
+  hb::Text* label = flow->languageButton->object()->GetComponentInChildren<hb::Text>();
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text, "English");
 

@@ -86,9 +86,6 @@ class UIManager : public hb::Component {
   void QuitGame();
   void ReloadGame();
   void pressedzombie();
-  // The first-theft banner (targetToEnable) slides down, stays 3 s and goes
-  // (UIManagerStealing.cpp).
-  void HandleStealingUI();
 
   // ---- boosts and ad breaks (UIManagerAds.cpp) -----------------------------
   // Both boost buttons: the seconds left or "3m", switched off while running.
