@@ -205,8 +205,8 @@ hb::SceneObject* BuildCar() {
   body->AddComponent<hb::MeshRenderer>(TruckBodyMesh());
   // The driver sits in the cab (first child of the body: three levels down).
   hb::SceneObject* driverSeat = MakeObject("Driver", body);
-  driverSeat->transform.localPosition = {0.42f, 0.72f, 0.4f};
-  driverSeat->transform.localScale = Vec3::One() * 0.8f;
+  driverSeat->transform.localPosition = {0.42f, 0.5f, 0.4f};
+  driverSeat->transform.localScale = Vec3::One() * 0.74f;
   BuildCharacterModel(driverSeat, PlayerLook());
   driverSeat->SetActive(false);
   hb::SceneObject* seat = MakeObject("Seat", body);

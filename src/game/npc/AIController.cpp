@@ -313,7 +313,12 @@ void AIController::LeaveLine() {
 }
 
 void AIController::GoHome() {
-  if (stayTimer < 20) SetFeeling(1, true);
+  // A thief leaves under the red mark, never the happy one: the player must
+  // see who walks out with unpaid goods.
+  if (isStealing)
+    SetFeeling(0, true);
+  else if (stayTimer < 20)
+    SetFeeling(1, true);
   if (bongBong) bongBong->SetActive(true);
   toCashier = false;
   LeaveLine();
