@@ -293,7 +293,8 @@ struct GlTerrain::Impl {
 
   struct Chunk {
     GLuint vao = 0, vbo = 0;
-    Vec3 lo, hi;  // local bounds
+    Vec3 lo, hi;        // local bounds (skirts included)
+    bool flat = false;  // every sample at one height: the coarsest grid loses nothing
   };
   struct Patch {
     GLuint vao = 0, vbo = 0;
@@ -452,8 +453,14 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
         return v;
       };
       const int x0 = cx * N, z0 = cz * N;
+      float top = -1e9f, bottom = 1e9f;
       for (int z = 0; z <= N; ++z)
-        for (int x = 0; x <= N; ++x) verts[size_t(z * row + x)] = vertexAt(x0 + x, z0 + z, 0);
+        for (int x = 0; x <= N; ++x) {
+          verts[size_t(z * row + x)] = vertexAt(x0 + x, z0 + z, 0);
+          top = std::max(top, verts[size_t(z * row + x)].p[1]);
+          bottom = std::min(bottom, verts[size_t(z * row + x)].p[1]);
+        }
+      ch.flat = top - bottom < 1e-3f;
       for (int k = 0; k <= N; ++k) {
         verts[size_t(row * row + 0 * row + k)] = vertexAt(x0 + k, z0, kSkirt);
         verts[size_t(row * row + 1 * row + k)] = vertexAt(x0 + N, z0 + k, kSkirt);
@@ -721,7 +728,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       for (auto& ch : c->chunks) {
         const Vec3 lo = ch.lo + o, hi = ch.hi + o;
         if (!Visible(planes, lo, hi)) continue;
-        const int step = t->LodStep(DistanceToBox(f.camPos, lo, hi), float(f.viewHeight), f.fovY);
+        const int step =
+            ch.flat ? (1 << (kLods - 1)) : t->LodStep(DistanceToBox(f.camPos, lo, hi), float(f.viewHeight), f.fovY);
         int lod = 0;
         while ((1 << lod) < step && lod < kLods - 1) ++lod;
         gl::BindVertexArray(ch.vao);
