@@ -5,6 +5,7 @@
 #include "app/Autoplay.h"
 #include "game/core/GameManager.h"
 #include "game/events/ZombieManager.h"
+#include "game/goods/Cart.h"
 #include "game/goods/Stack.h"
 #include "game/player/PlayerControl.h"
 #include "game/ui/UIManager.h"
@@ -88,8 +89,44 @@ class DriveCarGoal : public ZoneButtonGoal {
   }
 
  private:
-  static constexpr int32_t kManyGoods = 20;
+  static constexpr int32_t kManyGoods = 12;
   hb::Ref<PlayerControl> car_;
+};
+
+// While driving with fuel to spare, fill the car at the fullest pile: that is
+// what the car is for. What is still aboard when the fuel runs out is sold.
+class LoadCarGoal : public AutoplayGoal {
+ public:
+  std::string name() const override { return "load the delivery car"; }
+
+  float Score(AutoplayBot& bot) override {
+    GameManager* gm = GameManager::instance.get();
+    PlayerControl* pc = bot.Player();
+    pile_ = nullptr;
+    if (!gm || !pc || !pc->car || gm->truckTime < kFuelToSpare || !pc->cart) return 0;
+    Cart* c = pc->cart.get();
+    if (int32_t(c->cart.size()) >= std::min<int32_t>(gm->maxCart, int32_t(c->CartPos.size()))) return 0;
+    for (Stack* s : hb::FindAll<Stack>())
+      if (s->currentQuantity >= 4 && (!pile_ || s->currentQuantity > pile_->currentQuantity)) pile_ = s;
+    return pile_ ? 11.0f : 0.0f;
+  }
+
+  void Begin(AutoplayBot&) override { waited_ = 0; }
+
+  bool Step(AutoplayBot& bot) override {
+    PlayerControl* pc = bot.Player();
+    Stack* pile = pile_.get();
+    if (!pc || !pc->car || !pile || pile->currentQuantity <= 0) return true;
+    if (!bot.WalkTo(AutoplayBot::VolumeCentre(pile->object()), 0.8f)) return false;
+    bot.Stop();
+    if (!pc->cart->taking) waited_ += hb::Time::deltaTime();
+    return waited_ > 1.0f;
+  }
+
+ private:
+  static constexpr float kFuelToSpare = 40;
+  hb::Ref<Stack> pile_;
+  float waited_ = 0;
 };
 
 // While the zombie drains the money, walk up to it and press its button.
@@ -119,6 +156,7 @@ class SleepZombieGoal : public ZoneButtonGoal {
 
 void AddEventsAutoplayGoals(AutoplayBot& bot) {
   bot.goals.push_back(std::make_unique<DriveCarGoal>());
+  bot.goals.push_back(std::make_unique<LoadCarGoal>());
   bot.goals.push_back(std::make_unique<SleepZombieGoal>());
 }
 
