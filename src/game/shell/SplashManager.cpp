@@ -37,6 +37,8 @@ hb::Routine SplashManager::ShowSplasScreen() {
 }
 
 void SplashManager::AcceptPrivacy() {
+  // A second tap while the hand-over waits must not start a second one.
+  if (handingOver) return;
   hb::SettingsStore& store = hb::SettingsStore::Get();
   store.SetInt("privacyAccepted", 1);
   store.SetInt("vibration", 1);
@@ -49,6 +51,7 @@ void SplashManager::AcceptPrivacy() {
 }
 
 hb::Routine SplashManager::LoadNextScene() {
+  handingOver = true;
   co_await hb::Wait(0.5f);
   ShowLoadingPanel();
   if (LoadingManager* lm = LoadingManager::instance.get())

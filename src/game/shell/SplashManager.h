@@ -15,6 +15,7 @@ class SplashManager : public hb::Component {
   std::string privacyPolicyLink;
   std::string termsOfServicesLink;
   std::string playStoreLink;
+  bool handingOver = false;  // the hand-over to the menu has begun
 
   // The consent panel's controls.
   void AcceptPrivacy();

@@ -94,6 +94,8 @@ TEST_F(BootTest, FirstBootWaitsOnTheConsentPanelAndAcceptingStoresTheFiveValues)
 
   hb::Ref<hb::SceneObject> privacy = ui()->splashUi.privacyPanel;
   SplashManager::instance->AcceptPrivacy();
+  SplashManager::instance->AcceptPrivacy();  // a second tap starts no second hand-over
+  EXPECT_EQ(SplashManager::instance->routineCount(), 1u);
   hb::SettingsStore& st = hb::SettingsStore::Get();
   EXPECT_EQ(st.GetInt("privacyAccepted"), 1);
   EXPECT_EQ(st.GetInt("vibration"), 1);
