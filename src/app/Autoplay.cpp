@@ -116,7 +116,10 @@ class RestockShelfGoal : public AutoplayGoal {
     pile_ = nullptr;
     PlayerControl* pc = bot.Player();
     Cart* cart = pc ? pc->cart.get() : nullptr;
+    // A full stack can take nothing more: only a shelf for goods already on it will do.
+    const bool full = cart && Full(cart);
     for (Shelf* s : hb::FindAll<Shelf>()) {
+      if (full && cart->CountOf(s->productNeeded) == 0) continue;
       // Goods already carried count as a source.
       Stack* source = nullptr;
       for (Stack* p : hb::FindAll<Stack>())

@@ -98,7 +98,14 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
   // "Unlock" (paying into a pad), "Zombie", "STOP" (a sleeping farmer's slap
   // zone) and "NO" / "MoneyReciver" (the hired cashier) come here, in that
   // order, with the parts that build them.
-  if (t == "Farm" || t == "Farm2" || t == "Farm3") WorkFarm(o->GetComponent<FarmSlot>());
+  if (t == "Farm" || t == "Farm2" || t == "Farm3") {
+    // The player stands on one place for many steps: look its FarmSlot up once.
+    if (o != farmObject_.get()) {
+      farmObject_ = o;
+      farmSlot_ = o->GetComponent<FarmSlot>();
+    }
+    WorkFarm(farmSlot_.get());
+  }
   if (t == "Stack" || t == "Stack2") {
     Stack* s = o->GetComponent<Stack>();
     if (!s) s = o->GetComponentInParent<Stack>();

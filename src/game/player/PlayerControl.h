@@ -80,4 +80,6 @@ class PlayerControl : public hb::Component {
 
  private:
   void Show(hb::Ref<hb::SceneObject>& obj, bool on);
+  hb::Ref<hb::SceneObject> farmObject_;  // the farm place last stood on, and its FarmSlot
+  hb::Ref<FarmSlot> farmSlot_;
 };
