@@ -68,6 +68,10 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
       drift = std::max(drift, hb::Distance(p->transform.position(), target->transform.position()));
     }
     EXPECT_LT(drift, 0.01f);
+    // The bot stops; the goods still in the air land.
+    ASSERT_TRUE(AutoplayBot::instance);
+    hb::Destroy(AutoplayBot::instance->object());
+    engine.RunFor(2.0, 1.0 / 60);
 
     std::map<int32_t, int32_t> picked, shelves1;
     for (Stack* s : engine.FindAll<Stack>()) picked[s->productToShow->id] += s->pickedUp;
