@@ -89,8 +89,8 @@ TEST_F(CattleTest, EatsWhileTendedButIgnoresThePlayerWhileProducing) {
 }
 
 // Sound off: never a moo, not even for the player. Sound on: none in the
-// first 3 s, about half the decisions later, and one on every physics step
-// while the player stands at it.
+// first 3 s, about half of the decisions later, and one on every physics
+// step while the player stands at it.
 TEST_F(CattleTest, MooRules) {
   hb::SettingsStore::Get().SetFloat("sound", 0);
   Frames(2);
@@ -105,10 +105,21 @@ TEST_F(CattleTest, MooRules) {
   cow->mooTime = 100;  // a decision falls due at once, inside the first 3 s
   Seconds(2.5);
   EXPECT_EQ(Moos(), 0);
-  Seconds(400);
+  // Later, each decision draws the next interval (20..39 s) and moos when it
+  // is 30 or less.
+  gm->playTime = 10;
+  int expected = 0;
+  for (int i = 0; i < 40; ++i) {
+    cow->mooTime = 100;
+    Frames(1);
+    EXPECT_GE(cow->r, 20);
+    EXPECT_LT(cow->r, 40);
+    if (cow->r <= 30) ++expected;
+  }
   const int decided = Moos();
-  EXPECT_GE(decided, 4);
-  EXPECT_LE(decided, 16);
+  EXPECT_EQ(decided, expected);
+  EXPECT_GT(decided, 8);
+  EXPECT_LT(decided, 36);
   PutAt(pen->transform().position());
   Seconds(1);
   EXPECT_GE(Moos() - decided, 45) << "restarted on each of the ~50 steps";
