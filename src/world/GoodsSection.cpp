@@ -14,6 +14,7 @@
 #include "game/goods/shelfNumbers.h"
 #include "game/player/CamFollow.h"
 #include "game/player/PlayerControl.h"
+#include "game/player/ViewFraming.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Joystick.h"
 #include "platform/nav/NavWorld.h"
@@ -260,7 +261,11 @@ void BuildPlayer() {
     target = MakeObject("CamFollow");
   }
   auto* cf = target->AddComponent<CamFollow>();
-  if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();
+  if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) {
+    cf->rig = rigObj->GetComponent<hb::CameraRig>();
+    // The rig's view, fitted to the window's shape around the player.
+    rigObj->AddComponent<ViewFraming>()->rig = cf->rig;
+  }
   cf->player = p;
 }
 
