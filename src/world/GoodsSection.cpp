@@ -29,6 +29,7 @@
 #include "world/GoodsCatalog.h"
 #include "world/GoodsLayout.h"
 #include "world/Sections.h"
+#include "world/Texts.h"
 
 namespace world {
 namespace {
@@ -223,8 +224,8 @@ void BuildPlayer() {
   hb::SceneObject* zzz = MakeObject("ZZZ", p);
   zzz->transform.localPosition = {0.3f, 2.5f, 0};
   auto* zt = zzz->AddComponent<hb::WorldText>();
-  zt->text = "Zzz";
   zt->worldHeight = 0.5f;
+  Localise(zt, TextId::kSnore, true);
   zzz->SetActive(false);
 
   hb::SceneObject* speedy = MakeObject("Speedy", p);
@@ -264,7 +265,9 @@ void BuildPlayer() {
   if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) {
     cf->rig = rigObj->GetComponent<hb::CameraRig>();
     // The rig's view, fitted to the window's shape around the player.
-    rigObj->AddComponent<ViewFraming>()->rig = cf->rig;
+    auto* framing = rigObj->AddComponent<ViewFraming>();
+    framing->rig = cf->rig;
+    framing->bottomOverlayName = "HouseAdBanner";  // the ads' banner strip
   }
   cf->player = p;
 }

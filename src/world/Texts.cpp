@@ -120,6 +120,7 @@ const Row kRows[] = {
     /* 97 */ {"No internet connection", "Không có kết nối mạng"},
     /* 98 */ {"New game", "Trò chơi mới"},
     /* 99 */ {"Progress cannot be saved on this device", "Không thể lưu tiến trình trên thiết bị này"},
+    /* 100 */ {"Zzz", "Khò khò"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

@@ -136,7 +136,8 @@ constexpr int32_t kNoInternet = 97;
 constexpr int32_t kNewGame = 98;
 // Shown in the game when the data folder cannot be used.
 constexpr int32_t kSaveUnavailable = 99;
-constexpr int32_t kCount = 100;
+constexpr int32_t kSnore = 100;  // over a sleeping character
+constexpr int32_t kCount = 101;
 }  // namespace TextId
 
 }  // namespace world

@@ -21,7 +21,7 @@
 namespace {
 
 // Numbers, counts and signs ("45%", "x6", "0.1.0") need no translation.
-bool Symbolic(const std::string &s) {
+bool Symbolic(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = s[i];
     if (c >= 0x80) return false;
@@ -32,10 +32,10 @@ bool Symbolic(const std::string &s) {
 
 // A text is explained by the table when it is a row in `language`, or such a
 // row followed by a space and a symbolic part ("Lv 3", "Version 0.1.0").
-bool FromTable(const std::string &text, bool vietnamese) {
+bool FromTable(const std::string& text, bool vietnamese) {
   if (Symbolic(text) || text == hb::Application::productName()) return true;
-  for (const TextLanguage &row : world::TextTable()->textLanguages) {
-    const std::string &w = vietnamese ? row.vni : row.eng;
+  for (const TextLanguage& row : world::TextTable()->textLanguages) {
+    const std::string& w = vietnamese ? row.vni : row.eng;
     if (text == w) return true;
     if (text.size() > w.size() + 1 && text.compare(0, w.size(), w) == 0 && text[w.size()] == ' ' &&
         Symbolic(text.substr(w.size() + 1)))
@@ -54,7 +54,7 @@ struct SceneTexts : ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  void Start(const std::string &scene, float language) {
+  void Start(const std::string& scene, float language) {
     engine.reset();
     hb::SettingsStore::Get().Open(dir.string());
     hb::SettingsStore::Get().SetFloat("language", language);
@@ -68,23 +68,32 @@ struct SceneTexts : ::testing::Test {
     engine->RunFor(0.05, 1.0 / 60);
   }
 
-  // Checks every text on screen; returns how many there were.
+  // The F1 panel is the developers' read-out (frame times, a font sample).
+  static bool InDebugPanel(hb::SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o->name == "DebugPanel") return true;
+    return false;
+  }
+
+  // Checks every text on screen, and every hidden one that already holds a
+  // text (a marker shown later); returns how many were on screen.
   int ExpectAllFromTable(bool vietnamese) {
-    LanguageManager *lm = LanguageManager::instance.get();
+    LanguageManager* lm = LanguageManager::instance.get();
     EXPECT_TRUE(lm) << "every scene has its language service";
     int seen = 0;
-    for (hb::Text *t : engine->FindAll<hb::Text>()) {
-      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
-      ++seen;
+    for (hb::Text* t : engine->FindAll<hb::Text>(true)) {
+      if (t->text.empty() || InDebugPanel(t->object())) continue;
+      const bool shown = t->object()->activeInHierarchy();
+      seen += shown;
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
-      if (lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
+      if (shown && lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
         EXPECT_TRUE(t->font == lm->FontFor(false) || t->font == lm->FontFor(true))
             << t->object()->name << " is drawn in the language's font";
       }
     }
-    for (hb::WorldText *t : engine->FindAll<hb::WorldText>()) {
-      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
-      ++seen;
+    for (hb::WorldText* t : engine->FindAll<hb::WorldText>(true)) {
+      if (t->text.empty()) continue;
+      seen += t->object()->activeInHierarchy();
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
     }
     return seen;
@@ -97,17 +106,17 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
   {
     const float language = GetParam();
     const bool vi = language == 0;
-    for (const char *scene : {"splash", "MainMenu", "Haybrook"}) {
+    for (const char* scene : {"splash", "MainMenu", "Haybrook"}) {
       SCOPED_TRACE(testing::Message() << scene << (vi ? " in Vietnamese" : " in English"));
       Start(scene, language);
       EXPECT_GT(ExpectAllFromTable(vi), 1);
       if (std::string(scene) == "MainMenu") {
         // The loading line under the bar speaks the language too.
-        auto *flow = engine->FindFirst<world::MenuFlow>();
+        auto* flow = engine->FindFirst<world::MenuFlow>();
         ASSERT_TRUE(flow);
         flow->Play();
         engine->RunFor(0.1, 1.0 / 60);
-        auto *bar = engine->FindFirst<world::LoadingBar>();
+        auto* bar = engine->FindFirst<world::LoadingBar>();
         ASSERT_TRUE(bar && bar->percent && bar->percent->text);
         EXPECT_EQ(bar->percent->text->text.rfind(vi ? "Đang tải..." : "Loading...", 0), 0u) << bar->percent->text->text;
         ExpectAllFromTable(vi);
@@ -117,20 +126,20 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SceneTextsIn, ::testing::Values(1.0f, 0.0f),
-                         [](const auto &info) { return info.param == 0 ? "Vietnamese" : "English"; });
+                         [](const auto& info) { return info.param == 0 ? "Vietnamese" : "English"; });
 
 // The menu's language button switches every text at once, keeps the choice,
 // and the game scene opens in it.
 TEST_F(SceneTexts, TheMenuSwitchChangesTheLanguageAndKeepsIt) {
   Start("MainMenu", 1);
-  auto *flow = engine->FindFirst<world::MenuFlow>();
+  auto* flow = engine->FindFirst<world::MenuFlow>();
   ASSERT_TRUE(flow && flow->languageButton);
-  hb::Text *tagline = nullptr;
-  for (hb::Text *t : engine->FindAll<hb::Text>())
+  hb::Text* tagline = nullptr;
+  for (hb::Text* t : engine->FindAll<hb::Text>())
     if (t->object()->name == "Tagline") tagline = t;
   ASSERT_TRUE(tagline);
   EXPECT_EQ(tagline->text, "Grow it. Stock it. Sell it.");
-  hb::Text *label = flow->languageButton->object()->GetComponentInChildren<hb::Text>();
+  hb::Text* label = flow->languageButton->object()->GetComponentInChildren<hb::Text>();
   ASSERT_TRUE(label);
   EXPECT_EQ(label->text, "English");
 

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 using hb::Vec3;
@@ -44,7 +45,7 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
   const float vfov = cam ? cam->FieldOfViewFor(aspect) : 50.0f;
   const float tanV = std::tan(vfov * 0.5f * hb::kDeg2Rad), tanH = tanV * aspect;
   const float xr = 1 - 2 * sideMargin;
-  const float yLo = -1 + 2 * bottomMargin, yHi = 1 - 2 * (topReserved + topGap);
+  const float yLo = -1 + 2 * BottomShare(), yHi = 1 - 2 * (topReserved + topGap);
   const float nearest = cam ? cam->nearClip + 0.5f : 1.0f;
 
   // In the camera's own axes the safe area is a set of linear bounds on its
@@ -77,7 +78,8 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
   float cf = cfRest;
   bool fits = true;
   if (!ranges(cf, across, upward)) {
-    float lo = cfRest - limits.backOff, hi = cfRest;  // lo: furthest back; hi: too close
+    float lo = cfRest - limits.backOff,
+          hi = cfRest;  // lo: furthest back; hi: too close
     if (!ranges(lo, across, upward)) {
       cf = lo;
       fits = false;
@@ -85,8 +87,10 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
       for (int i = 0; i < 20; ++i) {
         float mid = 0.5f * (lo + hi);
         Range a, u;
-        if (ranges(mid, a, u)) lo = mid;
-        else hi = mid;
+        if (ranges(mid, a, u))
+          lo = mid;
+        else
+          hi = mid;
       }
       cf = lo;
       ranges(cf, across, upward);
@@ -153,10 +157,29 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   return at;
 }
 
+float ViewFraming::BottomShare() const {
+  hb::SceneObject* o = bottomOverlay_.get();
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  if (!o || !o->activeInHierarchy() || !(screen.y > 0)) return bottomMargin;
+  // The overlay is a canvas filling the window; its parts make the strip.
+  float top = 0;
+  for (hb::SceneObject* c : o->children())
+    if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut && c->activeSelf())
+      top = std::max(top, rt->screenRect.max.y);
+  if (top >= screen.y * 0.5f) return bottomMargin;  // not a strip along the bottom
+  return std::max(bottomMargin, top / screen.y + bottomMargin);
+}
+
 void ViewFraming::Update() {
   hb::CameraRig* r = rig.get();
   if (!r) return;
   if (!started_) Start();
+  overlayLookup_ -= hb::Time::unscaledDeltaTime();
+  if (!bottomOverlayName.empty() && overlayLookup_ <= 0) {
+    // Banners come and go; looking them up by name twice a second is enough.
+    bottomOverlay_ = hb::Engine::Get().FindByName(bottomOverlayName);
+    overlayLookup_ = 0.5f;
+  }
   hb::SceneObject* follow = r->follow.get();
   if (!follow) return;
   if (!camera) camera = hb::Camera::main();
@@ -194,6 +217,5 @@ void ViewFraming::FadeLabelsInBand(float dt) {
     t->color.a = it->baseAlpha * it->shown;
   }
   // Fully shown again: forget it, so its own colour is its own again.
-  faded_.erase(std::remove_if(faded_.begin(), faded_.end(), [](const Faded& f) { return f.shown >= 1; }),
-               faded_.end());
+  faded_.erase(std::remove_if(faded_.begin(), faded_.end(), [](const Faded& f) { return f.shown >= 1; }), faded_.end());
 }

@@ -14,6 +14,7 @@
 // target offset, eased, so a resize or the start of serving glides.
 // A label that still reaches into the HUD's band (one walking into view from
 // the top edge) fades out there, so no label is ever drawn under the HUD.
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Ref.h"
 
 namespace hb {
+class SceneObject;
 class Camera;
 class CameraRig;
 class WorldText;
@@ -35,12 +37,16 @@ class ViewFraming : public hb::Component {
   float topGap = 0.02f;       // and a little air below it
   float bottomMargin = 0.04f;
   float sideMargin = 0.04f;
-  // The player's surroundings, relative to the player (x across, z toward the camera).
+  // A strip along the bottom that covers the world while it is up (a banner):
+  // looked up by name; while active, its top is the bottom of the safe area.
+  std::string bottomOverlayName;
+  // The player's surroundings, relative to the player (x across, z toward the
+  // camera).
   hb::Vec3 surroundingsMin{-7.5f, 0.0f, -8.0f};
   hb::Vec3 surroundingsMax{7.5f, 2.2f, 1.0f};
   // World labels this near the player (on the ground) are framed when they fit.
   float labelRadius = 15.0f;
-  float labelBackOff = 3.0f;    // how much further back a label may take the camera
+  float labelBackOff = 3.0f;   // how much further back a label may take the camera
   float labelLowestY = -0.3f;  // how low (−1 … 1) a label may push the player on screen
   // Height above a line place that must show: the customer and its wish bubble.
   float lineViewHeight = 3.2f;
@@ -53,8 +59,9 @@ class ViewFraming : public hb::Component {
   float fadeTime = 0.15f;  // seconds for a label to fade in or out
 
   struct Limits {
-    float backOff;    // furthest back, beyond the rig's distance
-    float lowestY;    // the followed point stays at or above this screen height; < −1: anywhere
+    float backOff;  // furthest back, beyond the rig's distance
+    float lowestY;  // the followed point stays at or above this screen height; <
+                    // −1: anywhere
   };
   // Where the camera stands to keep `points` in the safe area for a screen of
   // `aspect` (width / height) while following `target`, with the rig's angle.
@@ -76,6 +83,9 @@ class ViewFraming : public hb::Component {
     float shown = 1;
   };
   void FadeLabelsInBand(float dt);
+  float BottomShare() const;  // of the screen height kept clear at the bottom
+  hb::Ref<hb::SceneObject> bottomOverlay_;
+  float overlayLookup_ = 0;
   hb::Vec3 authoredOffset_;
   hb::Vec3 offset_;
   bool started_ = false;
