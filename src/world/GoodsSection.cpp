@@ -25,9 +25,9 @@
 #include "platform/ui/Text.h"
 #include "world/BuildHelpers.h"
 #include "world/Environment.h"
-#include "world/PlayerModel.h"
 #include "world/GoodsCatalog.h"
 #include "world/GoodsLayout.h"
+#include "world/PlayerModel.h"
 #include "world/Sections.h"
 #include "world/Texts.h"
 
@@ -58,7 +58,8 @@ hb::MeshPtr PalletMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
   for (float z : {-0.9f, 0.0f, 0.9f}) p.push_back(MeshPiece(Box(), {0, 0.06f, z}, {2.2f, 0.12f, 0.2f}, 0x8D6E4A));
-  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f}) p.push_back(MeshPiece(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
+  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f})
+    p.push_back(MeshPiece(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
   return Merge(p);
 }
 
@@ -66,13 +67,13 @@ hb::MeshPtr PalletMesh() {
 hb::MeshPtr ShelfMesh(uint32_t accent) {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      MeshPiece(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),    // back
-      MeshPiece(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),    // sides
+      MeshPiece(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),  // back
+      MeshPiece(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),  // sides
       MeshPiece(Box(), {1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),
-      MeshPiece(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),      // boards
+      MeshPiece(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),  // boards
       MeshPiece(Box(), {0, 1.15f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),
-      MeshPiece(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),     // plinth
-      MeshPiece(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),      // coloured top trim
+      MeshPiece(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),  // plinth
+      MeshPiece(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),   // coloured top trim
   };
   return Merge(p);
 }
@@ -166,11 +167,13 @@ void BuildShelf(const GoodsPlaceSpec& g) {
 hb::MeshPtr BackpackFrameMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {kTrayWidth, 0.08f, 0.56f}, 0x8D6E4A),  // tray
-      MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
+      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {kTrayWidth, 0.08f, 0.56f},
+                0x8D6E4A),                                                      // tray
+      MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),  // posts
       MeshPiece(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
-      MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
-      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {kTrayWidth, 0.08f, 0.05f}, 0x6D4C33),  // lip
+      MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),  // cross bar
+      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {kTrayWidth, 0.08f, 0.05f},
+                0x6D4C33),  // lip
   };
   return Merge(p);
 }
@@ -180,8 +183,8 @@ hb::MeshPtr StrapsMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
   for (float x : {0.17f, -0.17f}) {
-    p.push_back(MeshPiece(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));   // front
-    p.push_back(MeshPiece(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));    // over the shoulder
+    p.push_back(MeshPiece(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));  // front
+    p.push_back(MeshPiece(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));   // over the shoulder
   }
   return Merge(p);
 }

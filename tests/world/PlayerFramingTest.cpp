@@ -18,8 +18,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/Text.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Text.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -79,7 +79,10 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
   EXPECT_LT(hb::Dot(player->transform.forward(), cam->object()->transform.forward()), -0.5f);
 
   const Vec2 screen{1280, 720};
-  struct Case { Vec2 stick; Vec2 screenDir; };
+  struct Case {
+    Vec2 stick;
+    Vec2 screenDir;
+  };
   for (const Case& c : {Case{{1, 0}, {1, 0}}, Case{{0, 1}, {0, -1}}, Case{{-1, 0}, {-1, 0}}, Case{{0, -1}, {0, 1}}}) {
     SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
     Vec3 before = cam->WorldToScreen(player->transform.position(), screen);
@@ -123,7 +126,11 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
   ASSERT_NE(cam, nullptr);
   hb::SceneObject* counter = engine->FindByName("Counter");
   ASSERT_NE(counter, nullptr);
-  struct Case { Vec2 screen; float minHeightPx; bool pilesInView; };
+  struct Case {
+    Vec2 screen;
+    float minHeightPx;
+    bool pilesInView;
+  };
   // One run: each case is a live resize from the one before.
   // Portrait backs off to show the shop's whole width with the counter, so
   // the character is a little smaller there.

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "game/shell/LaguageSetter.h"
+#include "game/shell/LanguageLabel.h"
 #include "game/shell/LanguageManager.h"
 #include "platform/app/Application.h"
+#include "platform/app/HouseAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -84,6 +87,9 @@ struct SceneTexts : ::testing::Test {
     for (hb::Text* t : engine->FindAll<hb::Text>(true)) {
       if (t->text.empty() || InDebugPanel(t->object())) continue;
       const bool shown = t->object()->activeInHierarchy();
+      // A hidden text that is localised when it is shown is checked then.
+      if (!shown && (t->object()->GetComponent<LaguageSetter>() || t->object()->GetComponent<LanguageLabel>()))
+        continue;
       seen += shown;
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
       if (shown && lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
@@ -93,6 +99,7 @@ struct SceneTexts : ::testing::Test {
     }
     for (hb::WorldText* t : engine->FindAll<hb::WorldText>(true)) {
       if (t->text.empty()) continue;
+      if (!t->object()->activeInHierarchy() && t->object()->GetComponent<LaguageSetter>()) continue;
       seen += t->object()->activeInHierarchy();
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
     }
@@ -110,6 +117,13 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
       SCOPED_TRACE(testing::Message() << scene << (vi ? " in Vietnamese" : " in English"));
       Start(scene, language);
       EXPECT_GT(ExpectAllFromTable(vi), 1);
+      if (std::string(scene) == "Haybrook") {
+        // The house ads' tips, shown later on cards and banners.
+        for (const auto& c : hb::ads::HouseAds::Get().creatives) {
+          EXPECT_TRUE(FromTable(c.title, vi)) << c.id << ": " << c.title;
+          EXPECT_TRUE(FromTable(c.body, vi)) << c.id << ": " << c.body;
+        }
+      }
       if (std::string(scene) == "MainMenu") {
         // The loading line under the bar speaks the language too.
         auto* flow = engine->FindFirst<world::MenuFlow>();
