@@ -271,6 +271,7 @@ void BuildPlayer() {
     auto* framing = rigObj->AddComponent<ViewFraming>();
     framing->rig = cf->rig;
     framing->bottomOverlayName = "HouseAdBanner";  // the ads' banner strip
+    framing->overlayCanvasNames = {"MainUI", "MainUI2"};  // the HUD
   }
   cf->player = p;
 }

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -178,6 +179,10 @@ void ViewFraming::Update() {
   if (!bottomOverlayName.empty() && overlayLookup_ <= 0) {
     // Banners come and go; looking them up by name twice a second is enough.
     bottomOverlay_ = hb::Engine::Get().FindByName(bottomOverlayName);
+    overlays_.clear();
+    for (const std::string& name : overlayCanvasNames)
+      if (hb::SceneObject* o = hb::Engine::Get().FindByName(name)) overlays_.emplace_back(o);
+    if (bottomOverlay_) overlays_.push_back(bottomOverlay_);
     overlayLookup_ = 0.5f;
   }
   hb::SceneObject* follow = r->follow.get();
@@ -204,10 +209,40 @@ void ViewFraming::FadeLabelsInBand(float dt) {
   const hb::Vec2 screen = hb::Input::Get().screenSize();
   const float band = (topReserved + topGap * 0.5f) * screen.y;
   const float step = fadeTime > 0 ? dt / fadeTime : 1.0f;
+  // The overlays' pictures on screen (y down, as WorldToScreen gives).
+  std::vector<hb::UiRect> covers;
+  std::vector<hb::SceneObject*> open;
+  for (auto& o : overlays_)
+    if (o && o->activeInHierarchy()) open.push_back(o.get());
+  while (!open.empty()) {
+    hb::SceneObject* o = open.back();
+    open.pop_back();
+    for (hb::SceneObject* c : o->children())
+      if (c->activeSelf()) open.push_back(c);
+    auto* img = o->GetComponent<hb::Image>();
+    auto* rt = o->GetComponent<hb::RectTransform>();
+    if (!img || !rt || !rt->laidOut || img->color.a < 0.05f) continue;
+    const hb::UiRect& r = rt->screenRect;
+    if (r.size().x * r.size().y > 0.5f * screen.x * screen.y) continue;  // a backdrop, not a widget
+    covers.push_back({{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}});
+  }
   for (hb::WorldText* t : hb::FindAll<hb::WorldText>()) {
     auto it = std::find_if(faded_.begin(), faded_.end(), [t](const Faded& f) { return f.text.get() == t; });
-    Vec3 top = cam->WorldToScreen(t->transform().position() + Vec3{0, t->worldHeight * 0.5f, 0}, screen);
-    const bool inBand = top.z > 0 && top.y < band;
+    const Vec3 at = t->transform().position();
+    Vec3 top = cam->WorldToScreen(at + Vec3{0, t->worldHeight * 0.5f, 0}, screen);
+    Vec3 bottom = cam->WorldToScreen(at - Vec3{0, t->worldHeight * 0.5f, 0}, screen);
+    bool inBand = top.z > 0 && top.y < band;
+    if (!inBand && top.z > 0 && !covers.empty()) {
+      // The label's box on screen, about as wide as its letters.
+      const float h = std::fabs(bottom.y - top.y);
+      const float halfW = 0.3f * h * float(std::max<size_t>(t->text.size(), 1));
+      const hb::UiRect box{{top.x - halfW, top.y}, {top.x + halfW, top.y + h}};
+      for (const hb::UiRect& c : covers)
+        if (box.min.x < c.max.x && box.max.x > c.min.x && box.min.y < c.max.y && box.max.y > c.min.y) {
+          inBand = true;
+          break;
+        }
+    }
     if (it == faded_.end()) {
       if (!inBand) continue;
       faded_.push_back({hb::Ref<hb::WorldText>(t), t->color.a, 1});

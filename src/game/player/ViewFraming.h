@@ -40,6 +40,9 @@ class ViewFraming : public hb::Component {
   // A strip along the bottom that covers the world while it is up (a banner):
   // looked up by name; while active, its top is the bottom of the safe area.
   std::string bottomOverlayName;
+  // Canvases drawn over the world (the HUD, looked up by name): a label that
+  // would show under one of their pictures fades out there too.
+  std::vector<std::string> overlayCanvasNames;
   // The player's surroundings, relative to the player (x across, z toward the
   // camera).
   hb::Vec3 surroundingsMin{-7.5f, 0.0f, -8.0f};
@@ -85,6 +88,7 @@ class ViewFraming : public hb::Component {
   void FadeLabelsInBand(float dt);
   float BottomShare() const;  // of the screen height kept clear at the bottom
   hb::Ref<hb::SceneObject> bottomOverlay_;
+  std::vector<hb::Ref<hb::SceneObject>> overlays_;
   float overlayLookup_ = 0;
   hb::Vec3 authoredOffset_;
   hb::Vec3 offset_;
