@@ -58,8 +58,11 @@ void FadeWhenBlocking::LateUpdate() {
     // sight, can be in the way; the rest is not looked at closer.
     const Vec3 at = transform().position();
     const bool near = std::fabs(at.x - feet.x) < nearAcross && at.z > feet.z - 4 && at.z < eye.z;
-    for (float y : {0.3f, 1.0f, 1.8f})
-      if (near && Blocks(eye, feet + Vec3{0, y, 0})) {
+    // Feet, middle and head, and both sides of the body: a pillar hiding
+    // half the character is in the way too.
+    const Vec3 sights[] = {{0, 0.3f, 0}, {0, 1.0f, 0}, {0, 1.8f, 0}, {-0.3f, 1.0f, 0}, {0.3f, 1.0f, 0}};
+    for (const Vec3& s : sights)
+      if (near && Blocks(eye, feet + s)) {
         blocking = true;
         break;
       }

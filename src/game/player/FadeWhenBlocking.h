@@ -2,8 +2,8 @@
 // Fades its object's mesh while it stands between the camera and the player
 // (a pillar, a wall, a house or a tree the player walks behind), and brings
 // it back once the player is in the clear. The test is a few sight lines from
-// the camera to the player's feet, middle and head against the mesh's box in
-// the world.
+// the camera to the player's feet, middle, head and sides against the mesh's
+// box in the world.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
