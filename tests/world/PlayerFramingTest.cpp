@@ -85,9 +85,12 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
   };
   for (const Case& c : {Case{{1, 0}, {1, 0}}, Case{{0, 1}, {0, -1}}, Case{{-1, 0}, {-1, 0}}, Case{{0, -1}, {0, 1}}}) {
     SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
-    Vec3 before = cam->WorldToScreen(player->transform.position(), screen);
+    const Vec3 from = player->transform.position();
     hb::Input::Get().SetScriptedStick(c.stick, true);
     engine->RunFor(0.6, 1.0 / 60);
+    // Both ends seen from where the camera is now: the framing moves the view
+    // too, and the walk is judged on the screen the player looks at.
+    Vec3 before = cam->WorldToScreen(from, screen);
     Vec3 after = cam->WorldToScreen(player->transform.position(), screen);
     Vec2 moved{after.x - before.x, after.y - before.y};
     EXPECT_GT(moved.x * c.screenDir.x + moved.y * c.screenDir.y, 8) << "the character moves the way the stick points";
@@ -132,9 +135,11 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
     bool pilesInView;
   };
   // One run: each case is a live resize from the one before.
-  // Portrait backs off to show the shop's whole width with the counter, so
-  // the character is a little smaller there.
-  for (const Case& c : {Case{{1280, 720}, 50, true}, Case{{720, 1280}, 40, false}, Case{{1280, 720}, 50, true}}) {
+  // The view backs off a little to show the shelves' counts clear of the HUD
+  // together with the first field's pile, and in portrait the shop's whole
+  // width with the counter, so the character is smaller than a plain follow
+  // view would show it.
+  for (const Case& c : {Case{{1280, 720}, 44, true}, Case{{720, 1280}, 40, false}, Case{{1280, 720}, 44, true}}) {
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
     hb::Input::Get().SetScreenSize(c.screen);
     engine->RunFor(1.5, 1.0 / 60);

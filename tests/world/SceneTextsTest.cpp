@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -23,12 +24,18 @@
 
 namespace {
 
-// Numbers, counts and signs ("45%", "x6", "0.1.0") need no translation.
+// Numbers, counts and signs need no translation: "45%", "x6", "0.1.0", a
+// close button's "X", and a number with its short unit ("3m", "1.5k").
 bool Symbolic(const std::string& s) {
+  if (s == "X") return true;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = s[i];
     if (c >= 0x80) return false;
-    if (std::isalpha(c) && !(c == 'x' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]))) return false;
+    if (!std::isalpha(c)) continue;
+    const bool count = c == 'x' && i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]);
+    const bool unit = std::strchr("smkb", c) && i > 0 && std::isdigit((unsigned char)s[i - 1]) &&
+                      (i + 1 == s.size() || !std::isalpha((unsigned char)s[i + 1]));
+    if (!count && !unit) return false;
   }
   return true;
 }

@@ -107,10 +107,12 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
 
 Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   std::vector<Vec3> points;
+  const float across = aspect < 1 ? portraitHalfWidth : 1e30f;
   for (int i = 0; i < 8; ++i)
-    points.push_back(target + Vec3{i & 1 ? surroundingsMax.x : surroundingsMin.x,
+    points.push_back(target + Vec3{i & 1 ? std::min(surroundingsMax.x, across) : std::max(surroundingsMin.x, -across),
                                    i & 2 ? surroundingsMax.y : surroundingsMin.y,
-                                   i & 4 ? surroundingsMax.z : surroundingsMin.z});
+                                   i & 4 ? (aspect < 1 ? std::min(surroundingsMax.z, portraitNear) : surroundingsMax.z)
+                                         : surroundingsMin.z});
   // Serving: the places taken in the line, each with its customer's bubble.
   for (Cashier* c : hb::FindAll<Cashier>()) {
     if (!c->playerIsHere) continue;

@@ -44,9 +44,12 @@ class ViewFraming : public hb::Component {
   // would show under one of their pictures fades out there too.
   std::vector<std::string> overlayCanvasNames;
   // The player's surroundings, relative to the player (x across, z toward the
-  // camera).
-  hb::Vec3 surroundingsMin{-7.5f, 0.0f, -8.0f};
-  hb::Vec3 surroundingsMax{7.5f, 2.2f, 1.0f};
+  // camera): in a wide window as far across as the view reaches anyway, in a
+  // tall one the width of the shop.
+  hb::Vec3 surroundingsMin{-11.5f, 0.0f, -8.0f};
+  hb::Vec3 surroundingsMax{11.5f, 2.2f, 6.5f};
+  float portraitHalfWidth = 7.5f;
+  float portraitNear = 1.0f;  // how far toward the camera the box reaches in a tall window
   // World labels this near the player (on the ground) are framed when they fit.
   float labelRadius = 15.0f;
   float labelBackOff = 3.0f;   // how much further back a label may take the camera
