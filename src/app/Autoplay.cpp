@@ -2,6 +2,7 @@
 #include "app/AutoplayFarm.h"
 #include "app/AutoplayPopups.h"
 #include "app/AutoplayRewards.h"
+#include "app/AutoplayPads.h"
 #include "app/AutoplayShop.h"
 
 #include <algorithm>
@@ -268,6 +269,7 @@ void StartAutoplay(hb::Engine& engine) {
   AddRewardsAutoplay(*bot);
   AddPopupsAutoplay(*bot);
   AddFarmAutoplayGoals(*bot);
+  AddPadAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }
 

@@ -20,3 +20,5 @@ void WriteHudState(nlohmann::json& out);
 void WriteFarmState(nlohmann::json& out);
 // Popups open now, product lines' levels, whether the world takes the drag.
 void WritePopupsState(nlohmann::json& out);
+// Unlock pads (money and ad) and whether the focus camera is on.
+void WriteUnlockState(nlohmann::json& out);

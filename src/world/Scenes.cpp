@@ -26,7 +26,8 @@ void RegisterScenes(hb::Engine& engine) {
                              LinkFarm();
                              BuildPopups();
                              BuildGuides();
-                           }}});
+                           },
+                           [] { BuildUnlockOrder(); }}});
 }
 
 }  // namespace world

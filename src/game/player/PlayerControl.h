@@ -27,6 +27,7 @@ class Cashier;
 class AIController;
 class MoneyPiile;
 class FarmSlot;
+class Unlock;
 
 class PlayerControl : public hb::Component {
  public:
@@ -67,6 +68,9 @@ class PlayerControl : public hb::Component {
   // One collection step from a money pile, unless one runs or the checkout pays in.
   void TakeMyMoney(MoneyPiile* piile);
   hb::Routine DelayTake(hb::Ref<MoneyPiile> piile);
+  // One payment step into a pad, unless one runs or nothing is owed.
+  void PayMoney(Unlock* unlock);
+  hb::Routine DelayPay(hb::Ref<Unlock> unlock);
   void ApplyGravity();
   hb::TweenPtr ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration, float height,
                                  std::function<void()> onComplete = {});
