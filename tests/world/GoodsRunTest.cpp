@@ -22,6 +22,7 @@
 #include "platform/render/CameraRig.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
+#include "OpenedWorld.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-goods-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
+  // Corn and tomato, field and shelf, are open; the shelves and piles hold
+  // what they held before.
+  world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
   {
     hb::Engine engine;
     hb::Random::Seed(3);

@@ -22,6 +22,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
+#include "OpenedWorld.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ RunResult RunShop(uint64_t seed, double seconds) {
                                                                         std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
+  // The shop with corn and tomato open, stocked as a new shop.
+  world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
   RunResult r;
   {
     hb::Engine engine;
@@ -55,6 +58,11 @@ RunResult RunShop(uint64_t seed, double seconds) {
     engine.Frame(1.0 / 60);
     r.startMoney = GameManager::instance ? GameManager::instance->money : 0;
     EffectManager::moneyLanded = 0;
+    // Money paid into pads was made by the shop too; the bonus crate's money
+    // is in a pile from the start.
+    const float padsAtStart = GameManager::instance ? world_test::PaidIntoPads(*GameManager::instance) : 0;
+    float pilesAtStart = 0;
+    for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) pilesAtStart += p->currentQuantity;
     const int steps = int(seconds);
     for (int s = 0; s < steps; ++s) {
       engine.RunFor(1.0, 1.0 / 60);
@@ -87,15 +95,16 @@ RunResult RunShop(uint64_t seed, double seconds) {
       settled = settled && EffectManager::FlightsInAir() == 0;
       if (settled && GameManager::instance) {
         ++r.settledSamples;
-        const float have = GameManager::instance->money - r.startMoney + piles -
-                           float(EffectManager::moneyLanded) + upgrades - prizes;
+        const float pads = world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
+        const float have = GameManager::instance->money - r.startMoney + piles - pilesAtStart -
+                           float(EffectManager::moneyLanded) + upgrades - prizes + pads;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
       }
       for (AIController* ai : engine.FindAll<AIController>())
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
     }
     nlohmann::json state = BuildStateSummary(engine, true);
-    r.endMoney = state.value("money", 0.0f);
+    r.endMoney = state.value("money", 0.0f) + world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
     r.served = state.value("served", 0);
     r.spawned = state.value("customersSpawned", 0);
   }

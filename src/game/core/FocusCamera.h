@@ -11,18 +11,18 @@
 namespace hb {
 class CameraRig;
 class SceneObject;
-}  // namespace hb
+} // namespace hb
 
 class FocusCamera : public hb::Component {
- public:
+public:
   static inline hb::Ref<FocusCamera> instance;
-  hb::Ref<hb::CameraRig> virtualCamera;  // scene value
+  hb::Ref<hb::CameraRig> virtualCamera; // scene value
   float temporaryFocusDuration = 3;
   hb::RoutineHandle focusRoutine;
   // The spot the view follows; removed when its focus ends or is replaced.
   hb::Ref<hb::SceneObject> marker;
 
-  void SetCameraFocus(hb::SceneObject* target);
+  void SetCameraFocus(hb::SceneObject *target);
   hb::Routine TemporaryFocus(hb::Ref<hb::SceneObject> target);
   // The focus view is on (showing a target).
   bool focusing() const;
@@ -30,7 +30,7 @@ class FocusCamera : public hb::Component {
   void OnCreate() override;
   void OnDestroy() override;
 
- private:
+private:
   void SetView(bool on);
   void DropMarker();
 };

@@ -20,10 +20,10 @@ class SceneObject;
 class Slider;
 class TriggerVolume;
 class WorldText;
-}  // namespace hb
+} // namespace hb
 
 class Unlock : public hb::Component {
- public:
+public:
   hb::Ref<hb::WorldText> priceText;
   hb::Ref<hb::Slider> progressSlider;
   hb::Ref<hb::SceneObject> unlock;
@@ -36,7 +36,7 @@ class Unlock : public hb::Component {
   bool unlocked = false;
   bool load = false;
   float unlockTime = 0;
-  static constexpr const char* MultiplierForReset = "MultiplierRef";
+  static constexpr const char *MultiplierForReset = "MultiplierRef";
   bool playerInside = false;
   hb::RoutineHandle waitRoutine;
   std::vector<hb::Ref<hb::SceneObject>> visualsToDisable;
@@ -51,9 +51,10 @@ class Unlock : public hb::Component {
   // Filled by those parts; while empty an ad is never ready (ad pads stay
   // hidden) and a hired worker has nobody to start.
   static inline std::function<bool()> rewardedAdReady;
-  static inline std::function<void(std::function<void()> onRewardEarned)> showRewardedAd;
+  static inline std::function<void(std::function<void()> onRewardEarned)>
+      showRewardedAd;
   // Starts the work and nap cycle of the worker on `hired` or its ancestors.
-  static inline std::function<void(hb::SceneObject* hired)> startWorker;
+  static inline std::function<void(hb::SceneObject *hired)> startWorker;
 
   static constexpr float kHoldSeconds = 3;
   static constexpr float kAdWaitSeconds = 15;
@@ -70,10 +71,10 @@ class Unlock : public hb::Component {
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnTriggerEnter(hb::TriggerVolume& other) override;
-  void OnTriggerExit(hb::TriggerVolume& other) override;
+  void OnTriggerEnter(hb::TriggerVolume &other) override;
+  void OnTriggerExit(hb::TriggerVolume &other) override;
 
- private:
+private:
   void DecideStart();
   void Reveal();
   void HideSlider(float value);

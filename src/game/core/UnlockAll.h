@@ -4,15 +4,15 @@
 #include "platform/core/Component.h"
 
 class UnlockAll : public hb::Component {
- public:
+public:
   bool unlock = false;
   // The player walked on: pads keep being cleared as they come on offer.
   bool opening = false;
   static constexpr float kGrant = 1000000;
 
-  void OnTriggerEnter(hb::TriggerVolume& other) override;
+  void OnTriggerEnter(hb::TriggerVolume &other) override;
   void Update() override;
 
- private:
+private:
   void ClearPads();
 };

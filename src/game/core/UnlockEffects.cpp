@@ -14,16 +14,20 @@ std::string FormatPrice(float amount) {
   return buf;
 }
 
-void PopOut(hb::SceneObject* target, hb::Vec3 maxScale, float duration) {
-  if (!target) return;
+void PopOut(hb::SceneObject *target, hb::Vec3 maxScale, float duration) {
+  if (!target)
+    return;
   const hb::Vec3 rest = target->transform.localScale;
-  const hb::Vec3 big{rest.x * maxScale.x, rest.y * maxScale.y, rest.z * maxScale.z};
+  const hb::Vec3 big{rest.x * maxScale.x, rest.y * maxScale.y,
+                     rest.z * maxScale.z};
   hb::Tweens::Kill(target, true);
   auto seq = hb::Tweens::NewSequence(target);
-  seq->Append(hb::Tweens::Scale(target, big, duration * 0.5f)->SetEase(hb::Ease::OutQuad));
-  seq->Append(hb::Tweens::Scale(target, rest, duration * 0.5f)->SetEase(hb::Ease::InQuad));
+  seq->Append(hb::Tweens::Scale(target, big, duration * 0.5f)
+                  ->SetEase(hb::Ease::OutQuad));
+  seq->Append(hb::Tweens::Scale(target, rest, duration * 0.5f)
+                  ->SetEase(hb::Ease::InQuad));
 }
 
 void Rainbow(hb::Vec3) {}
 
-}  // namespace UnlockEffects
+} // namespace UnlockEffects

@@ -14,8 +14,8 @@ namespace UnlockEffects {
 // The money still owed, in the HUD's short form.
 std::string FormatPrice(float amount);
 // Grows `target` to `maxScale` and back over `duration` seconds.
-void PopOut(hb::SceneObject* target, hb::Vec3 maxScale, float duration);
+void PopOut(hb::SceneObject *target, hb::Vec3 maxScale, float duration);
 // A rainbow burst at `position`; the copy removes itself once it has played.
 void Rainbow(hb::Vec3 position);
 
-}  // namespace UnlockEffects
+} // namespace UnlockEffects
