@@ -11,8 +11,7 @@ using hb::Vec3;
 
 // A shelf corner: the shelf and the customers' zone in front of it; the pad
 // stands where customers will.
-AreaEntrySpec ShelfEntry(const char *product, const char *label, float price,
-                         float exp, Vec3 fallback) {
+AreaEntrySpec ShelfEntry(const char *product, const char *label, float price, float exp, Vec3 fallback) {
   const std::string p = product;
   return {p + "Shelf", label, {p + "Shelf", p + "ShopArea"}, price,
           exp,         false, {{p + "Shelf", {0, 0, 2.6f}}}, fallback};
@@ -20,20 +19,16 @@ AreaEntrySpec ShelfEntry(const char *product, const char *label, float price,
 
 // A producer (field, pen or factory) with its pile; the pad stands where the
 // pile will appear, so the first goods are under the player's feet.
-AreaEntrySpec FarmEntry(const char *root, const char *product,
-                        const char *label, float price, float exp, bool plain,
+AreaEntrySpec FarmEntry(const char *root, const char *product, const char *label, float price, float exp, bool plain,
                         Vec3 fallback) {
   const std::string pile = std::string(product) + "Pile";
-  return {
-      root,    label, {root, pile}, price, exp, plain, {{pile, {}}, {root, {}}},
-      fallback};
+  return {root, label, {root, pile}, price, exp, plain, {{pile, {}}, {root, {}}}, fallback};
 }
 
 std::vector<AreaEntrySpec> BuildMoneyOrder() {
   std::vector<AreaEntrySpec> v;
   // 0–19: the world plan's order.
-  v.push_back(FarmEntry("CornField", "Corn", "Corn field", 50, 10, true,
-                        {-12.5f, 0, -6.0f}));
+  v.push_back(FarmEntry("CornField", "Corn", "Corn field", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
                "Shop",
                {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
@@ -42,24 +37,14 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
                false,
                {{"CornShelf", {0, 0, 2.6f}}},
                {4.0f, 0, -7.8f}});
-  v.push_back(FarmEntry("TomatoField", "Tomato", "Tomato field", 150, 20, true,
-                        {-12.5f, 0, -1.5f}));
+  v.push_back(FarmEntry("TomatoField", "Tomato", "Tomato field", 150, 20, true, {-12.5f, 0, -1.5f}));
   v.push_back(ShelfEntry("Tomato", "Tomato shelf", 200, 25, {0.0f, 0, -7.8f}));
-  v.push_back(FarmEntry("ChickenPen", "Egg", "Chicken pen", 350, 30, true,
-                        {-20.0f, 0, 8.0f}));
+  v.push_back(FarmEntry("ChickenPen", "Egg", "Chicken pen", 350, 30, true, {-20.0f, 0, 8.0f}));
   v.push_back(ShelfEntry("Egg", "Egg shelf", 450, 35, {-4.0f, 0, -7.8f}));
-  v.push_back({"CornField2",
-               "Corn field",
-               {"CornField2"},
-               600,
-               40,
-               true,
-               {{"CornField2", {0, 0, 0}}},
-               {-30.0f, 0, -4.0f}});
-  v.push_back(FarmEntry("WheatField", "Wheat", "Wheat field", 800, 50, true,
-                        {-34.0f, 0, -12.0f}));
-  v.push_back(FarmEntry("Bakery", "Bread", "Bakery", 1200, 60, false,
-                        {-10.0f, 0, -16.0f}));
+  v.push_back(
+      {"CornField2", "Corn field", {"CornField2"}, 600, 40, true, {{"CornField2", {0, 0, 0}}}, {-30.0f, 0, -4.0f}});
+  v.push_back(FarmEntry("WheatField", "Wheat", "Wheat field", 800, 50, true, {-34.0f, 0, -12.0f}));
+  v.push_back(FarmEntry("Bakery", "Bread", "Bakery", 1200, 60, false, {-10.0f, 0, -16.0f}));
   v.push_back(ShelfEntry("Bread", "Bread shelf", 1500, 70, {4.0f, 0, -3.6f}));
   v.push_back({"HiredCashier",
                "Cashier",
@@ -71,8 +56,7 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
                {-2.6f, 0, -4.0f},
                0,
                OwnContent::HiredCashierPlace});
-  v.push_back(FarmEntry("CowPen", "Milk", "Cow pen", 2500, 90, true,
-                        {-30.0f, 0, 8.0f}));
+  v.push_back(FarmEntry("CowPen", "Milk", "Cow pen", 2500, 90, true, {-30.0f, 0, 8.0f}));
   v.push_back(ShelfEntry("Milk", "Milk shelf", 3000, 100, {0.0f, 0, -3.6f}));
   v.push_back({"Checkout2",
                "Checkout",
@@ -82,15 +66,11 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
                false,
                {{"Checkout2", {0, 0, 1.45f}}},
                {-1.5f, 0, -1.2f}});
-  v.push_back(FarmEntry("Dairy", "Cheese", "Dairy", 5500, 130, false,
-                        {-18.0f, 0, -18.0f}));
+  v.push_back(FarmEntry("Dairy", "Cheese", "Dairy", 5500, 130, false, {-18.0f, 0, -18.0f}));
   v.push_back(ShelfEntry("Cheese", "Cheese stall", 7000, 150, {4.5f, 0, 4.2f}));
-  v.push_back(FarmEntry("StrawberryField", "Strawberry", "Strawberry field",
-                        9000, 170, true, {-36.0f, 0, 2.0f}));
-  v.push_back(ShelfEntry("Strawberry", "Strawberry stall", 11000, 190,
-                         {8.6f, 0, 4.2f}));
-  v.push_back(FarmEntry("JamKitchen", "Jam", "Jam kitchen", 14000, 220, false,
-                        {-26.0f, 0, -18.0f}));
+  v.push_back(FarmEntry("StrawberryField", "Strawberry", "Strawberry field", 9000, 170, true, {-36.0f, 0, 2.0f}));
+  v.push_back(ShelfEntry("Strawberry", "Strawberry stall", 11000, 190, {8.6f, 0, 4.2f}));
+  v.push_back(FarmEntry("JamKitchen", "Jam", "Jam kitchen", 14000, 220, false, {-26.0f, 0, -18.0f}));
   v.push_back(ShelfEntry("Jam", "Jam stall", 18000, 250, {6.5f, 0, 9.6f}));
   // 20 on: expansions, each 20–40 % dearer than the one before.
   v.push_back({"TomatoField2",
@@ -162,10 +142,9 @@ std::vector<AreaEntrySpec> BuildAdOrder() {
   std::vector<AreaEntrySpec> v;
   // Ad pads carry a nominal price: only whether it reaches 0 matters.
   auto worker = [](const char *name, const char *label, Vec3 at) {
-    return AreaEntrySpec{
-        name, label, {std::string(name) + "Place"}, 1, 20,
-        true, {},    at + Vec3{0, 0, 2.4f},         0, OwnContent::WorkerPlace,
-        at};
+    return AreaEntrySpec{name, label, {std::string(name) + "Place"}, 1, 20,
+                         true, {},    at + Vec3{0, 0, 2.4f},         0, OwnContent::WorkerPlace,
+                         at};
   };
   v.push_back(worker("FieldWorker", "Farm worker", {-15.0f, 0, 6.5f}));
   v.push_back(worker("PenWorker", "Pen worker", {-25.0f, 0, 13.0f}));
@@ -187,7 +166,7 @@ std::vector<AreaEntrySpec> BuildAdOrder() {
   return v;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<AreaEntrySpec> &MoneyUnlockOrder() {
   static const std::vector<AreaEntrySpec> v = BuildMoneyOrder();
@@ -199,4 +178,4 @@ const std::vector<AreaEntrySpec> &AdUnlockOrder() {
   return v;
 }
 
-} // namespace world
+}  // namespace world

@@ -14,9 +14,9 @@ namespace world {
 // Content this section builds itself, for entries no other section fills.
 enum class OwnContent : uint8_t {
   None,
-  HiredCashierPlace, // where the hired cashier will stand at checkout 1
-  WorkerPlace,       // a hired hand's hut and tool rack
-  MoneyCrate,        // a one-off crate of money
+  HiredCashierPlace,  // where the hired cashier will stand at checkout 1
+  WorkerPlace,        // a hired hand's hut and tool rack
+  MoneyCrate,         // a one-off crate of money
   MarketAwning,
   Fountain,
   FlowerGarden,
@@ -24,23 +24,22 @@ enum class OwnContent : uint8_t {
 };
 
 struct PadAnchor {
-  std::string name; // an object built by any section
-  hb::Vec3 offset;  // from its position
+  std::string name;  // an object built by any section
+  hb::Vec3 offset;   // from its position
 };
 
 struct AreaEntrySpec {
-  std::string name;  // the entry object
-  std::string label; // shown on the pad under the price
-  std::vector<std::string>
-      content; // objects gathered under the entry's content, by name
+  std::string name;                  // the entry object
+  std::string label;                 // shown on the pad under the price
+  std::vector<std::string> content;  // objects gathered under the entry's content, by name
   float price;
   float exp;
-  bool plain; // tagged "Area": offered without the camera turning to it
-  std::vector<PadAnchor> anchors; // the pad stands at the first one found
-  hb::Vec3 fallback;              // ... or here when none is
+  bool plain;                      // tagged "Area": offered without the camera turning to it
+  std::vector<PadAnchor> anchors;  // the pad stands at the first one found
+  hb::Vec3 fallback;               // ... or here when none is
   int32_t minLevel = 0;
   OwnContent own = OwnContent::None;
-  hb::Vec3 ownAt{}; // where own content stands
+  hb::Vec3 ownAt{};  // where own content stands
 };
 
 // The money pads, in opening order.
@@ -50,4 +49,4 @@ const std::vector<AreaEntrySpec> &AdUnlockOrder();
 // What a new game starts with, until the first-run wheel hands out its prize.
 constexpr float kNewGameMoney = 150;
 
-} // namespace world
+}  // namespace world

@@ -13,14 +13,11 @@
 namespace world_test {
 
 // Entries 0 … opened − 1 open, entry `opened` on offer at its full price.
-inline void StoreOpenedWorld(int opened, float money,
-                             std::vector<int32_t> shelfStock,
-                             std::vector<int32_t> pileStock) {
+inline void StoreOpenedWorld(int opened, float money, std::vector<int32_t> shelfStock, std::vector<int32_t> pileStock) {
   GameData r;
   r.money = money;
   r.currentUnlocked = opened;
-  for (int i = 0; i < opened; ++i)
-    r.shopUnlocked.push_back(i);
+  for (int i = 0; i < opened; ++i) r.shopUnlocked.push_back(i);
   const auto &order = world::MoneyUnlockOrder();
   r.unlockMoney = opened < int(order.size()) ? order[size_t(opened)].price : 0;
   r.level = 1;
@@ -38,12 +35,9 @@ inline float PaidIntoPads(const GameManager &gm) {
   float paid = 0;
   for (auto &entry : gm.unlockOrder) {
     hb::SceneObject *e = entry.get();
-    if (!e || !e->activeSelf())
-      continue;
-    const Unlock *u =
-        e->child(1) ? e->child(1)->GetComponent<Unlock>() : nullptr;
-    if (!u)
-      continue;
+    if (!e || !e->activeSelf()) continue;
+    const Unlock *u = e->child(1) ? e->child(1)->GetComponent<Unlock>() : nullptr;
+    if (!u) continue;
     if (e->child(0)->activeSelf())
       paid += u->price;
     else if (u->load)
@@ -52,4 +46,4 @@ inline float PaidIntoPads(const GameManager &gm) {
   return paid;
 }
 
-} // namespace world_test
+}  // namespace world_test

@@ -32,9 +32,7 @@ void OpenHaybrook(hb::Engine &e, uint64_t seed) {
   e.Frame(kStep);
 }
 
-Unlock *PadOf(hb::SceneObject *entry) {
-  return entry->child(1)->GetComponent<Unlock>();
-}
+Unlock *PadOf(hb::SceneObject *entry) { return entry->child(1)->GetComponent<Unlock>(); }
 
 TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   hb::SettingsStore::Get().OpenInMemory();
@@ -63,19 +61,16 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
     }
     last = u->price;
   }
-  for (auto &entry : gm.videoAdUnlockOrder)
-    EXPECT_TRUE(PadOf(entry.get())->unlockByRewardAd) << entry->name;
+  for (auto &entry : gm.videoAdUnlockOrder) EXPECT_TRUE(PadOf(entry.get())->unlockByRewardAd) << entry->name;
   // What the goods and shop sections built sits inside its entry's content.
   auto inside = [&](const char *name, size_t index) {
     hb::SceneObject *content = gm.unlockOrder[index]->child(0);
     hb::SceneObject *found = nullptr;
     e.ForEachObject([&](hb::SceneObject *o) {
-      if (!found && o->name == name)
-        found = o;
+      if (!found && o->name == name) found = o;
     });
     for (hb::SceneObject *p = found; p; p = p->parent())
-      if (p == content)
-        return true;
+      if (p == content) return true;
     return false;
   };
   EXPECT_TRUE(inside("CornPile", 0));
@@ -91,14 +86,12 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   EXPECT_FALSE(gm.unlockOrder[0]->child(0)->activeSelf());
   EXPECT_TRUE(gm.unlockOrder[0]->child(1)->activeSelf());
   EXPECT_FLOAT_EQ(PadOf(gm.unlockOrder[0].get())->remain, 50);
-  for (size_t i = 1; i < gm.unlockOrder.size(); ++i)
-    EXPECT_FALSE(gm.unlockOrder[i]->activeSelf()) << i;
+  for (size_t i = 1; i < gm.unlockOrder.size(); ++i) EXPECT_FALSE(gm.unlockOrder[i]->activeSelf()) << i;
   EXPECT_GE(gm.money, 50.0f);
 }
 
 TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("hb-unlock-run-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() / ("hb-unlock-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto &store = hb::SettingsStore::Get();
   ASSERT_TRUE(store.Open(dir.string()));
@@ -113,14 +106,11 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
     double firstOpen = -1;
     for (int s = 0; s < 90 * 4; ++s) {
       e.RunFor(0.25, kStep);
-      if (firstOpen < 0 && !gm.shopUnlocked.empty())
-        firstOpen = e.time().time;
+      if (firstOpen < 0 && !gm.shopUnlocked.empty()) firstOpen = e.time().time;
       focused |= FocusCamera::instance && FocusCamera::instance->focusing();
-      if (gm.shopUnlocked.size() >= 2)
-        break;
+      if (gm.shopUnlocked.size() >= 2) break;
     }
-    ASSERT_GE(gm.shopUnlocked.size(), 2u)
-        << "the bot did not open the first two pads";
+    ASSERT_GE(gm.shopUnlocked.size(), 2u) << "the bot did not open the first two pads";
     EXPECT_EQ(gm.shopUnlocked[0], 0);
     EXPECT_EQ(gm.shopUnlocked[1], 1);
     EXPECT_EQ(gm.currentUnlocked, 2);
@@ -164,4 +154,4 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
   std::filesystem::remove_all(dir);
 }
 
-} // namespace
+}  // namespace

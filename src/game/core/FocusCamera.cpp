@@ -7,8 +7,7 @@
 void FocusCamera::OnCreate() {
   instance = this;
   GameManager::setCameraFocus = [](hb::SceneObject *target) {
-    if (FocusCamera *f = instance.get())
-      f->SetCameraFocus(target);
+    if (FocusCamera *f = instance.get()) f->SetCameraFocus(target);
   };
 }
 
@@ -22,8 +21,7 @@ void FocusCamera::OnDestroy() {
 
 void FocusCamera::SetView(bool on) {
   if (hb::CameraRig *rig = virtualCamera.get())
-    if (rig->object()->activeSelf() != on)
-      rig->object()->SetActive(on);
+    if (rig->object()->activeSelf() != on) rig->object()->SetActive(on);
 }
 
 bool FocusCamera::focusing() const {
@@ -32,17 +30,14 @@ bool FocusCamera::focusing() const {
 }
 
 void FocusCamera::DropMarker() {
-  if (hb::SceneObject *m = marker.get())
-    hb::Destroy(m);
+  if (hb::SceneObject *m = marker.get()) hb::Destroy(m);
   marker = nullptr;
 }
 
 void FocusCamera::SetCameraFocus(hb::SceneObject *target) {
-  if (!virtualCamera)
-    return;
+  if (!virtualCamera) return;
   SetView(true);
-  if (focusRoutine)
-    StopRoutine(focusRoutine);
+  if (focusRoutine) StopRoutine(focusRoutine);
   focusRoutine = StartRoutine(TemporaryFocus(hb::Ref<hb::SceneObject>(target)));
 }
 
@@ -60,8 +55,7 @@ hb::Routine FocusCamera::TemporaryFocus(hb::Ref<hb::SceneObject> target) {
     m->transform.SetRotation(t->transform.rotation());
   }
   marker = m;
-  if (hb::CameraRig *rig = virtualCamera.get())
-    rig->follow = m;
+  if (hb::CameraRig *rig = virtualCamera.get()) rig->follow = m;
   float timer = 0;
   while (true) {
     if (timer >= temporaryFocusDuration) {

@@ -11,12 +11,12 @@
 namespace hb {
 class CameraRig;
 class SceneObject;
-} // namespace hb
+}  // namespace hb
 
 class FocusCamera : public hb::Component {
-public:
+ public:
   static inline hb::Ref<FocusCamera> instance;
-  hb::Ref<hb::CameraRig> virtualCamera; // scene value
+  hb::Ref<hb::CameraRig> virtualCamera;  // scene value
   float temporaryFocusDuration = 3;
   hb::RoutineHandle focusRoutine;
   // The spot the view follows; removed when its focus ends or is replaced.
@@ -30,7 +30,7 @@ public:
   void OnCreate() override;
   void OnDestroy() override;
 
-private:
+ private:
   void SetView(bool on);
   void DropMarker();
 };

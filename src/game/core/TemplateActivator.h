@@ -10,7 +10,7 @@
 #include "platform/core/Template.h"
 
 class TemplateActivator : public hb::Component {
-public:
+ public:
   static inline hb::Ref<TemplateActivator> Instance;
   hb::Ref<hb::SceneObject> objectToWatch;
   hb::Template templateToInstantiate;

@@ -6,8 +6,11 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
-#include "game/core/UnlockEffects.h"
+#include "game/rewards/AdsManager.h"
+#include "game/rewards/EffectManager.h"
 #include "game/shell/SoundManager.h"
+#include "game/ui/TweenEffects.h"
+#include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/store/SettingsStore.h"
@@ -16,12 +19,24 @@
 
 namespace {
 
-int32_t IndexIn(const std::vector<hb::Ref<hb::SceneObject>> &order,
-                const hb::SceneObject *entry) {
+int32_t IndexIn(const std::vector<hb::Ref<hb::SceneObject>> &order, const hb::SceneObject *entry) {
   for (size_t i = 0; i < order.size(); ++i)
-    if (entry && order[i].get() == entry)
-      return int32_t(i);
+    if (entry && order[i].get() == entry) return int32_t(i);
   return -1;
+}
+
+bool AdReady() {
+  if (Unlock::rewardedAdReady) return Unlock::rewardedAdReady();
+  AdsManager *ads = AdsManager::Instance.get();
+  return ads && ads->IsRewardedAdReady();
+}
+
+void ShowAd(std::function<void()> onRewardEarned) {
+  if (Unlock::showRewardedAd) {
+    Unlock::showRewardedAd(std::move(onRewardEarned));
+  } else if (AdsManager *ads = AdsManager::Instance.get()) {
+    ads->ShowRewardedAd(std::move(onRewardEarned));
+  }
 }
 
 void RegisterPadSources() {
@@ -30,13 +45,12 @@ void RegisterPadSources() {
   if (!DataManager::sources.padRemain)
     DataManager::sources.padRemain = [](hb::SceneObject *pad) {
       Unlock *u = pad ? pad->GetComponent<Unlock>() : nullptr;
-      if (!u)
-        return 0.0f;
+      if (!u) return 0.0f;
       return u->load ? u->remain : u->price;
     };
 }
 
-} // namespace
+}  // namespace
 
 void Unlock::OnCreate() {
   RegisterPadSources();
@@ -53,35 +67,27 @@ void Unlock::Start() {
 
 void Unlock::OnEnable() {
   // A pad switched off mid-opening lost that routine with it.
-  if (!unlocked)
-    opening = false;
-  if (unlockByRewardAd)
-    adCheckRoutine = StartRoutine(CheckAdFor15Seconds());
+  if (!unlocked) opening = false;
+  if (unlockByRewardAd) adCheckRoutine = StartRoutine(CheckAdFor15Seconds());
 }
 
 void Unlock::OnDisable() {
-  if (adCheckRoutine)
-    StopRoutine(adCheckRoutine);
+  if (adCheckRoutine) StopRoutine(adCheckRoutine);
   adCheckRoutine = {};
 }
 
 void Unlock::DecideStart() {
   GameManager *gm = GameManager::instance.get();
-  if (!gm || !gm->load)
-    return;
+  if (!gm || !gm->load) return;
   DataManager *dm = DataManager::instance.get();
   const GameData *record = dm && dm->gameData ? &*dm->gameData : nullptr;
   if (gm->playTime < 3 && record) {
     // What was still owed belongs to the one pad that was on offer when the
     // game was saved; every other pad starts at its price.
     const int32_t n = int32_t(gm->unlockOrder.size());
-    const int32_t c =
-        std::clamp(record->currentUnlocked, 0, std::max(n - 1, 0));
-    hb::SceneObject *offered = c < n && gm->unlockOrder[size_t(c)]
-                                   ? gm->unlockOrder[size_t(c)]->child(1)
-                                   : nullptr;
-    remain = (!unlockByRewardAd && offered == object()) ? record->unlockMoney
-                                                        : price;
+    const int32_t c = std::clamp(record->currentUnlocked, 0, std::max(n - 1, 0));
+    hb::SceneObject *offered = c < n && gm->unlockOrder[size_t(c)] ? gm->unlockOrder[size_t(c)]->child(1) : nullptr;
+    remain = (!unlockByRewardAd && offered == object()) ? record->unlockMoney : price;
   } else if (gm->playTime >= 3) {
     remain = price;
   }
@@ -89,35 +95,27 @@ void Unlock::DecideStart() {
 }
 
 void Unlock::Update() {
-  if (remain < 1)
-    remain = 0;
-  if (unlockTime < 2)
-    unlockTime += hb::Time::deltaTime();
+  if (remain < 1) remain = 0;
+  if (unlockTime < 2) unlockTime += hb::Time::deltaTime();
   if (!load) {
     DecideStart();
     return;
   }
-  if (unlocked)
-    return;
+  if (unlocked) return;
   GameManager *gm = GameManager::instance.get();
   if (minLevel > 0 && gm) {
     hb::SceneObject *visuals = object()->child(0);
     if (gm->level < minLevel) {
-      if (visuals && visuals->activeSelf())
-        visuals->SetActive(false);
-      if (hb::TriggerVolume *b = box.get())
-        b->SetEnabled(false);
+      if (visuals && visuals->activeSelf()) visuals->SetActive(false);
+      if (hb::TriggerVolume *b = box.get()) b->SetEnabled(false);
     } else {
-      if (visuals)
-        visuals->SetActive(true);
-      if (hb::TriggerVolume *b = box.get())
-        b->SetEnabled(true);
+      if (visuals) visuals->SetActive(true);
+      if (hb::TriggerVolume *b = box.get()) b->SetEnabled(true);
       minLevel = 0;
       StartRoutine(GameManager::DelayFocus(hb::Ref<hb::SceneObject>(object())));
     }
   }
-  if (hb::WorldText *t = priceText.get())
-    t->text = UnlockEffects::FormatPrice(std::floor(remain));
+  if (hb::WorldText *t = priceText.get()) t->text = UIManager::FormatNumber(std::floor(remain));
   if (remain <= 0) {
     // One opening per pad: starting one every frame would restart the
     // unlock sound each time and pile routines up while the game is paused.
@@ -132,20 +130,22 @@ void Unlock::Update() {
 
 void Unlock::Reveal() {
   hb::SceneObject *u = unlock.get();
-  if (u)
-    u->SetActive(true);
+  if (u) u->SetActive(true);
   unlocked = true;
-  if (u)
-    UnlockEffects::PopOut(u, {1, 2, 1}, 0.4f);
-  UnlockEffects::Rainbow(transform().position());
+  if (TweenEffects *te = TweenEffects::instance.get(); te && u) te->PopOut(&u->transform, {1, 2, 1}, 0.4f);
+  EffectManager *em = EffectManager::instance.get();
+  if (em && em->rainbowUnlock) {
+    // At the pad, turned as the effect itself is; gone once it has played.
+    hb::SceneObject *rainbow = hb::Instantiate(em->rainbowUnlock);
+    rainbow->transform.SetPosition(transform().position());
+    hb::Destroy(rainbow, kRainbowSeconds);
+  }
 }
 
 void Unlock::FinishOpening() {
-  if (GameManager *gm = GameManager::instance.get())
-    gm->currentExp += exp;
+  if (GameManager *gm = GameManager::instance.get()) gm->currentExp += exp;
   virtualCamera = hb::FindWithTag("FocusCamera");
-  if (hb::SceneObject *cam = virtualCamera.get())
-    cam->SetActive(false);
+  if (hb::SceneObject *cam = virtualCamera.get()) cam->SetActive(false);
   // The record holds the new area at once, whatever happens to the app next.
   DataManager::SaveNow();
   object()->SetActive(false);
@@ -153,37 +153,30 @@ void Unlock::FinishOpening() {
 
 hb::Routine Unlock::DelayUnlock() {
   hb::SceneObject *u = unlock.get();
-  if (SoundManager *s = SoundManager::instance.get())
-    s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
+  if (SoundManager *s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
   co_await hb::Wait(0.3f);
   GameManager *gm = GameManager::instance.get();
-  if (!gm)
-    co_return;
+  if (!gm) co_return;
   const int32_t i = IndexIn(gm->unlockOrder, object()->parent());
   hb::Log::Info(std::to_string(i));
   gm->shopUnlocked.push_back(i);
   Reveal();
-  if (!unlockByRewardAd &&
-      gm->currentUnlocked < int32_t(gm->unlockOrder.size()) - 1)
-    gm->currentUnlocked += 1;
+  if (!unlockByRewardAd && gm->currentUnlocked < int32_t(gm->unlockOrder.size()) - 1) gm->currentUnlocked += 1;
   gm->UpdateUnlocked();
   FinishOpening();
 }
 
 hb::Routine Unlock::RewardAdDelayUnlock() {
   hb::SceneObject *u = unlock.get();
-  if (SoundManager *s = SoundManager::instance.get())
-    s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
+  if (SoundManager *s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
   co_await hb::Wait(0.3f);
   GameManager *gm = GameManager::instance.get();
-  if (!gm)
-    co_return;
+  if (!gm) co_return;
   const int32_t i = IndexIn(gm->videoAdUnlockOrder, object()->parent());
   hb::Log::Info(std::to_string(i));
   gm->videoAdShopUnlocked.push_back(i);
   Reveal();
-  if (startWorker)
-    startWorker(unlock.get());
+  if (startWorker) startWorker(unlock.get());
   gm->UpdateUnlocked();
   FinishOpening();
 }
@@ -191,14 +184,11 @@ hb::Routine Unlock::RewardAdDelayUnlock() {
 hb::Routine Unlock::CheckAdFor15Seconds() {
   float waited = 0;
   while (waited < kAdWaitSeconds) {
-    if (rewardedAdReady && rewardedAdReady()) {
-      hb::Log::Info(
-          "Rewarded Ad became ready within 15 seconds, unlocking with ad.");
+    if (AdReady()) {
+      hb::Log::Info("Rewarded Ad became ready within 15 seconds, unlocking with ad.");
       for (auto &v : visualsToDisable)
-        if (hb::SceneObject *o = v.get())
-          o->SetActive(true);
-      if (hb::TriggerVolume *c = unlockCollider.get())
-        c->SetEnabled(true);
+        if (hb::SceneObject *o = v.get()) o->SetActive(true);
+      if (hb::TriggerVolume *c = unlockCollider.get()) c->SetEnabled(true);
       co_return;
     }
     co_await hb::NextFrame();
@@ -215,8 +205,7 @@ void Unlock::HideSlider(float value) {
 }
 
 hb::Routine Unlock::WaitOpen() {
-  if (hb::Slider *s = progressSlider.get())
-    s->object()->SetActive(true);
+  if (hb::Slider *s = progressSlider.get()) s->object()->SetActive(true);
   float elapsed = 0;
   bool firstFrame = true;
   while (true) {
@@ -224,11 +213,9 @@ hb::Routine Unlock::WaitOpen() {
       HideSlider(1);
       waitRoutine = {};
       hb::Ref<Unlock> self(this);
-      if (showRewardedAd)
-        showRewardedAd([self] {
-          if (Unlock *pad = self.get())
-            pad->OnRewardEarned();
-        });
+      ShowAd([self] {
+        if (Unlock *pad = self.get()) pad->OnRewardEarned();
+      });
       co_return;
     }
     firstFrame = false;
@@ -239,15 +226,13 @@ hb::Routine Unlock::WaitOpen() {
       co_return;
     }
     elapsed += hb::Time::deltaTime();
-    if (hb::Slider *s = progressSlider.get())
-      s->SetValue(std::clamp(elapsed / kHoldSeconds, 0.0f, 1.0f));
+    if (hb::Slider *s = progressSlider.get()) s->SetValue(std::clamp(elapsed / kHoldSeconds, 0.0f, 1.0f));
     co_await hb::NextFrame();
   }
 }
 
 void Unlock::OnRewardEarned() {
-  if (unlocked || !object()->activeInHierarchy())
-    return;
+  if (unlocked || !object()->activeInHierarchy()) return;
   remain = 0;
   load = true;
   // This opening is the pad's one: the frame update must not start a paid one.
@@ -256,8 +241,7 @@ void Unlock::OnRewardEarned() {
 }
 
 void Unlock::OnTriggerEnter(hb::TriggerVolume &other) {
-  if (!other.object()->CompareTag("Player"))
-    return;
+  if (!other.object()->CompareTag("Player")) return;
   playerInside = true;
   if (unlockByRewardAd && triggerCheck) {
     triggerCheck = false;
@@ -266,11 +250,9 @@ void Unlock::OnTriggerEnter(hb::TriggerVolume &other) {
 }
 
 void Unlock::OnTriggerExit(hb::TriggerVolume &other) {
-  if (!other.object()->CompareTag("Player"))
-    return;
+  if (!other.object()->CompareTag("Player")) return;
   playerInside = false;
-  if (waitRoutine)
-    StopRoutine(waitRoutine);
+  if (waitRoutine) StopRoutine(waitRoutine);
   waitRoutine = {};
   HideSlider(0);
   triggerCheck = true;

@@ -20,10 +20,10 @@ class SceneObject;
 class Slider;
 class TriggerVolume;
 class WorldText;
-} // namespace hb
+}  // namespace hb
 
 class Unlock : public hb::Component {
-public:
+ public:
   hb::Ref<hb::WorldText> priceText;
   hb::Ref<hb::Slider> progressSlider;
   hb::Ref<hb::SceneObject> unlock;
@@ -48,16 +48,19 @@ public:
   bool opening = false;
 
   // ---- links to the rewarded-ad service and the hired workers ------------
-  // Filled by those parts; while empty an ad is never ready (ad pads stay
-  // hidden) and a hired worker has nobody to start.
+  // The ad service is asked through AdsManager unless these two are set (a
+  // stand-in service); with neither an ad is never ready and ad pads stay
+  // hidden. startWorker is filled by the hired workers; while empty a pad
+  // has nobody to start.
   static inline std::function<bool()> rewardedAdReady;
-  static inline std::function<void(std::function<void()> onRewardEarned)>
-      showRewardedAd;
+  static inline std::function<void(std::function<void()> onRewardEarned)> showRewardedAd;
   // Starts the work and nap cycle of the worker on `hired` or its ancestors.
   static inline std::function<void(hb::SceneObject *hired)> startWorker;
 
   static constexpr float kHoldSeconds = 3;
   static constexpr float kAdWaitSeconds = 15;
+  // The opening's rainbow is removed after this long, whatever it holds.
+  static constexpr float kRainbowSeconds = 4;
 
   hb::Routine DelayUnlock();
   hb::Routine RewardAdDelayUnlock();
@@ -74,7 +77,7 @@ public:
   void OnTriggerEnter(hb::TriggerVolume &other) override;
   void OnTriggerExit(hb::TriggerVolume &other) override;
 
-private:
+ private:
   void DecideStart();
   void Reveal();
   void HideSlider(float value);

@@ -6,17 +6,13 @@
 #include "platform/physics/TriggerVolume.h"
 
 void UnlockAll::OnTriggerEnter(hb::TriggerVolume &other) {
-  if (!other.object()->CompareTag("Player"))
-    return;
+  if (!other.object()->CompareTag("Player")) return;
   GameManager *gm = GameManager::instance.get();
-  if (!gm)
-    return;
+  if (!gm) return;
   gm->money += kGrant;
-  if (!unlock)
-    return;
+  if (!unlock) return;
   for (auto &entry : gm->unlockOrder)
-    if (hb::SceneObject *e = entry.get())
-      e->SetActive(true);
+    if (hb::SceneObject *e = entry.get()) e->SetActive(true);
   opening = true;
   ClearPads();
 }
@@ -27,11 +23,9 @@ void UnlockAll::OnTriggerEnter(hb::TriggerVolume &other) {
 // nothing and offered again.
 void UnlockAll::ClearPads() {
   for (Unlock *u : hb::FindAll<Unlock>())
-    if (!u->unlockByRewardAd && u->load)
-      u->remain = 0;
+    if (!u->unlockByRewardAd && u->load) u->remain = 0;
 }
 
 void UnlockAll::Update() {
-  if (opening)
-    ClearPads();
+  if (opening) ClearPads();
 }

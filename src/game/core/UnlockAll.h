@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 
 class UnlockAll : public hb::Component {
-public:
+ public:
   bool unlock = false;
   // The player walked on: pads keep being cleared as they come on offer.
   bool opening = false;
@@ -13,6 +13,6 @@ public:
   void OnTriggerEnter(hb::TriggerVolume &other) override;
   void Update() override;
 
-private:
+ private:
   void ClearPads();
 };

@@ -1,7 +1,7 @@
 // Offering the next entry and the camera that turns to it, and the one-shot
 // spawner with its first-time banner.
-#include "game/core/FocusCamera.h"
 #include "CoreFixture.h"
+#include "game/core/FocusCamera.h"
 #include "game/core/TemplateActivator.h"
 #include "game/core/Unlock.h"
 #include "platform/render/CameraRig.h"
@@ -11,7 +11,7 @@ using namespace core_test;
 namespace {
 
 class FocusTest : public CoreFixture {
-protected:
+ protected:
   FocusCamera *fc = nullptr;
   hb::CameraRig *rig = nullptr;
 
@@ -27,9 +27,7 @@ protected:
   bool ViewOn() const { return rig->object()->activeSelf(); }
   int Markers() {
     int n = 0;
-    e.ForEachObject([&](hb::SceneObject *o) {
-      n += o->name == "FocusMarker" && o->alive();
-    });
+    e.ForEachObject([&](hb::SceneObject *o) { n += o->name == "FocusMarker" && o->alive(); });
     return n;
   }
   // Seconds until the view goes off, sampled each frame (−1: never within
@@ -44,8 +42,7 @@ protected:
   }
 };
 
-TEST_F(FocusTest,
-       OpeningEntryTwoOffersEntryThreeAndShowsItASecondLaterForThreeSeconds) {
+TEST_F(FocusTest, OpeningEntryTwoOffersEntryThreeAndShowsItASecondLaterForThreeSeconds) {
   MakeFocusCamera();
   GameManager *gm = MakeGameManager(5);
   for (int i = 0; i < 5; ++i) {
@@ -54,16 +51,14 @@ TEST_F(FocusTest,
     u->price = 100;
     u->unlock = Content(gm->unlockOrder[size_t(i)].get());
   }
-  Content(gm->unlockOrder[3].get())
-      ->SetTag("Shelf corner"); // not plain: deserves the camera
+  Content(gm->unlockOrder[3].get())->SetTag("Shelf corner");  // not plain: deserves the camera
   gm->currentUnlocked = 2;
   Frames(3);
   Pad(gm->unlockOrder[2].get())->GetComponent<Unlock>()->remain = 0;
-  Frames(19); // the 0.3 s opening
+  Frames(19);  // the 0.3 s opening
   ASSERT_EQ(gm->currentUnlocked, 3);
   EXPECT_TRUE(gm->unlockOrder[3]->activeSelf());
-  EXPECT_EQ(gm->focusPosition,
-            Pad(gm->unlockOrder[3].get())->transform.position());
+  EXPECT_EQ(gm->focusPosition, Pad(gm->unlockOrder[3].get())->transform.position());
   double off = 0;
   while (!ViewOn() && off < 2) {
     Frames(1);
@@ -71,8 +66,7 @@ TEST_F(FocusTest,
   }
   EXPECT_NEAR(off, 1.0, 0.05);
   ASSERT_TRUE(ViewOn());
-  EXPECT_EQ(rig->follow->transform.position(),
-            Pad(gm->unlockOrder[3].get())->transform.position());
+  EXPECT_EQ(rig->follow->transform.position(), Pad(gm->unlockOrder[3].get())->transform.position());
   EXPECT_NEAR(OnFor(5), 3.0, 0.05);
   // The marker goes with the focus.
   EXPECT_EQ(Markers(), 0);
@@ -80,7 +74,7 @@ TEST_F(FocusTest,
 
 TEST_F(FocusTest, APlainAreaGetsNoFocusButSetsTheFocusPosition) {
   MakeFocusCamera();
-  GameManager *gm = MakeGameManager(3); // every content tagged "Area"
+  GameManager *gm = MakeGameManager(3);  // every content tagged "Area"
   gm->unlockOrder[1]->transform.localPosition = {7, 0, -3};
   Frames(2);
   gm->currentUnlocked = 1;
@@ -100,7 +94,7 @@ TEST_F(FocusTest, AFocusWaitsForAPendingLevelUpReward) {
   fc->SetCameraFocus(target);
   e.RunFor(5.0);
   EXPECT_FALSE(ViewOn());
-  gm->gainExp = true; // the reward is taken
+  gm->gainExp = true;  // the reward is taken
   gm->currentExp = 0;
   Frames(2);
   EXPECT_TRUE(ViewOn());
@@ -126,7 +120,7 @@ TEST_F(FocusTest, ASecondRequestReplacesTheFirstAndRunsItsFullTime) {
 }
 
 class TemplateActivatorTest : public CoreFixture {
-protected:
+ protected:
   hb::SceneObject *parent = nullptr;
   hb::SceneObject *watch = nullptr;
   hb::SceneObject *tough = nullptr;
@@ -149,8 +143,7 @@ protected:
   }
   int Copies() const {
     int n = 0;
-    for (hb::SceneObject *c : parent->children())
-      n += c->name == "Sign";
+    for (hb::SceneObject *c : parent->children()) n += c->name == "Sign";
     return n;
   }
 };
@@ -199,10 +192,9 @@ TEST_F(TemplateActivatorTest, AWatchedObjectWithoutParentIsReportedOnce) {
   tough->SetActive(true);
   Frames(30);
   int warnings = 0;
-  for (const auto &l : logLines)
-    warnings += l == "objectToWatch has no parent!";
+  for (const auto &l : logLines) warnings += l == "objectToWatch has no parent!";
   EXPECT_EQ(warnings, 1);
   EXPECT_FALSE(ta->alreadyInstantiated);
 }
 
-} // namespace
+}  // namespace

@@ -14,7 +14,7 @@ using namespace core_test;
 namespace {
 
 class UnlockTest : public CoreFixture {
-protected:
+ protected:
   PlayerControl *pc = nullptr;
   int adsShown = 0;
   bool adReady = true;
@@ -38,8 +38,7 @@ protected:
   }
 
   // Gives every entry's pad a volume and an Unlock revealing the content.
-  static Unlock *MakePad(hb::SceneObject *entry, float price,
-                         bool byAd = false) {
+  static Unlock *MakePad(hb::SceneObject *entry, float price, bool byAd = false) {
     // As in a scene: the pad is created once its values are set.
     hb::ConstructionScope scope(hb::Engine::Get());
     hb::SceneObject *pad = Pad(entry);
@@ -49,17 +48,15 @@ protected:
     u->unlock = Content(entry);
     u->unlockByRewardAd = byAd;
     u->exp = 10;
-    hb::Engine::Get().CreateObject("Visuals", pad); // the pad's first child
+    hb::Engine::Get().CreateObject("Visuals", pad);  // the pad's first child
     return u;
   }
 
   GameManager *World(std::vector<float> prices, int adPads = 0) {
     GameManager *gm = MakeGameManager(int(prices.size()), adPads);
-    for (size_t i = 0; i < prices.size(); ++i)
-      MakePad(gm->unlockOrder[i].get(), prices[i]);
+    for (size_t i = 0; i < prices.size(); ++i) MakePad(gm->unlockOrder[i].get(), prices[i]);
     for (int i = 0; i < adPads; ++i) {
-      gm->videoAdUnlockOrder[size_t(i)]->transform.localPosition = {
-          -10.0f * float(i + 1), 0, 0};
+      gm->videoAdUnlockOrder[size_t(i)]->transform.localPosition = {-10.0f * float(i + 1), 0, 0};
       MakePad(gm->videoAdUnlockOrder[size_t(i)].get(), 1, true);
     }
     return gm;
@@ -73,13 +70,9 @@ protected:
     p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, hb::Vec3{0, 1, 0});
     pc = p->AddComponent<PlayerControl>();
   }
-  void PutPlayerOn(hb::SceneObject *o) {
-    pc->object()->transform.SetPosition(o->transform.position());
-  }
+  void PutPlayerOn(hb::SceneObject *o) { pc->object()->transform.SetPosition(o->transform.position()); }
   void PutPlayerAway() { pc->object()->transform.SetPosition({0, 0, 50}); }
-  static Unlock *PadOf(hb::SceneObject *entry) {
-    return Pad(entry)->GetComponent<Unlock>();
-  }
+  static Unlock *PadOf(hb::SceneObject *entry) { return Pad(entry)->GetComponent<Unlock>(); }
 };
 
 // The pay-in: one bill a step, at most what is owed and what the player has.
@@ -90,12 +83,9 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
     float endMoney, endRemain;
     bool opens;
   };
-  for (const Case &c :
-       {Case{25, 100, {10, 10, 5}, 75, 0, true},
-        Case{25, 15, {10, 5}, 0, 10, false}, Case{4, 50, {4}, 46, 0, true},
-        Case{100, 25, {10, 10, 5}, 0, 75, false}}) {
-    SCOPED_TRACE("remain " + std::to_string(c.remain) + " money " +
-                 std::to_string(c.money));
+  for (const Case &c : {Case{25, 100, {10, 10, 5}, 75, 0, true}, Case{25, 15, {10, 5}, 0, 10, false},
+                        Case{4, 50, {4}, 46, 0, true}, Case{100, 25, {10, 10, 5}, 0, 75, false}}) {
+    SCOPED_TRACE("remain " + std::to_string(c.remain) + " money " + std::to_string(c.money));
     GameManager *gm = World({c.remain, 500});
     MakePlayer();
     Frames(3);
@@ -108,11 +98,9 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
     float last = u->remain;
     for (int i = 0; i < 600 && u->remain > 0; ++i) {
       Frames(1);
-      if (u->remain != last)
-        steps.push_back(last - u->remain);
+      if (u->remain != last) steps.push_back(last - u->remain);
       last = u->remain;
-      if (gm->money <= 0)
-        break;
+      if (gm->money <= 0) break;
     }
     Frames(60);
     EXPECT_EQ(steps, c.steps);
@@ -123,8 +111,7 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
     }
     EXPECT_EQ(Content(gm->unlockOrder[0].get())->activeSelf(), c.opens);
     e.Destroy(gm->object());
-    for (auto &o : gm->unlockOrder)
-      e.Destroy(o.get());
+    for (auto &o : gm->unlockOrder) e.Destroy(o.get());
     e.Destroy(pc->object());
     Frames(1);
   }
@@ -138,7 +125,7 @@ TEST_F(UnlockTest, AFractionBelowOneCountsAsPaidAndOpensTheNextEntry) {
   gm->currentExp = 5;
   Frames(1);
   EXPECT_EQ(u->remain, 0);
-  Frames(25); // the 0.3 s opening
+  Frames(25);  // the 0.3 s opening
   EXPECT_TRUE(u->unlocked);
   EXPECT_TRUE(Content(gm->unlockOrder[0].get())->activeSelf());
   EXPECT_FALSE(Pad(gm->unlockOrder[0].get())->activeSelf());
@@ -199,14 +186,12 @@ TEST_F(UnlockTest, AMinimumLevelPadIsHiddenUntilTheLevelAndThenShown) {
   Frames(2);
   hb::SceneObject *visuals = Pad(gm->unlockOrder[0].get())->child(0);
   EXPECT_FALSE(visuals->activeSelf());
-  EXPECT_FALSE(
-      Pad(gm->unlockOrder[0].get())->GetComponent<hb::BoxVolume>()->enabled());
+  EXPECT_FALSE(Pad(gm->unlockOrder[0].get())->GetComponent<hb::BoxVolume>()->enabled());
   focused.clear();
   gm->level = 3;
   Frames(1);
   EXPECT_TRUE(visuals->activeSelf());
-  EXPECT_TRUE(
-      Pad(gm->unlockOrder[0].get())->GetComponent<hb::BoxVolume>()->enabled());
+  EXPECT_TRUE(Pad(gm->unlockOrder[0].get())->GetComponent<hb::BoxVolume>()->enabled());
   EXPECT_EQ(u->minLevel, 0);
   Frames(55);
   EXPECT_TRUE(focused.empty());
@@ -225,8 +210,7 @@ TEST_F(UnlockTest, AnAdPadOpensAfterAThreeSecondHoldAndTheAd) {
   u->progressSlider = slider;
   slider->object()->SetActive(false);
   Frames(2);
-  EXPECT_TRUE(
-      Logged("Rewarded Ad became ready within 15 seconds, unlocking with ad."));
+  EXPECT_TRUE(Logged("Rewarded Ad became ready within 15 seconds, unlocking with ad."));
 
   // 2.9 s and away: no ad, the bar back to empty.
   PutPlayerOn(u->object());
@@ -282,7 +266,7 @@ TEST_F(UnlockTest, AnAdThatIsNeverReadyKeepsTheAdPadHidden) {
   EXPECT_FALSE(Logged("Rewarded Ad was not ready after 15 seconds."));
   e.RunFor(0.4);
   EXPECT_TRUE(Logged("Rewarded Ad was not ready after 15 seconds."));
-  adReady = true; // the check has given up: the pad stays hidden
+  adReady = true;  // the check has given up: the pad stays hidden
   e.RunFor(5);
   EXPECT_FALSE(visuals->activeSelf());
   EXPECT_FALSE(box->enabled());
@@ -298,13 +282,11 @@ TEST_F(UnlockTest, AnAdThatIsNeverReadyKeepsTheAdPadHidden) {
 TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
   struct Case {
     float owed;
-    double startsAt; // when the offered pad starts
+    double startsAt;  // when the offered pad starts
     float expect;
   };
-  for (const Case &c :
-       {Case{40, 0, 40}, Case{40, 2, 40}, Case{40, 4, 80}, Case{0, 0, 0}}) {
-    SCOPED_TRACE("owed " + std::to_string(c.owed) + " at " +
-                 std::to_string(c.startsAt));
+  for (const Case &c : {Case{40, 0, 40}, Case{40, 2, 40}, Case{40, 4, 80}, Case{0, 0, 0}}) {
+    SCOPED_TRACE("owed " + std::to_string(c.owed) + " at " + std::to_string(c.startsAt));
     GameData r;
     r.currentUnlocked = 1;
     r.shopUnlocked = {0};
@@ -329,10 +311,8 @@ TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
     }
     EXPECT_TRUE(gm->videoAdShopUnlocked.empty());
     e.Destroy(gm->object());
-    for (auto &o : gm->unlockOrder)
-      e.Destroy(o.get());
-    for (auto &o : gm->videoAdUnlockOrder)
-      e.Destroy(o.get());
+    for (auto &o : gm->unlockOrder) e.Destroy(o.get());
+    for (auto &o : gm->videoAdUnlockOrder) e.Destroy(o.get());
     e.Destroy(DataManager::instance->object());
     Frames(1);
   }
@@ -347,11 +327,10 @@ TEST_F(UnlockTest, OpeningAPadSavesAtOnce) {
   PadOf(gm->unlockOrder[0].get())->remain = 0;
   Frames(25);
   ASSERT_TRUE(hb::SettingsStore::Get().HasKey("GameData"));
-  nlohmann::json j =
-      nlohmann::json::parse(hb::SettingsStore::Get().GetString("GameData"));
+  nlohmann::json j = nlohmann::json::parse(hb::SettingsStore::Get().GetString("GameData"));
   EXPECT_EQ(j["currentUnlocked"], 1);
   EXPECT_EQ(j["shopUnlocked"], nlohmann::json::array({0}));
   EXPECT_EQ(j["unlockMoney"], 80.0);
 }
 
-} // namespace
+}  // namespace
