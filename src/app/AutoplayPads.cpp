@@ -11,9 +11,9 @@
 namespace {
 
 // A pad the player can step on now: shown, not opening, its volume on.
-bool OnOffer(const Unlock *u) {
+bool OnOffer(const Unlock* u) {
   if (!u || u->unlocked || u->opening || !u->load || !u->object()->activeInHierarchy()) return false;
-  const hb::TriggerVolume *box = u->object()->GetComponent<hb::TriggerVolume>();
+  const hb::TriggerVolume* box = u->object()->GetComponent<hb::TriggerVolume>();
   return !box || box->enabled();
 }
 
@@ -21,12 +21,12 @@ class PayPadGoal : public AutoplayGoal {
  public:
   std::string name() const override { return "pay into the offered pad"; }
 
-  float Score(AutoplayBot &) override {
+  float Score(AutoplayBot&) override {
     pad_ = nullptr;
-    GameManager *gm = GameManager::instance.get();
+    GameManager* gm = GameManager::instance.get();
     if (!gm) return 0;
     float best = 0;
-    for (Unlock *u : hb::FindAll<Unlock>()) {
+    for (Unlock* u : hb::FindAll<Unlock>()) {
       if (!OnOffer(u)) continue;
       float s = 0;
       if (u->unlockByRewardAd) {
@@ -44,11 +44,11 @@ class PayPadGoal : public AutoplayGoal {
     return best;
   }
 
-  void Begin(AutoplayBot &) override { stood_ = 0; }
+  void Begin(AutoplayBot&) override { stood_ = 0; }
 
-  bool Step(AutoplayBot &bot) override {
-    Unlock *u = pad_.get();
-    GameManager *gm = GameManager::instance.get();
+  bool Step(AutoplayBot& bot) override {
+    Unlock* u = pad_.get();
+    GameManager* gm = GameManager::instance.get();
     if (!u || !gm || u->unlocked || !u->object()->activeInHierarchy()) return true;
     if (!bot.WalkTo(AutoplayBot::VolumeCentre(u->object()), 0.4f)) return false;
     bot.Stop();
@@ -67,4 +67,4 @@ class PayPadGoal : public AutoplayGoal {
 
 }  // namespace
 
-void AddPadAutoplayGoals(AutoplayBot &bot) { bot.goals.push_back(std::make_unique<PayPadGoal>()); }
+void AddPadAutoplayGoals(AutoplayBot& bot) { bot.goals.push_back(std::make_unique<PayPadGoal>()); }

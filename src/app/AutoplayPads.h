@@ -3,4 +3,4 @@
 // part of it and stand there until it opens (or the purse is empty).
 class AutoplayBot;
 
-void AddPadAutoplayGoals(AutoplayBot &bot);
+void AddPadAutoplayGoals(AutoplayBot& bot);

@@ -11,7 +11,7 @@ using hb::Vec3;
 
 // A shelf corner: the shelf and the customers' zone in front of it; the pad
 // stands where customers will.
-AreaEntrySpec ShelfEntry(const char *product, const char *label, float price, float exp, Vec3 fallback) {
+AreaEntrySpec ShelfEntry(const char* product, const char* label, float price, float exp, Vec3 fallback) {
   const std::string p = product;
   return {p + "Shelf", label, {p + "Shelf", p + "ShopArea"}, price,
           exp,         false, {{p + "Shelf", {0, 0, 2.6f}}}, fallback};
@@ -19,7 +19,7 @@ AreaEntrySpec ShelfEntry(const char *product, const char *label, float price, fl
 
 // A producer (field, pen or factory) with its pile; the pad stands where the
 // pile will appear, so the first goods are under the player's feet.
-AreaEntrySpec FarmEntry(const char *root, const char *product, const char *label, float price, float exp, bool plain,
+AreaEntrySpec FarmEntry(const char* root, const char* product, const char* label, float price, float exp, bool plain,
                         Vec3 fallback) {
   const std::string pile = std::string(product) + "Pile";
   return {root, label, {root, pile}, price, exp, plain, {{pile, {}}, {root, {}}}, fallback};
@@ -141,7 +141,7 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
 std::vector<AreaEntrySpec> BuildAdOrder() {
   std::vector<AreaEntrySpec> v;
   // Ad pads carry a nominal price: only whether it reaches 0 matters.
-  auto worker = [](const char *name, const char *label, Vec3 at) {
+  auto worker = [](const char* name, const char* label, Vec3 at) {
     return AreaEntrySpec{name, label, {std::string(name) + "Place"}, 1, 20,
                          true, {},    at + Vec3{0, 0, 2.4f},         0, OwnContent::WorkerPlace,
                          at};
@@ -168,12 +168,12 @@ std::vector<AreaEntrySpec> BuildAdOrder() {
 
 }  // namespace
 
-const std::vector<AreaEntrySpec> &MoneyUnlockOrder() {
+const std::vector<AreaEntrySpec>& MoneyUnlockOrder() {
   static const std::vector<AreaEntrySpec> v = BuildMoneyOrder();
   return v;
 }
 
-const std::vector<AreaEntrySpec> &AdUnlockOrder() {
+const std::vector<AreaEntrySpec>& AdUnlockOrder() {
   static const std::vector<AreaEntrySpec> v = BuildAdOrder();
   return v;
 }

@@ -43,9 +43,9 @@ struct AreaEntrySpec {
 };
 
 // The money pads, in opening order.
-const std::vector<AreaEntrySpec> &MoneyUnlockOrder();
+const std::vector<AreaEntrySpec>& MoneyUnlockOrder();
 // The rewarded-ad pads; the last is a bonus that is offered again every run.
-const std::vector<AreaEntrySpec> &AdUnlockOrder();
+const std::vector<AreaEntrySpec>& AdUnlockOrder();
 // What a new game starts with, until the first-run wheel hands out its prize.
 constexpr float kNewGameMoney = 150;
 

@@ -47,7 +47,7 @@ hb::FontPtr PriceFont() {
 
 hb::MeshPtr PadTile(uint32_t fill, uint32_t rim) {
   static std::map<uint64_t, hb::MeshPtr> made;
-  hb::MeshPtr &m = made[(uint64_t(fill) << 32) | rim];
+  hb::MeshPtr& m = made[(uint64_t(fill) << 32) | rim];
   if (!m)
     m = Meshes::Merge({
         MeshPiece(Meshes::BevelBox(0.08f), {0, 0.03f, 0}, {kPadSize, 0.06f, kPadSize}, rim),
@@ -59,25 +59,25 @@ hb::MeshPtr PadTile(uint32_t fill, uint32_t rim) {
   return m;
 }
 
-hb::WorldText *FloatingText(hb::SceneObject *parent, const std::string &name, float height, float size, Color c) {
-  hb::SceneObject *o = MakeObject(name, parent);
+hb::WorldText* FloatingText(hb::SceneObject* parent, const std::string& name, float height, float size, Color c) {
+  hb::SceneObject* o = MakeObject(name, parent);
   o->transform.localPosition = {0, height, 0};
-  auto *t = o->AddComponent<hb::WorldText>();
+  auto* t = o->AddComponent<hb::WorldText>();
   t->worldHeight = size;
   t->color = c;
   t->font = PriceFont();
   return t;
 }
 
-Unlock *BuildPad(hb::SceneObject *entry, hb::SceneObject *content, const AreaEntrySpec &spec, Vec3 at, bool byAd) {
-  hb::SceneObject *pad = MakeObject("Pad", entry);
+Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEntrySpec& spec, Vec3 at, bool byAd) {
+  hb::SceneObject* pad = MakeObject("Pad", entry);
   pad->SetTag("Unlock");
   pad->transform.SetPosition({at.x, kGroundY, at.z});
-  auto *box = pad->AddComponent<hb::BoxVolume>(Vec3{kPadSize, 2.0f, kPadSize}, Vec3{0, 1.0f, 0});
-  hb::SceneObject *visuals = MakeObject("Visuals", pad);
+  auto* box = pad->AddComponent<hb::BoxVolume>(Vec3{kPadSize, 2.0f, kPadSize}, Vec3{0, 1.0f, 0});
+  hb::SceneObject* visuals = MakeObject("Visuals", pad);
   visuals->AddComponent<hb::MeshRenderer>(byAd ? PadTile(0x8E5CF0, 0xFFFFFF) : PadTile(0x3BB273, 0xFFFFFF))
       ->castShadows = false;
-  auto *u = pad->AddComponent<Unlock>();
+  auto* u = pad->AddComponent<Unlock>();
   u->unlock = content;
   u->price = spec.price;
   u->exp = spec.exp;
@@ -90,17 +90,17 @@ Unlock *BuildPad(hb::SceneObject *entry, hb::SceneObject *content, const AreaEnt
   // An ad pad shows a play sign and the hold's progress; both wait, switched
   // off, until an ad is ready.
   FloatingText(visuals, "Play", 1.1f, 0.8f, Color::Hex(0xFFFFFF))->text = "\u25B6";
-  hb::Canvas *canvas = hb::ui::MakeCanvas("HoldCanvas");
+  hb::Canvas* canvas = hb::ui::MakeCanvas("HoldCanvas");
   canvas->mode = hb::CanvasMode::World;
   canvas->worldTextResolution = 2;
-  hb::SceneObject *co = canvas->object();
+  hb::SceneObject* co = canvas->object();
   co->SetParent(pad, false);
   co->transform.localPosition = {0, 2.1f, 0};
   // Pads turn a quarter when they start; the bar keeps facing the camera.
   co->transform.localRotation = hb::Quat::Euler(0, -90, 0);
   co->transform.localScale = {0.01f, 0.01f, 0.01f};
   co->GetComponent<hb::RectTransform>()->sizeDelta = {200, 36};
-  hb::Slider *slider = hb::ui::MakeSlider(co, "Hold", {0.5f, 0.5f}, {0, 0}, {200, 36}, Color::Hex(0x2B2D42, 0.8f),
+  hb::Slider* slider = hb::ui::MakeSlider(co, "Hold", {0.5f, 0.5f}, {0, 0}, {200, 36}, Color::Hex(0x2B2D42, 0.8f),
                                           Color::Hex(0xFFD447), false);
   slider->interactable = false;
   slider->object()->SetActive(false);
@@ -115,9 +115,9 @@ Unlock *BuildPad(hb::SceneObject *entry, hb::SceneObject *content, const AreaEnt
 // ---- content built here
 // ------------------------------------------------------
 
-hb::SceneObject *Solid(hb::SceneObject *parent, const std::string &name, Vec3 at, hb::MeshPtr mesh,
+hb::SceneObject* Solid(hb::SceneObject* parent, const std::string& name, Vec3 at, hb::MeshPtr mesh,
                        Vec3 obstacle = {}) {
-  hb::SceneObject *o = MakeObject(name, parent);
+  hb::SceneObject* o = MakeObject(name, parent);
   o->transform.SetPosition({at.x, kGroundY, at.z});
   o->AddComponent<hb::MeshRenderer>(std::move(mesh));
   if (obstacle.x > 0) o->AddComponent<hb::NavObstacle>()->size = obstacle;
@@ -213,29 +213,29 @@ hb::MeshPtr CrateMesh() {
   });
 }
 
-void BuildMoneyCrate(hb::SceneObject *content, Vec3 at) {
-  hb::SceneObject *o = MakeObject("MoneyCrate", content);
+void BuildMoneyCrate(hb::SceneObject* content, Vec3 at) {
+  hb::SceneObject* o = MakeObject("MoneyCrate", content);
   o->transform.SetPosition({at.x, kGroundY, at.z});
   o->SetTag("MoneyPile");
   o->AddComponent<hb::MeshRenderer>(CrateMesh());
   o->AddComponent<hb::BoxVolume>(Vec3{2.0f, 2.0f, 1.8f}, Vec3{0, 1.0f, 0});
-  auto *pile = o->AddComponent<MoneyPiile>();
+  auto* pile = o->AddComponent<MoneyPiile>();
   pile->productToShow = MoneyBillTemplate();
   for (int i = 0; i < 8; ++i) {
-    hb::SceneObject *slot = MakeObject("pos" + std::to_string(i), o);
+    hb::SceneObject* slot = MakeObject("pos" + std::to_string(i), o);
     slot->transform.localPosition = {-0.45f + 0.3f * float(i % 4), 0.74f + 0.12f * float(i / 4), 0};
     pile->pos.emplace_back(slot);
   }
   pile->currentQuantity = 200;
 }
 
-void BuildOwnContent(hb::SceneObject *content, const AreaEntrySpec &spec) {
+void BuildOwnContent(hb::SceneObject* content, const AreaEntrySpec& spec) {
   const Vec3 at = spec.ownAt;
   switch (spec.own) {
     case OwnContent::None:
       break;
     case OwnContent::HiredCashierPlace: {
-      hb::SceneObject *counter = FindBuilt("Checkout1");
+      hb::SceneObject* counter = FindBuilt("Checkout1");
       const Vec3 c = counter ? counter->transform.position() : Vec3{-5.2f, kGroundY, -2.6f};
       Solid(content, spec.content[0], c + Vec3{1.3f, 0, -1.45f}, CashierStool());
       break;
@@ -259,8 +259,8 @@ void BuildOwnContent(hb::SceneObject *content, const AreaEntrySpec &spec) {
       Solid(content, spec.content[0], at, Garden());
       break;
     case OwnContent::Windmill: {
-      hb::SceneObject *mill = Solid(content, spec.content[0], at, MillTower(), {2.6f, 3.0f, 2.6f});
-      hb::SceneObject *sails = MakeObject("Sails", mill);
+      hb::SceneObject* mill = Solid(content, spec.content[0], at, MillTower(), {2.6f, 3.0f, 2.6f});
+      hb::SceneObject* sails = MakeObject("Sails", mill);
       sails->transform.localPosition = {0, 4.6f, 1.5f};
       sails->AddComponent<hb::MeshRenderer>(MillSails());
       break;
@@ -271,24 +271,31 @@ void BuildOwnContent(hb::SceneObject *content, const AreaEntrySpec &spec) {
 // ---- entries
 // -----------------------------------------------------------------
 
-Vec3 PadPosition(const AreaEntrySpec &spec) {
-  for (const PadAnchor &a : spec.anchors)
-    if (hb::SceneObject *o = FindBuilt(a.name)) return o->transform.position() + a.offset;
+bool Inside(const hb::SceneObject* o, const hb::SceneObject* ancestor) {
+  for (const hb::SceneObject* p = o; p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+Vec3 PadPosition(const AreaEntrySpec& spec) {
+  for (const PadAnchor& a : spec.anchors)
+    if (hb::SceneObject* o = FindBuilt(a.name)) return o->transform.position() + a.offset;
   return spec.fallback;
 }
 
-hb::SceneObject *BuildEntry(const AreaEntrySpec &spec, bool byAd) {
-  hb::SceneObject *entry = MakeObject("Area_" + spec.name);
-  hb::SceneObject *content = MakeObject("Content", entry);
+hb::SceneObject* BuildEntry(const AreaEntrySpec& spec, bool byAd) {
+  hb::SceneObject* entry = MakeObject("Area_" + spec.name);
+  hb::SceneObject* content = MakeObject("Content", entry);
   if (spec.plain) content->SetTag("Area");
   // The pad's spot is read before the content moves under the entry.
   const Vec3 padAt = PadPosition(spec);
   BuildOwnContent(content, spec);
-  for (const std::string &name : spec.content) {
+  for (const std::string& name : spec.content) {
     if (spec.own != OwnContent::None && name == spec.content[0]) continue;
-    if (hb::SceneObject *o = FindBuilt(name))
-      o->SetParent(content, true);
-    else
+    if (hb::SceneObject* o = FindBuilt(name)) {
+      // A pile that a farm place holds already comes along with it.
+      if (!Inside(o, content)) o->SetParent(content, true);
+    } else
       hb::Log::Info("area entry " + spec.name + ": nothing named " + name + " in this scene yet");
   }
   BuildPad(entry, content, spec, padAt, byAd);
@@ -297,32 +304,32 @@ hb::SceneObject *BuildEntry(const AreaEntrySpec &spec, bool byAd) {
 
 // The sign that goes up at the shop's door once the shop is open, with a
 // banner that slides in the first time on this install.
-void BuildShopOpenSign(hb::SceneObject *shopContent) {
-  hb::SceneObject *watch = FindBuilt("Checkout1");
+void BuildShopOpenSign(hb::SceneObject* shopContent) {
+  hb::SceneObject* watch = FindBuilt("Checkout1");
   if (!watch || !shopContent) return;
-  hb::Template sign("OpenSign", [](hb::SceneObject &root) {
+  hb::Template sign("OpenSign", [](hb::SceneObject& root) {
     root.AddComponent<hb::MeshRenderer>(Meshes::Merge({
         MeshPiece(Meshes::Box(), {0, 0.6f, 0}, {0.1f, 1.2f, 0.1f}, 0x6D4C33),
         MeshPiece(Meshes::BevelBox(0.05f), {0, 1.45f, 0}, {1.3f, 0.6f, 0.08f}, 0x3BB273),
     }));
-    hb::SceneObject *label = MakeObject("Label", &root);
+    hb::SceneObject* label = MakeObject("Label", &root);
     label->transform.localPosition = {0, 1.45f, 0.06f};
-    auto *t = label->AddComponent<hb::WorldText>();
+    auto* t = label->AddComponent<hb::WorldText>();
     t->text = "OPEN";
     t->worldHeight = 0.4f;
     t->font = PriceFont();
   });
-  hb::Canvas *canvas = hb::ui::MakeCanvas("BannerCanvas", 30);
-  hb::Image *banner = hb::ui::MakeImage(canvas->object(), "NewAreaBanner", {0.5f, 1}, {0, -240}, {760, 130},
+  hb::Canvas* canvas = hb::ui::MakeCanvas("BannerCanvas", 30);
+  hb::Image* banner = hb::ui::MakeImage(canvas->object(), "NewAreaBanner", {0.5f, 1}, {0, -240}, {760, 130},
                                         Color::Hex(0x3BB273, 0.95f), {}, 40);
   banner->raycastTarget = false;
-  hb::Text *text = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0.5f}, {0, 0}, {720, 110}, "", 58,
+  hb::Text* text = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0.5f}, {0, 0}, {720, 110}, "", 58,
                                     Color::Hex(0xFFFFFF), hb::Fonts::Outlined());
-  auto *setter = text->object()->AddComponent<LaguageSetter>();
+  auto* setter = text->object()->AddComponent<LaguageSetter>();
   setter->index = TextId::kNewAreaUnlocked;
   setter->outline = true;
 
-  auto *activator = MakeObject("ShopOpenSign")->AddComponent<TemplateActivator>();
+  auto* activator = MakeObject("ShopOpenSign")->AddComponent<TemplateActivator>();
   activator->objectToWatch = watch;
   activator->templateToInstantiate = sign;
   activator->tough = shopContent;
@@ -334,8 +341,8 @@ void BuildShopOpenSign(hb::SceneObject *shopContent) {
 }
 
 void BuildFocusCamera() {
-  hb::SceneObject *rigObj = FindBuilt("FocusRig");
-  auto *fc = MakeObject("FocusCamera")->AddComponent<FocusCamera>();
+  hb::SceneObject* rigObj = FindBuilt("FocusRig");
+  auto* fc = MakeObject("FocusCamera")->AddComponent<FocusCamera>();
   if (!rigObj) {
     hb::Log::Warning(
         "unlock section: no FocusRig; offered pads are not shown "
@@ -347,7 +354,7 @@ void BuildFocusCamera() {
 }
 
 void BuildTestPad() {
-  hb::SceneObject *pad = MakeObject("UnlockAllPad");
+  hb::SceneObject* pad = MakeObject("UnlockAllPad");
   pad->transform.SetPosition({-3.0f, kGroundY, 10.0f});
   pad->AddComponent<hb::BoxVolume>(Vec3{kPadSize, 2.0f, kPadSize}, Vec3{0, 1.0f, 0});
   pad->AddComponent<hb::MeshRenderer>(PadTile(0xE45B4F, 0x3A3F4A))->castShadows = false;
@@ -360,20 +367,20 @@ void BuildTestPad() {
 bool debugContent = false;
 
 void BuildUnlockOrder() {
-  hb::SceneObject *gmObject = FindBuilt("GameManager");
-  GameManager *gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
+  hb::SceneObject* gmObject = FindBuilt("GameManager");
+  GameManager* gm = gmObject ? gmObject->GetComponent<GameManager>() : nullptr;
   if (!gm) {
     hb::Log::Error("unlock section: no GameManager; the world stays closed");
     return;
   }
-  hb::SceneObject *root = MakeObject("UnlockOrder");
-  for (const AreaEntrySpec &spec : MoneyUnlockOrder()) {
-    hb::SceneObject *e = BuildEntry(spec, false);
+  hb::SceneObject* root = MakeObject("UnlockOrder");
+  for (const AreaEntrySpec& spec : MoneyUnlockOrder()) {
+    hb::SceneObject* e = BuildEntry(spec, false);
     e->SetParent(root, true);
     gm->unlockOrder.emplace_back(e);
   }
-  for (const AreaEntrySpec &spec : AdUnlockOrder()) {
-    hb::SceneObject *e = BuildEntry(spec, true);
+  for (const AreaEntrySpec& spec : AdUnlockOrder()) {
+    hb::SceneObject* e = BuildEntry(spec, true);
     e->SetParent(root, true);
     gm->videoAdUnlockOrder.emplace_back(e);
   }
@@ -382,8 +389,8 @@ void BuildUnlockOrder() {
   // The shop is the second entry.
   if (gm->unlockOrder.size() > 1) BuildShopOpenSign(gm->unlockOrder[1]->child(0));
   BuildFocusCamera();
-  for (hb::SceneObject *player : FindBuiltTagged("Player"))
-    if (auto *pc = player->GetComponent<PlayerControl>()) pc->money = MoneyBillTemplate();
+  for (hb::SceneObject* player : FindBuiltTagged("Player"))
+    if (auto* pc = player->GetComponent<PlayerControl>()) pc->money = MoneyBillTemplate();
   // Until the first-run wheel hands out the first prize, a new game starts
   // with what it would pay; a restored game takes its money from the record.
   gm->money = kNewGameMoney;

@@ -18,7 +18,7 @@ inline void StoreOpenedWorld(int opened, float money, std::vector<int32_t> shelf
   r.money = money;
   r.currentUnlocked = opened;
   for (int i = 0; i < opened; ++i) r.shopUnlocked.push_back(i);
-  const auto &order = world::MoneyUnlockOrder();
+  const auto& order = world::MoneyUnlockOrder();
   r.unlockMoney = opened < int(order.size()) ? order[size_t(opened)].price : 0;
   r.level = 1;
   r.firstRolled = true;
@@ -31,12 +31,12 @@ inline void StoreOpenedWorld(int opened, float money, std::vector<int32_t> shelf
 
 // Money in pads: the full price of every open money pad and what has been
 // paid into the rest.
-inline float PaidIntoPads(const GameManager &gm) {
+inline float PaidIntoPads(const GameManager& gm) {
   float paid = 0;
-  for (auto &entry : gm.unlockOrder) {
-    hb::SceneObject *e = entry.get();
+  for (auto& entry : gm.unlockOrder) {
+    hb::SceneObject* e = entry.get();
     if (!e || !e->activeSelf()) continue;
-    const Unlock *u = e->child(1) ? e->child(1)->GetComponent<Unlock>() : nullptr;
+    const Unlock* u = e->child(1) ? e->child(1)->GetComponent<Unlock>() : nullptr;
     if (!u) continue;
     if (e->child(0)->activeSelf())
       paid += u->price;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
-void OpenHaybrook(hb::Engine &e, uint64_t seed) {
+void OpenHaybrook(hb::Engine& e, uint64_t seed) {
   hb::Random::Seed(seed);
   e.System<hb::AudioSystem>();
   e.System<hb::Input>();
@@ -32,23 +32,23 @@ void OpenHaybrook(hb::Engine &e, uint64_t seed) {
   e.Frame(kStep);
 }
 
-Unlock *PadOf(hb::SceneObject *entry) { return entry->child(1)->GetComponent<Unlock>(); }
+Unlock* PadOf(hb::SceneObject* entry) { return entry->child(1)->GetComponent<Unlock>(); }
 
 TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   hb::SettingsStore::Get().OpenInMemory();
   hb::Engine e;
   OpenHaybrook(e, 1);
   ASSERT_TRUE(GameManager::instance);
-  GameManager &gm = *GameManager::instance;
+  GameManager& gm = *GameManager::instance;
   ASSERT_GE(gm.unlockOrder.size(), 25u);
   ASSERT_GE(gm.videoAdUnlockOrder.size(), 3u);
   float last = 0;
   for (size_t i = 0; i < gm.unlockOrder.size(); ++i) {
     SCOPED_TRACE("entry " + std::to_string(i));
-    hb::SceneObject *entry = gm.unlockOrder[i].get();
+    hb::SceneObject* entry = gm.unlockOrder[i].get();
     ASSERT_GE(entry->childCount(), 2);
     ASSERT_TRUE(entry->child(1)->CompareTag("Unlock"));
-    Unlock *u = PadOf(entry);
+    Unlock* u = PadOf(entry);
     ASSERT_NE(u, nullptr);
     EXPECT_FALSE(u->unlockByRewardAd);
     EXPECT_EQ(u->unlock.get(), entry->child(0));
@@ -61,15 +61,15 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
     }
     last = u->price;
   }
-  for (auto &entry : gm.videoAdUnlockOrder) EXPECT_TRUE(PadOf(entry.get())->unlockByRewardAd) << entry->name;
+  for (auto& entry : gm.videoAdUnlockOrder) EXPECT_TRUE(PadOf(entry.get())->unlockByRewardAd) << entry->name;
   // What the goods and shop sections built sits inside its entry's content.
-  auto inside = [&](const char *name, size_t index) {
-    hb::SceneObject *content = gm.unlockOrder[index]->child(0);
-    hb::SceneObject *found = nullptr;
-    e.ForEachObject([&](hb::SceneObject *o) {
+  auto inside = [&](const char* name, size_t index) {
+    hb::SceneObject* content = gm.unlockOrder[index]->child(0);
+    hb::SceneObject* found = nullptr;
+    e.ForEachObject([&](hb::SceneObject* o) {
       if (!found && o->name == name) found = o;
     });
-    for (hb::SceneObject *p = found; p; p = p->parent())
+    for (hb::SceneObject* p = found; p; p = p->parent())
       if (p == content) return true;
     return false;
   };
@@ -93,7 +93,7 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
 TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
   const auto dir = std::filesystem::temp_directory_path() / ("hb-unlock-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  auto &store = hb::SettingsStore::Get();
+  auto& store = hb::SettingsStore::Get();
   ASSERT_TRUE(store.Open(dir.string()));
   std::vector<int32_t> opened;
   float owed = 0;
@@ -101,7 +101,7 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
     hb::Engine e;
     OpenHaybrook(e, 5);
     StartAutoplay(e);
-    GameManager &gm = *GameManager::instance;
+    GameManager& gm = *GameManager::instance;
     bool focused = false;
     double firstOpen = -1;
     for (int s = 0; s < 90 * 4; ++s) {
@@ -123,11 +123,11 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
     nlohmann::json saved = nlohmann::json::parse(store.GetString("GameData"));
     EXPECT_EQ(saved["currentUnlocked"], 2);
     // Pay a part of the next pad by hand, then quit.
-    Unlock *next = PadOf(gm.unlockOrder[2].get());
+    Unlock* next = PadOf(gm.unlockOrder[2].get());
     next->remain = next->price - 30;
     nlohmann::json state = BuildStateSummary(e, true);
     bool sawOffered = false;
-    for (auto &p : state["pads"])
+    for (auto& p : state["pads"])
       if (p["order"] == "money" && p["index"] == 2) {
         sawOffered = p["offered"];
         EXPECT_EQ(p["remain"], next->price - 30);
@@ -141,7 +141,7 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
     hb::Engine e;
     OpenHaybrook(e, 6);
     e.RunFor(1.0, kStep);
-    GameManager &gm = *GameManager::instance;
+    GameManager& gm = *GameManager::instance;
     EXPECT_EQ(gm.shopUnlocked, opened);
     EXPECT_EQ(gm.currentUnlocked, 2);
     EXPECT_TRUE(gm.unlockOrder[0]->child(0)->activeSelf());

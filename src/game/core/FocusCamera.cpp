@@ -6,8 +6,8 @@
 
 void FocusCamera::OnCreate() {
   instance = this;
-  GameManager::setCameraFocus = [](hb::SceneObject *target) {
-    if (FocusCamera *f = instance.get()) f->SetCameraFocus(target);
+  GameManager::setCameraFocus = [](hb::SceneObject* target) {
+    if (FocusCamera* f = instance.get()) f->SetCameraFocus(target);
   };
 }
 
@@ -20,21 +20,21 @@ void FocusCamera::OnDestroy() {
 }
 
 void FocusCamera::SetView(bool on) {
-  if (hb::CameraRig *rig = virtualCamera.get())
+  if (hb::CameraRig* rig = virtualCamera.get())
     if (rig->object()->activeSelf() != on) rig->object()->SetActive(on);
 }
 
 bool FocusCamera::focusing() const {
-  hb::CameraRig *rig = virtualCamera.get();
+  hb::CameraRig* rig = virtualCamera.get();
   return rig && rig->object()->activeInHierarchy();
 }
 
 void FocusCamera::DropMarker() {
-  if (hb::SceneObject *m = marker.get()) hb::Destroy(m);
+  if (hb::SceneObject* m = marker.get()) hb::Destroy(m);
   marker = nullptr;
 }
 
-void FocusCamera::SetCameraFocus(hb::SceneObject *target) {
+void FocusCamera::SetCameraFocus(hb::SceneObject* target) {
   if (!virtualCamera) return;
   SetView(true);
   if (focusRoutine) StopRoutine(focusRoutine);
@@ -49,13 +49,13 @@ hb::Routine FocusCamera::TemporaryFocus(hb::Ref<hb::SceneObject> target) {
   SetView(true);
   // The replaced focus's marker goes with it.
   DropMarker();
-  hb::SceneObject *m = hb::Engine::Get().CreateObject("FocusMarker");
-  if (hb::SceneObject *t = target.get()) {
+  hb::SceneObject* m = hb::Engine::Get().CreateObject("FocusMarker");
+  if (hb::SceneObject* t = target.get()) {
     m->transform.SetPosition(t->transform.position());
     m->transform.SetRotation(t->transform.rotation());
   }
   marker = m;
-  if (hb::CameraRig *rig = virtualCamera.get()) rig->follow = m;
+  if (hb::CameraRig* rig = virtualCamera.get()) rig->follow = m;
   float timer = 0;
   while (true) {
     if (timer >= temporaryFocusDuration) {

@@ -22,7 +22,7 @@ class FocusCamera : public hb::Component {
   // The spot the view follows; removed when its focus ends or is replaced.
   hb::Ref<hb::SceneObject> marker;
 
-  void SetCameraFocus(hb::SceneObject *target);
+  void SetCameraFocus(hb::SceneObject* target);
   hb::Routine TemporaryFocus(hb::Ref<hb::SceneObject> target);
   // The focus view is on (showing a target).
   bool focusing() const;

@@ -7,7 +7,7 @@
 void TemplateActivator::OnCreate() {
   Instance = this;
   instantiatedFlag = false;
-  if (hb::SceneObject *t = targetToEnable.get()) t->SetActive(false);
+  if (hb::SceneObject* t = targetToEnable.get()) t->SetActive(false);
 }
 
 void TemplateActivator::OnDestroy() {
@@ -15,16 +15,16 @@ void TemplateActivator::OnDestroy() {
 }
 
 void TemplateActivator::Update() {
-  hb::SceneObject *watch = objectToWatch.get();
-  hb::SceneObject *t = tough.get();
+  hb::SceneObject* watch = objectToWatch.get();
+  hb::SceneObject* t = tough.get();
   if (!watch || !templateToInstantiate || !t || !t->activeInHierarchy() || alreadyInstantiated) return;
-  hb::SceneObject *parent = watch->parent();
+  hb::SceneObject* parent = watch->parent();
   if (!parent) {
     if (!warnedNoParent) hb::Log::Warning("objectToWatch has no parent!");
     warnedNoParent = true;
     return;
   }
-  hb::SceneObject *c = hb::Instantiate(templateToInstantiate, parent);
+  hb::SceneObject* c = hb::Instantiate(templateToInstantiate, parent);
   c->transform.localPosition = localPosition;
   c->transform.localRotation = localRotation;
   copy = c;
@@ -36,10 +36,10 @@ void TemplateActivator::Update() {
 
 hb::Routine TemplateActivator::ShowBanner() {
   co_await hb::NextFrame();
-  hb::SceneObject *banner = targetToEnable.get();
+  hb::SceneObject* banner = targetToEnable.get();
   if (!instantiatedFlag || !banner) co_return;
   banner->SetActive(true);
-  hb::SettingsStore &store = hb::SettingsStore::Get();
+  hb::SettingsStore& store = hb::SettingsStore::Get();
   hb::Ref<hb::SceneObject> b(banner);
   if (store.HasKey(PlayerPrefKey)) {
     co_await hb::Wait(2.0f);

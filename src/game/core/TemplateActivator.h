@@ -18,7 +18,7 @@ class TemplateActivator : public hb::Component {
   hb::Ref<hb::SceneObject> targetToEnable;
   bool instantiatedFlag = false;
   bool alreadyInstantiated = false;
-  static constexpr const char *PlayerPrefKey = "TemplateInstantiatedOnce";
+  static constexpr const char* PlayerPrefKey = "TemplateInstantiatedOnce";
   hb::Vec3 localPosition{-3.07f, -0.07f, 0.05f};
   hb::Quat localRotation = hb::Quat::Euler(0, 76.566f, 0);
   // The missing parent has been reported (once, not every frame).

@@ -19,7 +19,7 @@
 
 namespace {
 
-int32_t IndexIn(const std::vector<hb::Ref<hb::SceneObject>> &order, const hb::SceneObject *entry) {
+int32_t IndexIn(const std::vector<hb::Ref<hb::SceneObject>>& order, const hb::SceneObject* entry) {
   for (size_t i = 0; i < order.size(); ++i)
     if (entry && order[i].get() == entry) return int32_t(i);
   return -1;
@@ -27,14 +27,14 @@ int32_t IndexIn(const std::vector<hb::Ref<hb::SceneObject>> &order, const hb::Sc
 
 bool AdReady() {
   if (Unlock::rewardedAdReady) return Unlock::rewardedAdReady();
-  AdsManager *ads = AdsManager::Instance.get();
+  AdsManager* ads = AdsManager::Instance.get();
   return ads && ads->IsRewardedAdReady();
 }
 
 void ShowAd(std::function<void()> onRewardEarned) {
   if (Unlock::showRewardedAd) {
     Unlock::showRewardedAd(std::move(onRewardEarned));
-  } else if (AdsManager *ads = AdsManager::Instance.get()) {
+  } else if (AdsManager* ads = AdsManager::Instance.get()) {
     ads->ShowRewardedAd(std::move(onRewardEarned));
   }
 }
@@ -43,8 +43,8 @@ void RegisterPadSources() {
   // A pad that has not decided its start yet still owes its full price: an
   // offered pad saved in its first frame must not be written down as paid.
   if (!DataManager::sources.padRemain)
-    DataManager::sources.padRemain = [](hb::SceneObject *pad) {
-      Unlock *u = pad ? pad->GetComponent<Unlock>() : nullptr;
+    DataManager::sources.padRemain = [](hb::SceneObject* pad) {
+      Unlock* u = pad ? pad->GetComponent<Unlock>() : nullptr;
       if (!u) return 0.0f;
       return u->load ? u->remain : u->price;
     };
@@ -77,16 +77,16 @@ void Unlock::OnDisable() {
 }
 
 void Unlock::DecideStart() {
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (!gm || !gm->load) return;
-  DataManager *dm = DataManager::instance.get();
-  const GameData *record = dm && dm->gameData ? &*dm->gameData : nullptr;
+  DataManager* dm = DataManager::instance.get();
+  const GameData* record = dm && dm->gameData ? &*dm->gameData : nullptr;
   if (gm->playTime < 3 && record) {
     // What was still owed belongs to the one pad that was on offer when the
     // game was saved; every other pad starts at its price.
     const int32_t n = int32_t(gm->unlockOrder.size());
     const int32_t c = std::clamp(record->currentUnlocked, 0, std::max(n - 1, 0));
-    hb::SceneObject *offered = c < n && gm->unlockOrder[size_t(c)] ? gm->unlockOrder[size_t(c)]->child(1) : nullptr;
+    hb::SceneObject* offered = c < n && gm->unlockOrder[size_t(c)] ? gm->unlockOrder[size_t(c)]->child(1) : nullptr;
     remain = (!unlockByRewardAd && offered == object()) ? record->unlockMoney : price;
   } else if (gm->playTime >= 3) {
     remain = price;
@@ -102,20 +102,20 @@ void Unlock::Update() {
     return;
   }
   if (unlocked) return;
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (minLevel > 0 && gm) {
-    hb::SceneObject *visuals = object()->child(0);
+    hb::SceneObject* visuals = object()->child(0);
     if (gm->level < minLevel) {
       if (visuals && visuals->activeSelf()) visuals->SetActive(false);
-      if (hb::TriggerVolume *b = box.get()) b->SetEnabled(false);
+      if (hb::TriggerVolume* b = box.get()) b->SetEnabled(false);
     } else {
       if (visuals) visuals->SetActive(true);
-      if (hb::TriggerVolume *b = box.get()) b->SetEnabled(true);
+      if (hb::TriggerVolume* b = box.get()) b->SetEnabled(true);
       minLevel = 0;
       StartRoutine(GameManager::DelayFocus(hb::Ref<hb::SceneObject>(object())));
     }
   }
-  if (hb::WorldText *t = priceText.get()) t->text = UIManager::FormatNumber(std::floor(remain));
+  if (hb::WorldText* t = priceText.get()) t->text = UIManager::FormatNumber(std::floor(remain));
   if (remain <= 0) {
     // One opening per pad: starting one every frame would restart the
     // unlock sound each time and pile routines up while the game is paused.
@@ -123,39 +123,39 @@ void Unlock::Update() {
       opening = true;
       StartRoutine(DelayUnlock());
     }
-  } else if (hb::SceneObject *u = unlock.get(); u && u->activeSelf()) {
+  } else if (hb::SceneObject* u = unlock.get(); u && u->activeSelf()) {
     u->SetActive(false);
   }
 }
 
 void Unlock::Reveal() {
-  hb::SceneObject *u = unlock.get();
+  hb::SceneObject* u = unlock.get();
   if (u) u->SetActive(true);
   unlocked = true;
-  if (TweenEffects *te = TweenEffects::instance.get(); te && u) te->PopOut(&u->transform, {1, 2, 1}, 0.4f);
-  EffectManager *em = EffectManager::instance.get();
+  if (TweenEffects* te = TweenEffects::instance.get(); te && u) te->PopOut(&u->transform, {1, 2, 1}, 0.4f);
+  EffectManager* em = EffectManager::instance.get();
   if (em && em->rainbowUnlock) {
     // At the pad, turned as the effect itself is; gone once it has played.
-    hb::SceneObject *rainbow = hb::Instantiate(em->rainbowUnlock);
+    hb::SceneObject* rainbow = hb::Instantiate(em->rainbowUnlock);
     rainbow->transform.SetPosition(transform().position());
     hb::Destroy(rainbow, kRainbowSeconds);
   }
 }
 
 void Unlock::FinishOpening() {
-  if (GameManager *gm = GameManager::instance.get()) gm->currentExp += exp;
+  if (GameManager* gm = GameManager::instance.get()) gm->currentExp += exp;
   virtualCamera = hb::FindWithTag("FocusCamera");
-  if (hb::SceneObject *cam = virtualCamera.get()) cam->SetActive(false);
+  if (hb::SceneObject* cam = virtualCamera.get()) cam->SetActive(false);
   // The record holds the new area at once, whatever happens to the app next.
   DataManager::SaveNow();
   object()->SetActive(false);
 }
 
 hb::Routine Unlock::DelayUnlock() {
-  hb::SceneObject *u = unlock.get();
-  if (SoundManager *s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
+  hb::SceneObject* u = unlock.get();
+  if (SoundManager* s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
   co_await hb::Wait(0.3f);
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (!gm) co_return;
   const int32_t i = IndexIn(gm->unlockOrder, object()->parent());
   hb::Log::Info(std::to_string(i));
@@ -167,10 +167,10 @@ hb::Routine Unlock::DelayUnlock() {
 }
 
 hb::Routine Unlock::RewardAdDelayUnlock() {
-  hb::SceneObject *u = unlock.get();
-  if (SoundManager *s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
+  hb::SceneObject* u = unlock.get();
+  if (SoundManager* s = SoundManager::instance.get()) s->PlaySound(s->Slot(u && u->CompareTag("Area") ? 2 : 1));
   co_await hb::Wait(0.3f);
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (!gm) co_return;
   const int32_t i = IndexIn(gm->videoAdUnlockOrder, object()->parent());
   hb::Log::Info(std::to_string(i));
@@ -186,9 +186,9 @@ hb::Routine Unlock::CheckAdFor15Seconds() {
   while (waited < kAdWaitSeconds) {
     if (AdReady()) {
       hb::Log::Info("Rewarded Ad became ready within 15 seconds, unlocking with ad.");
-      for (auto &v : visualsToDisable)
-        if (hb::SceneObject *o = v.get()) o->SetActive(true);
-      if (hb::TriggerVolume *c = unlockCollider.get()) c->SetEnabled(true);
+      for (auto& v : visualsToDisable)
+        if (hb::SceneObject* o = v.get()) o->SetActive(true);
+      if (hb::TriggerVolume* c = unlockCollider.get()) c->SetEnabled(true);
       co_return;
     }
     co_await hb::NextFrame();
@@ -198,14 +198,14 @@ hb::Routine Unlock::CheckAdFor15Seconds() {
 }
 
 void Unlock::HideSlider(float value) {
-  if (hb::Slider *s = progressSlider.get()) {
+  if (hb::Slider* s = progressSlider.get()) {
     s->SetValue(value);
     s->object()->SetActive(false);
   }
 }
 
 hb::Routine Unlock::WaitOpen() {
-  if (hb::Slider *s = progressSlider.get()) s->object()->SetActive(true);
+  if (hb::Slider* s = progressSlider.get()) s->object()->SetActive(true);
   float elapsed = 0;
   bool firstFrame = true;
   while (true) {
@@ -214,7 +214,7 @@ hb::Routine Unlock::WaitOpen() {
       waitRoutine = {};
       hb::Ref<Unlock> self(this);
       ShowAd([self] {
-        if (Unlock *pad = self.get()) pad->OnRewardEarned();
+        if (Unlock* pad = self.get()) pad->OnRewardEarned();
       });
       co_return;
     }
@@ -226,7 +226,7 @@ hb::Routine Unlock::WaitOpen() {
       co_return;
     }
     elapsed += hb::Time::deltaTime();
-    if (hb::Slider *s = progressSlider.get()) s->SetValue(std::clamp(elapsed / kHoldSeconds, 0.0f, 1.0f));
+    if (hb::Slider* s = progressSlider.get()) s->SetValue(std::clamp(elapsed / kHoldSeconds, 0.0f, 1.0f));
     co_await hb::NextFrame();
   }
 }
@@ -240,7 +240,7 @@ void Unlock::OnRewardEarned() {
   StartRoutine(RewardAdDelayUnlock());
 }
 
-void Unlock::OnTriggerEnter(hb::TriggerVolume &other) {
+void Unlock::OnTriggerEnter(hb::TriggerVolume& other) {
   if (!other.object()->CompareTag("Player")) return;
   playerInside = true;
   if (unlockByRewardAd && triggerCheck) {
@@ -249,7 +249,7 @@ void Unlock::OnTriggerEnter(hb::TriggerVolume &other) {
   }
 }
 
-void Unlock::OnTriggerExit(hb::TriggerVolume &other) {
+void Unlock::OnTriggerExit(hb::TriggerVolume& other) {
   if (!other.object()->CompareTag("Player")) return;
   playerInside = false;
   if (waitRoutine) StopRoutine(waitRoutine);

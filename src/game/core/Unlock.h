@@ -36,7 +36,7 @@ class Unlock : public hb::Component {
   bool unlocked = false;
   bool load = false;
   float unlockTime = 0;
-  static constexpr const char *MultiplierForReset = "MultiplierRef";
+  static constexpr const char* MultiplierForReset = "MultiplierRef";
   bool playerInside = false;
   hb::RoutineHandle waitRoutine;
   std::vector<hb::Ref<hb::SceneObject>> visualsToDisable;
@@ -55,7 +55,7 @@ class Unlock : public hb::Component {
   static inline std::function<bool()> rewardedAdReady;
   static inline std::function<void(std::function<void()> onRewardEarned)> showRewardedAd;
   // Starts the work and nap cycle of the worker on `hired` or its ancestors.
-  static inline std::function<void(hb::SceneObject *hired)> startWorker;
+  static inline std::function<void(hb::SceneObject* hired)> startWorker;
 
   static constexpr float kHoldSeconds = 3;
   static constexpr float kAdWaitSeconds = 15;
@@ -74,8 +74,8 @@ class Unlock : public hb::Component {
   void Update() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnTriggerEnter(hb::TriggerVolume &other) override;
-  void OnTriggerExit(hb::TriggerVolume &other) override;
+  void OnTriggerEnter(hb::TriggerVolume& other) override;
+  void OnTriggerExit(hb::TriggerVolume& other) override;
 
  private:
   void DecideStart();

@@ -5,14 +5,14 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/TriggerVolume.h"
 
-void UnlockAll::OnTriggerEnter(hb::TriggerVolume &other) {
+void UnlockAll::OnTriggerEnter(hb::TriggerVolume& other) {
   if (!other.object()->CompareTag("Player")) return;
-  GameManager *gm = GameManager::instance.get();
+  GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   gm->money += kGrant;
   if (!unlock) return;
-  for (auto &entry : gm->unlockOrder)
-    if (hb::SceneObject *e = entry.get()) e->SetActive(true);
+  for (auto& entry : gm->unlockOrder)
+    if (hb::SceneObject* e = entry.get()) e->SetActive(true);
   opening = true;
   ClearPads();
 }
@@ -22,7 +22,7 @@ void UnlockAll::OnTriggerEnter(hb::TriggerVolume &other) {
 // Ad pads are left alone: opened by money they would be saved as opened by
 // nothing and offered again.
 void UnlockAll::ClearPads() {
-  for (Unlock *u : hb::FindAll<Unlock>())
+  for (Unlock* u : hb::FindAll<Unlock>())
     if (!u->unlockByRewardAd && u->load) u->remain = 0;
 }
 

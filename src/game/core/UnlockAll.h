@@ -10,7 +10,7 @@ class UnlockAll : public hb::Component {
   bool opening = false;
   static constexpr float kGrant = 1000000;
 
-  void OnTriggerEnter(hb::TriggerVolume &other) override;
+  void OnTriggerEnter(hb::TriggerVolume& other) override;
   void Update() override;
 
  private:

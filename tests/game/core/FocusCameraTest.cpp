@@ -12,12 +12,12 @@ namespace {
 
 class FocusTest : public CoreFixture {
  protected:
-  FocusCamera *fc = nullptr;
-  hb::CameraRig *rig = nullptr;
+  FocusCamera* fc = nullptr;
+  hb::CameraRig* rig = nullptr;
 
   // The real focus camera replaces the fixture's recorder.
   void MakeFocusCamera() {
-    hb::SceneObject *rigObj = e.CreateObject("FocusRig");
+    hb::SceneObject* rigObj = e.CreateObject("FocusRig");
     rigObj->SetTag("FocusCamera");
     rig = rigObj->AddComponent<hb::CameraRig>();
     rigObj->SetActive(false);
@@ -27,7 +27,7 @@ class FocusTest : public CoreFixture {
   bool ViewOn() const { return rig->object()->activeSelf(); }
   int Markers() {
     int n = 0;
-    e.ForEachObject([&](hb::SceneObject *o) { n += o->name == "FocusMarker" && o->alive(); });
+    e.ForEachObject([&](hb::SceneObject* o) { n += o->name == "FocusMarker" && o->alive(); });
     return n;
   }
   // Seconds until the view goes off, sampled each frame (−1: never within
@@ -44,10 +44,10 @@ class FocusTest : public CoreFixture {
 
 TEST_F(FocusTest, OpeningEntryTwoOffersEntryThreeAndShowsItASecondLaterForThreeSeconds) {
   MakeFocusCamera();
-  GameManager *gm = MakeGameManager(5);
+  GameManager* gm = MakeGameManager(5);
   for (int i = 0; i < 5; ++i) {
     hb::ConstructionScope scope(e);
-    auto *u = Pad(gm->unlockOrder[size_t(i)].get())->AddComponent<Unlock>();
+    auto* u = Pad(gm->unlockOrder[size_t(i)].get())->AddComponent<Unlock>();
     u->price = 100;
     u->unlock = Content(gm->unlockOrder[size_t(i)].get());
   }
@@ -74,7 +74,7 @@ TEST_F(FocusTest, OpeningEntryTwoOffersEntryThreeAndShowsItASecondLaterForThreeS
 
 TEST_F(FocusTest, APlainAreaGetsNoFocusButSetsTheFocusPosition) {
   MakeFocusCamera();
-  GameManager *gm = MakeGameManager(3);  // every content tagged "Area"
+  GameManager* gm = MakeGameManager(3);  // every content tagged "Area"
   gm->unlockOrder[1]->transform.localPosition = {7, 0, -3};
   Frames(2);
   gm->currentUnlocked = 1;
@@ -87,8 +87,8 @@ TEST_F(FocusTest, APlainAreaGetsNoFocusButSetsTheFocusPosition) {
 
 TEST_F(FocusTest, AFocusWaitsForAPendingLevelUpReward) {
   MakeFocusCamera();
-  GameManager *gm = MakeGameManager(0);
-  hb::SceneObject *target = e.CreateObject("Target");
+  GameManager* gm = MakeGameManager(0);
+  hb::SceneObject* target = e.CreateObject("Target");
   Frames(2);
   gm->gainExp = false;
   fc->SetCameraFocus(target);
@@ -104,8 +104,8 @@ TEST_F(FocusTest, AFocusWaitsForAPendingLevelUpReward) {
 TEST_F(FocusTest, ASecondRequestReplacesTheFirstAndRunsItsFullTime) {
   MakeFocusCamera();
   MakeGameManager(0);
-  hb::SceneObject *a = e.CreateObject("A");
-  hb::SceneObject *b = e.CreateObject("B");
+  hb::SceneObject* a = e.CreateObject("A");
+  hb::SceneObject* b = e.CreateObject("B");
   b->transform.SetPosition({5, 0, 5});
   Frames(2);
   fc->SetCameraFocus(a);
@@ -121,11 +121,11 @@ TEST_F(FocusTest, ASecondRequestReplacesTheFirstAndRunsItsFullTime) {
 
 class TemplateActivatorTest : public CoreFixture {
  protected:
-  hb::SceneObject *parent = nullptr;
-  hb::SceneObject *watch = nullptr;
-  hb::SceneObject *tough = nullptr;
-  hb::SceneObject *banner = nullptr;
-  TemplateActivator *ta = nullptr;
+  hb::SceneObject* parent = nullptr;
+  hb::SceneObject* watch = nullptr;
+  hb::SceneObject* tough = nullptr;
+  hb::SceneObject* banner = nullptr;
+  TemplateActivator* ta = nullptr;
 
   void Make(bool withParent = true) {
     parent = e.CreateObject("Parent");
@@ -137,13 +137,13 @@ class TemplateActivatorTest : public CoreFixture {
     hb::ConstructionScope scope(e);
     ta = e.CreateObject("Activator")->AddComponent<TemplateActivator>();
     ta->objectToWatch = watch;
-    ta->templateToInstantiate = hb::Template("Sign", [](hb::SceneObject &) {});
+    ta->templateToInstantiate = hb::Template("Sign", [](hb::SceneObject&) {});
     ta->tough = tough;
     ta->targetToEnable = banner;
   }
   int Copies() const {
     int n = 0;
-    for (hb::SceneObject *c : parent->children()) n += c->name == "Sign";
+    for (hb::SceneObject* c : parent->children()) n += c->name == "Sign";
     return n;
   }
 };
@@ -156,7 +156,7 @@ TEST_F(TemplateActivatorTest, TheFirstRunSlidesTheBannerAndStoresTheKey) {
   tough->SetActive(true);
   Frames(2);
   ASSERT_EQ(Copies(), 1);
-  hb::SceneObject *copy = ta->copy.get();
+  hb::SceneObject* copy = ta->copy.get();
   EXPECT_EQ(copy->transform.localPosition, hb::Vec3(-3.07f, -0.07f, 0.05f));
   EXPECT_TRUE(banner->activeSelf());
   EXPECT_TRUE(hb::SettingsStore::Get().HasKey("TemplateInstantiatedOnce"));
@@ -192,7 +192,7 @@ TEST_F(TemplateActivatorTest, AWatchedObjectWithoutParentIsReportedOnce) {
   tough->SetActive(true);
   Frames(30);
   int warnings = 0;
-  for (const auto &l : logLines) warnings += l == "objectToWatch has no parent!";
+  for (const auto& l : logLines) warnings += l == "objectToWatch has no parent!";
   EXPECT_EQ(warnings, 1);
   EXPECT_FALSE(ta->alreadyInstantiated);
 }

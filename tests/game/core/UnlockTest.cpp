@@ -15,11 +15,11 @@ namespace {
 
 class UnlockTest : public CoreFixture {
  protected:
-  PlayerControl *pc = nullptr;
+  PlayerControl* pc = nullptr;
   int adsShown = 0;
   bool adReady = true;
   std::function<void()> pendingReward;
-  std::vector<hb::SceneObject *> hired;
+  std::vector<hb::SceneObject*> hired;
 
   void SetUp() override {
     CoreFixture::SetUp();
@@ -28,7 +28,7 @@ class UnlockTest : public CoreFixture {
       ++adsShown;
       pendingReward = std::move(done);
     };
-    Unlock::startWorker = [this](hb::SceneObject *o) { hired.push_back(o); };
+    Unlock::startWorker = [this](hb::SceneObject* o) { hired.push_back(o); };
   }
   void TearDown() override {
     Unlock::rewardedAdReady = nullptr;
@@ -38,12 +38,12 @@ class UnlockTest : public CoreFixture {
   }
 
   // Gives every entry's pad a volume and an Unlock revealing the content.
-  static Unlock *MakePad(hb::SceneObject *entry, float price, bool byAd = false) {
+  static Unlock* MakePad(hb::SceneObject* entry, float price, bool byAd = false) {
     // As in a scene: the pad is created once its values are set.
     hb::ConstructionScope scope(hb::Engine::Get());
-    hb::SceneObject *pad = Pad(entry);
+    hb::SceneObject* pad = Pad(entry);
     pad->AddComponent<hb::BoxVolume>(hb::Vec3{2, 2, 2}, hb::Vec3{0, 1, 0});
-    auto *u = pad->AddComponent<Unlock>();
+    auto* u = pad->AddComponent<Unlock>();
     u->price = price;
     u->unlock = Content(entry);
     u->unlockByRewardAd = byAd;
@@ -52,8 +52,8 @@ class UnlockTest : public CoreFixture {
     return u;
   }
 
-  GameManager *World(std::vector<float> prices, int adPads = 0) {
-    GameManager *gm = MakeGameManager(int(prices.size()), adPads);
+  GameManager* World(std::vector<float> prices, int adPads = 0) {
+    GameManager* gm = MakeGameManager(int(prices.size()), adPads);
     for (size_t i = 0; i < prices.size(); ++i) MakePad(gm->unlockOrder[i].get(), prices[i]);
     for (int i = 0; i < adPads; ++i) {
       gm->videoAdUnlockOrder[size_t(i)]->transform.localPosition = {-10.0f * float(i + 1), 0, 0};
@@ -63,16 +63,16 @@ class UnlockTest : public CoreFixture {
   }
 
   void MakePlayer(hb::Vec3 at = {0, 0, 50}) {
-    hb::SceneObject *p = e.CreateObject("Player");
+    hb::SceneObject* p = e.CreateObject("Player");
     p->SetTag("Player");
     p->transform.SetPosition(at);
     p->AddComponent<hb::CharacterMover>();
     p->AddComponent<hb::CapsuleVolume>(0.5f, 2.0f, hb::Vec3{0, 1, 0});
     pc = p->AddComponent<PlayerControl>();
   }
-  void PutPlayerOn(hb::SceneObject *o) { pc->object()->transform.SetPosition(o->transform.position()); }
+  void PutPlayerOn(hb::SceneObject* o) { pc->object()->transform.SetPosition(o->transform.position()); }
   void PutPlayerAway() { pc->object()->transform.SetPosition({0, 0, 50}); }
-  static Unlock *PadOf(hb::SceneObject *entry) { return Pad(entry)->GetComponent<Unlock>(); }
+  static Unlock* PadOf(hb::SceneObject* entry) { return Pad(entry)->GetComponent<Unlock>(); }
 };
 
 // The pay-in: one bill a step, at most what is owed and what the player has.
@@ -83,13 +83,13 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
     float endMoney, endRemain;
     bool opens;
   };
-  for (const Case &c : {Case{25, 100, {10, 10, 5}, 75, 0, true}, Case{25, 15, {10, 5}, 0, 10, false},
+  for (const Case& c : {Case{25, 100, {10, 10, 5}, 75, 0, true}, Case{25, 15, {10, 5}, 0, 10, false},
                         Case{4, 50, {4}, 46, 0, true}, Case{100, 25, {10, 10, 5}, 0, 75, false}}) {
     SCOPED_TRACE("remain " + std::to_string(c.remain) + " money " + std::to_string(c.money));
-    GameManager *gm = World({c.remain, 500});
+    GameManager* gm = World({c.remain, 500});
     MakePlayer();
     Frames(3);
-    Unlock *u = PadOf(gm->unlockOrder[0].get());
+    Unlock* u = PadOf(gm->unlockOrder[0].get());
     ASSERT_TRUE(u->load);
     u->remain = c.remain;
     gm->money = c.money;
@@ -111,16 +111,16 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
     }
     EXPECT_EQ(Content(gm->unlockOrder[0].get())->activeSelf(), c.opens);
     e.Destroy(gm->object());
-    for (auto &o : gm->unlockOrder) e.Destroy(o.get());
+    for (auto& o : gm->unlockOrder) e.Destroy(o.get());
     e.Destroy(pc->object());
     Frames(1);
   }
 }
 
 TEST_F(UnlockTest, AFractionBelowOneCountsAsPaidAndOpensTheNextEntry) {
-  GameManager *gm = World({50, 80, 150});
+  GameManager* gm = World({50, 80, 150});
   Frames(3);
-  Unlock *u = PadOf(gm->unlockOrder[0].get());
+  Unlock* u = PadOf(gm->unlockOrder[0].get());
   u->remain = 0.6f;
   gm->currentExp = 5;
   Frames(1);
@@ -138,9 +138,9 @@ TEST_F(UnlockTest, AFractionBelowOneCountsAsPaidAndOpensTheNextEntry) {
 
 TEST_F(UnlockTest, TheMultiplierIsAppliedOnceWhenThePadIsCreated) {
   hb::SettingsStore::Get().SetInt("MultiplierRef", 2);
-  GameManager *gm = World({500});
+  GameManager* gm = World({500});
   Frames(3);
-  Unlock *u = PadOf(gm->unlockOrder[0].get());
+  Unlock* u = PadOf(gm->unlockOrder[0].get());
   EXPECT_FLOAT_EQ(u->price, 1000);
   EXPECT_FLOAT_EQ(u->remain, 1000);
   Pad(gm->unlockOrder[0].get())->SetActive(false);
@@ -150,10 +150,10 @@ TEST_F(UnlockTest, TheMultiplierIsAppliedOnceWhenThePadIsCreated) {
 }
 
 TEST_F(UnlockTest, OpeningTheLastPadLeavesTheIndexOnIt) {
-  GameManager *gm = World({50, 80});
+  GameManager* gm = World({50, 80});
   gm->currentUnlocked = 1;
   Frames(3);
-  Unlock *u = PadOf(gm->unlockOrder[1].get());
+  Unlock* u = PadOf(gm->unlockOrder[1].get());
   u->remain = 0;
   Frames(30);
   EXPECT_TRUE(u->unlocked);
@@ -164,7 +164,7 @@ TEST_F(UnlockTest, OpeningTheLastPadLeavesTheIndexOnIt) {
 // A paid pad starts one opening, not one per frame: paused, a routine per
 // frame would pile up, each restarting the unlock sound once time runs again.
 TEST_F(UnlockTest, APaidPadStartsOneOpening) {
-  GameManager *gm = World({50, 80});
+  GameManager* gm = World({50, 80});
   Frames(3);
   const size_t before = e.routineCount();
   hb::Time::SetTimeScale(0);
@@ -178,13 +178,13 @@ TEST_F(UnlockTest, APaidPadStartsOneOpening) {
 }
 
 TEST_F(UnlockTest, AMinimumLevelPadIsHiddenUntilTheLevelAndThenShown) {
-  GameManager *gm = World({50});
-  Unlock *u = PadOf(gm->unlockOrder[0].get());
+  GameManager* gm = World({50});
+  Unlock* u = PadOf(gm->unlockOrder[0].get());
   u->minLevel = 3;
   Frames(3);
   gm->level = 2;
   Frames(2);
-  hb::SceneObject *visuals = Pad(gm->unlockOrder[0].get())->child(0);
+  hb::SceneObject* visuals = Pad(gm->unlockOrder[0].get())->child(0);
   EXPECT_FALSE(visuals->activeSelf());
   EXPECT_FALSE(Pad(gm->unlockOrder[0].get())->GetComponent<hb::BoxVolume>()->enabled());
   focused.clear();
@@ -201,12 +201,12 @@ TEST_F(UnlockTest, AMinimumLevelPadIsHiddenUntilTheLevelAndThenShown) {
 }
 
 TEST_F(UnlockTest, AnAdPadOpensAfterAThreeSecondHoldAndTheAd) {
-  GameManager *gm = World({50}, 2);
+  GameManager* gm = World({50}, 2);
   MakePlayer();
   Frames(3);
-  hb::SceneObject *entry = gm->videoAdUnlockOrder[0].get();
-  Unlock *u = PadOf(entry);
-  auto *slider = e.CreateObject("Slider")->AddComponent<hb::Slider>();
+  hb::SceneObject* entry = gm->videoAdUnlockOrder[0].get();
+  Unlock* u = PadOf(entry);
+  auto* slider = e.CreateObject("Slider")->AddComponent<hb::Slider>();
   u->progressSlider = slider;
   slider->object()->SetActive(false);
   Frames(2);
@@ -253,12 +253,12 @@ TEST_F(UnlockTest, AnAdPadOpensAfterAThreeSecondHoldAndTheAd) {
 
 TEST_F(UnlockTest, AnAdThatIsNeverReadyKeepsTheAdPadHidden) {
   adReady = false;
-  GameManager *gm = World({50}, 2);
-  hb::SceneObject *pad = Pad(gm->videoAdUnlockOrder[0].get());
-  Unlock *u = PadOf(gm->videoAdUnlockOrder[0].get());
-  hb::SceneObject *visuals = pad->child(0);
+  GameManager* gm = World({50}, 2);
+  hb::SceneObject* pad = Pad(gm->videoAdUnlockOrder[0].get());
+  Unlock* u = PadOf(gm->videoAdUnlockOrder[0].get());
+  hb::SceneObject* visuals = pad->child(0);
   visuals->SetActive(false);
-  auto *box = pad->GetComponent<hb::BoxVolume>();
+  auto* box = pad->GetComponent<hb::BoxVolume>();
   box->SetEnabled(false);
   u->visualsToDisable = {visuals};
   u->unlockCollider = box;
@@ -285,7 +285,7 @@ TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
     double startsAt;  // when the offered pad starts
     float expect;
   };
-  for (const Case &c : {Case{40, 0, 40}, Case{40, 2, 40}, Case{40, 4, 80}, Case{0, 0, 0}}) {
+  for (const Case& c : {Case{40, 0, 40}, Case{40, 2, 40}, Case{40, 4, 80}, Case{0, 0, 0}}) {
     SCOPED_TRACE("owed " + std::to_string(c.owed) + " at " + std::to_string(c.startsAt));
     GameData r;
     r.currentUnlocked = 1;
@@ -294,8 +294,8 @@ TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
     r.timeQuit = GameData::FormatTimeQuit(now);
     StoreRecord(r);
     MakeDataManager();
-    GameManager *gm = World({50, 80, 150}, 3);
-    Unlock *offered = PadOf(gm->unlockOrder[1].get());
+    GameManager* gm = World({50, 80, 150}, 3);
+    Unlock* offered = PadOf(gm->unlockOrder[1].get());
     offered->SetEnabled(false);
     e.RunFor(c.startsAt);
     offered->SetEnabled(true);
@@ -305,14 +305,14 @@ TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
     // would otherwise open for free, one after the other.
     e.RunFor(1.0);
     for (int i = 0; i < 2; ++i) {
-      Unlock *ad = PadOf(gm->videoAdUnlockOrder[size_t(i)].get());
+      Unlock* ad = PadOf(gm->videoAdUnlockOrder[size_t(i)].get());
       EXPECT_FLOAT_EQ(ad->remain, 1) << "ad pad " << i;
       EXPECT_FALSE(ad->unlocked) << "ad pad " << i;
     }
     EXPECT_TRUE(gm->videoAdShopUnlocked.empty());
     e.Destroy(gm->object());
-    for (auto &o : gm->unlockOrder) e.Destroy(o.get());
-    for (auto &o : gm->videoAdUnlockOrder) e.Destroy(o.get());
+    for (auto& o : gm->unlockOrder) e.Destroy(o.get());
+    for (auto& o : gm->videoAdUnlockOrder) e.Destroy(o.get());
     e.Destroy(DataManager::instance->object());
     Frames(1);
   }
@@ -322,7 +322,7 @@ TEST_F(UnlockTest, TheRecordsUnlockMoneyGoesOnlyToTheOfferedPad) {
 // its full price (it has not started yet when the save is taken).
 TEST_F(UnlockTest, OpeningAPadSavesAtOnce) {
   MakeDataManager();
-  GameManager *gm = World({50, 80});
+  GameManager* gm = World({50, 80});
   Frames(3);
   PadOf(gm->unlockOrder[0].get())->remain = 0;
   Frames(25);
