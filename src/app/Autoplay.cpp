@@ -127,6 +127,9 @@ class RestockShelfGoal : public AutoplayGoal {
         if (p->productToShow && p->productToShow->id == s->productNeeded && p->currentQuantity > 0) source = p;
       const bool carrying = cart && cart->CountOf(s->productNeeded) > 0;
       if (!source && !carrying) continue;
+      // A full stack can only go where its goods belong (picked up while
+      // working a field, say): deliver it before fetching anything else.
+      if (cart && Full(cart) && !carrying) continue;
       if (!shelf_ || s->currentQuantity < shelf_->currentQuantity) {
         shelf_ = s;
         pile_ = source;

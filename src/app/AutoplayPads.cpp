@@ -1,6 +1,7 @@
 #include "app/AutoplayPads.h"
 
 #include <algorithm>
+#include <map>
 
 #include "app/Autoplay.h"
 #include "game/core/GameManager.h"
@@ -30,7 +31,9 @@ class PayPadGoal : public AutoplayGoal {
       if (!OnOffer(u)) continue;
       float s = 0;
       if (u->unlockByRewardAd) {
-        s = 4;  // a free hand, once an ad is ready
+        // An ad that did not come through is tried again later, not at once.
+        if (auto it = retryAt_.find(u); it != retryAt_.end() && hb::Time::time() < it->second) continue;
+        s = 1.2f;  // a free hand, once an ad is ready; a thin shelf comes first
       } else if (gm->money >= u->remain) {
         s = 30;  // it opens now: nothing matters more
       } else if (gm->money >= kGoodPart * u->remain && gm->money >= 2.0f * float(gm->moneyPerPack)) {
@@ -44,16 +47,30 @@ class PayPadGoal : public AutoplayGoal {
     return best;
   }
 
-  void Begin(AutoplayBot&) override { stood_ = 0; }
+  void Begin(AutoplayBot&) override {
+    stood_ = 0;
+    steppingOff_ = false;
+  }
 
   bool Step(AutoplayBot& bot) override {
     Unlock* u = pad_.get();
     GameManager* gm = GameManager::instance.get();
     if (!u || !gm || u->unlocked || !u->object()->activeInHierarchy()) return true;
-    if (!bot.WalkTo(AutoplayBot::VolumeCentre(u->object()), 0.4f)) return false;
+    const hb::Vec3 centre = AutoplayBot::VolumeCentre(u->object());
+    if (steppingOff_) {
+      // A new hold needs the player to leave the pad and come back.
+      if (!bot.WalkTo(centre + hb::Vec3{0, 0, 3.5f}, 0.5f)) return false;
+      return true;
+    }
+    if (!bot.WalkTo(centre, 0.4f)) return false;
     bot.Stop();
     stood_ += hb::Time::deltaTime();
-    if (u->unlockByRewardAd) return stood_ > Unlock::kHoldSeconds + kAdPatience;
+    if (u->unlockByRewardAd) {
+      if (stood_ <= Unlock::kHoldSeconds + kAdPatience) return false;
+      retryAt_[u] = hb::Time::time() + kAdRetrySeconds;
+      steppingOff_ = true;
+      return false;
+    }
     // Paid off: the pad opens by itself. An empty purse ends the visit.
     return u->remain <= 0 || (gm->money <= 0 && stood_ > 0.5f);
   }
@@ -61,6 +78,9 @@ class PayPadGoal : public AutoplayGoal {
  private:
   static constexpr float kGoodPart = 0.6f;
   static constexpr float kAdPatience = 12;
+  static constexpr double kAdRetrySeconds = 45;
+  bool steppingOff_ = false;
+  std::map<const Unlock*, double> retryAt_;
   hb::Ref<Unlock> pad_;
   float stood_ = 0;
 };

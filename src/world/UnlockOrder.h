@@ -30,7 +30,6 @@ struct PadAnchor {
 
 struct AreaEntrySpec {
   std::string name;                  // the entry object
-  std::string label;                 // shown on the pad under the price
   std::vector<std::string> content;  // objects gathered under the entry's content, by name
   float price;
   float exp;
@@ -46,7 +45,5 @@ struct AreaEntrySpec {
 const std::vector<AreaEntrySpec>& MoneyUnlockOrder();
 // The rewarded-ad pads; the last is a bonus that is offered again every run.
 const std::vector<AreaEntrySpec>& AdUnlockOrder();
-// What a new game starts with, until the first-run wheel hands out its prize.
-constexpr float kNewGameMoney = 150;
 
 }  // namespace world

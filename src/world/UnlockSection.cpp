@@ -391,9 +391,6 @@ void BuildUnlockOrder() {
   BuildFocusCamera();
   for (hb::SceneObject* player : FindBuiltTagged("Player"))
     if (auto* pc = player->GetComponent<PlayerControl>()) pc->money = MoneyBillTemplate();
-  // Until the first-run wheel hands out the first prize, a new game starts
-  // with what it would pay; a restored game takes its money from the record.
-  gm->money = kNewGameMoney;
   if (debugContent) BuildTestPad();
 }
 
