@@ -282,6 +282,12 @@ void BuildGoodsAndPlayer() {
   for (const GoodsPlaceSpec& g : {
            GoodsPlaceSpec{kCorn, kCornShelfPos, 6, 0xF5C518},
            GoodsPlaceSpec{kTomato, kTomatoShelfPos, 3, 0xE53935},
+           GoodsPlaceSpec{kEgg, kEggShelfPos, 0, 0xFFF3D6},
+           GoodsPlaceSpec{kBread, kBreadShelfPos, 0, 0xD9964B},
+           GoodsPlaceSpec{kMilk, kMilkShelfPos, 0, 0x8FD3FF},
+           GoodsPlaceSpec{kCheese, kCheeseShelfPos, 0, 0xFFD447},
+           GoodsPlaceSpec{kStrawberry, kStrawberryShelfPos, 0, 0xFF5C7A},
+           GoodsPlaceSpec{kJam, kJamShelfPos, 0, 0x9C2F5B},
        }) {
     BuildShelf(g);
   }

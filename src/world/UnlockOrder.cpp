@@ -56,9 +56,9 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
   v.push_back(
       {"Checkout2", {"Checkout2", "MoneyPile2"}, 4000, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
   v.push_back(FarmEntry("Dairy", "Cheese", 5500, 130, false, {-18.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Cheese", 7000, 150, {4.5f, 0, 4.2f}));
+  v.push_back(ShelfEntry("Cheese", 7000, 150, {4.5f, 0, 4.4f}));
   v.push_back(FarmEntry("StrawberryField", "Strawberry", 9000, 170, true, {-36.0f, 0, 2.0f}));
-  v.push_back(ShelfEntry("Strawberry", 11000, 190, {8.6f, 0, 4.2f}));
+  v.push_back(ShelfEntry("Strawberry", 11000, 190, {8.6f, 0, 4.4f}));
   v.push_back(FarmEntry("JamKitchen", "Jam", 14000, 220, false, {-26.0f, 0, -18.0f}));
   v.push_back(ShelfEntry("Jam", 18000, 250, {6.5f, 0, 9.6f}));
   // 20 on: expansions, each 20–40 % dearer than the one before.

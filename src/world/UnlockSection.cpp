@@ -25,6 +25,7 @@
 #include "world/BuildHelpers.h"
 #include "world/CustomerTemplates.h"
 #include "world/Environment.h"
+#include "world/GoodsLayout.h"
 #include "world/Sections.h"
 #include "world/Texts.h"
 #include "world/UnlockOrder.h"
@@ -37,6 +38,8 @@ using hb::Vec3;
 namespace Meshes = hb::Meshes;
 
 constexpr float kPadSize = 2.4f;
+// The shop's checker floor stands this high above the ground.
+constexpr float kShopFloorRise = 0.16f;
 
 hb::FontPtr PriceFont() {
   static hb::FontPtr f = std::make_shared<hb::Font>(hb::Font{"DejaVu Sans", true, true});
@@ -72,7 +75,10 @@ hb::WorldText* FloatingText(hb::SceneObject* parent, const std::string& name, fl
 Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEntrySpec& spec, Vec3 at, bool byAd) {
   hb::SceneObject* pad = MakeObject("Pad", entry);
   pad->SetTag("Unlock");
-  pad->transform.SetPosition({at.x, kGroundY, at.z});
+  // Inside the shop the pad lies on its raised floor, not under it.
+  const bool inShop =
+      std::fabs(at.x - kShopCenter.x) < kShopSize.x * 0.5f && std::fabs(at.z - kShopCenter.z) < kShopSize.z * 0.5f;
+  pad->transform.SetPosition({at.x, kGroundY + (inShop ? kShopFloorRise : 0.0f), at.z});
   auto* box = pad->AddComponent<hb::BoxVolume>(Vec3{kPadSize, 2.0f, kPadSize}, Vec3{0, 1.0f, 0});
   hb::SceneObject* visuals = MakeObject("Visuals", pad);
   visuals->AddComponent<hb::MeshRenderer>(byAd ? PadTile(0x8E5CF0, 0xFFFFFF) : PadTile(0x3BB273, 0xFFFFFF))
@@ -144,15 +150,18 @@ hb::MeshPtr CashierStool() {
   });
 }
 
-hb::MeshPtr Awning() {
+// A striped awning over the back of each market stall, seen from above as a
+// roof strip that leaves the goods in view. `at` is where the mesh stands.
+hb::MeshPtr Awning(Vec3 at) {
   std::vector<Meshes::Piece> p;
-  for (float x : {-4.2f, 4.2f})
-    for (float z : {-3.6f, 3.6f})
-      p.push_back(MeshPiece(Meshes::Cylinder(8), {x, 1.6f, z}, {0.18f, 3.2f, 0.18f}, 0xFFFFFF));
-  // Red and white stripes across the top.
-  for (int i = 0; i < 10; ++i)
-    p.push_back(MeshPiece(Meshes::Box(), {-4.05f + 0.9f * float(i), 3.3f, 0}, {0.9f, 0.12f, 7.8f},
-                          i % 2 ? 0xFFFFFF : 0xE45B4F, {0, 0, i % 2 ? 4.0f : -4.0f}));
+  for (Vec3 stall : {kCheeseShelfPos, kStrawberryShelfPos, kJamShelfPos}) {
+    const Vec3 c{stall.x - at.x, 0, stall.z - at.z};
+    for (float side : {-1.8f, 1.8f})
+      p.push_back(MeshPiece(Meshes::Cylinder(8), c + Vec3{side, 1.35f, -0.55f}, {0.12f, 2.7f, 0.12f}, 0xFFFFFF));
+    for (int i = 0; i < 8; ++i)
+      p.push_back(MeshPiece(Meshes::Box(), c + Vec3{-1.75f + 0.5f * float(i), 2.65f, -0.3f}, {0.5f, 0.08f, 0.9f},
+                            i % 2 ? 0xFFFFFF : 0xE45B4F, {-18, 0, 0}));
+  }
   return Meshes::Merge(p);
 }
 
@@ -250,7 +259,7 @@ void BuildOwnContent(hb::SceneObject* content, const AreaEntrySpec& spec) {
       BuildMoneyCrate(content, at);
       break;
     case OwnContent::MarketAwning:
-      Solid(content, spec.content[0], at, Awning());
+      Solid(content, spec.content[0], at, Awning(at));
       break;
     case OwnContent::Fountain:
       Solid(content, spec.content[0], at, TownFountain(), {3.4f, 2.0f, 3.4f});
@@ -336,7 +345,7 @@ void BuildShopOpenSign(hb::SceneObject* shopContent) {
   activator->targetToEnable = banner->object();
   // Beside the paying spot, toward the door; under the watched object's parent
   // (the shop's content), which stands at the world's origin.
-  activator->localPosition = watch->transform.position() + Vec3{2.2f, 0, 3.2f};
+  activator->localPosition = watch->transform.position() + Vec3{2.0f, 0, 4.4f};
   activator->localRotation = hb::Quat::Euler(0, 0, 0);
 }
 
