@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/core/GameData.h"
 #include "game/core/GameManager.h"
@@ -73,15 +74,19 @@ void BM_BusiestFrameFullWorld(benchmark::State& state) {
   // Customers come in, the navigation mesh bakes around every opened area.
   e.RunFor(20.0, kStep);
   double busiest = 0, total = 0;
+  std::vector<double> all;
   int64_t frames = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     e.Frame(kStep);
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
     busiest = std::max(busiest, us);
+    all.push_back(us);
     total += us;
     ++frames;
   }
+  std::sort(all.begin(), all.end());
+  state.counters["p99_us"] = all.empty() ? 0 : all[all.size() * 99 / 100];
   state.counters["busiest_us"] = busiest;
   state.counters["mean_us"] = frames ? total / double(frames) : 0;
   state.counters["customers"] = double(e.FindAllWithTag("Customer").size());

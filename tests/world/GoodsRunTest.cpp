@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Goods.h"
@@ -22,7 +23,6 @@
 #include "platform/render/CameraRig.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
-#include "OpenedWorld.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
     world::RegisterScenes(engine);
     engine.LoadScene("Haybrook");
     engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);  // the record is applied
     for (CustomerSpawner* s : engine.FindAll<CustomerSpawner>(true)) s->object()->SetActive(false);
-    for (const char* place : {"ChickenPen", "CowPen", "Bakery", "Dairy", "JamKitchen"}) {
-      hb::SceneObject* o = engine.FindByName(place);
-      ASSERT_NE(o, nullptr) << place;
-      o->SetActive(false);
-    }
+    // The pens and factories that would take goods away stay closed behind
+    // their pads.
+    for (const char* place : {"ChickenPen", "CowPen", "Bakery", "Dairy", "JamKitchen"})
+      EXPECT_EQ(engine.FindByName(place), nullptr) << place;
     std::map<int32_t, int32_t> shelves0;
     for (Shelf* s : engine.FindAll<Shelf>()) shelves0[s->productNeeded] += s->currentQuantity;
     ASSERT_GT(Total(shelves0), 0);

@@ -22,6 +22,8 @@ inline void StoreOpenedWorld(int opened, float money, std::vector<int32_t> shelf
   r.unlockMoney = opened < int(order.size()) ? order[size_t(opened)].price : 0;
   r.level = 1;
   r.firstRolled = true;
+  // The free spin is not due during these runs: its prize is no shop money.
+  r.freeSpinTime = 1e6f;
   r.timeQuit = GameData::FormatTimeQuit(GameData::Now());
   r.productNumbers = std::move(shelfStock);
   r.stackNumbers = std::move(pileStock);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
@@ -22,7 +23,6 @@
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
-#include "OpenedWorld.h"
 
 namespace {
 
