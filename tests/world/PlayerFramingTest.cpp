@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
+#include "world/Environment.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -152,8 +153,13 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
     };
     EXPECT_TRUE(inView(player->transform.position() + Vec3{0, 2.0f, 0}));
     EXPECT_TRUE(inView(player->transform.position()));
+    // The shelves inside the shop; the market stalls outside open late.
     for (Shelf* s : engine->FindAll<Shelf>()) {
-      EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
+      const Vec3 p = s->transform().position();
+      if (std::fabs(p.x - world::kShopCenter.x) > world::kShopSize.x * 0.5f ||
+          std::fabs(p.z - world::kShopCenter.z) > world::kShopSize.z * 0.5f)
+        continue;
+      EXPECT_TRUE(inView(p)) << s->object()->name;
     }
     for (float dx : {-1.8f, 1.8f}) EXPECT_TRUE(inView(counter->transform.position() + Vec3{dx, 1.2f, 0}));
     if (c.pilesInView) {
