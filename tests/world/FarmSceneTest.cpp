@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "OpenedWorld.h"
 #include "game/farm/CattleAI.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Goods.h"
@@ -29,6 +30,8 @@ TEST(FarmScene, EveryPlaceOfTheTableStandsUnderItsRootWithItsPile) {
     hb::Engine engine;
     engine.System<hb::AudioSystem>();
     engine.System<hb::Input>();
+    // Every farm place stands behind a pad: start from a game with all of them open.
+    world_test::StoreOpenedWorld(int(world::MoneyUnlockOrder().size()) - 1, 0, {}, {});
     world::RegisterScenes(engine);
     engine.LoadScene("Haybrook");
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
