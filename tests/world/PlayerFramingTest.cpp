@@ -21,6 +21,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "world/Environment.h"
+#include "OpenedWorld.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -37,6 +38,8 @@ struct PlayerScene : ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir);
     hb::SettingsStore::Get().Open(dir.string());
+    // The shop with its first corner, the checkout and the corn field open.
+    world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
     engine = std::make_unique<hb::Engine>();
     hb::Random::Seed(5);
     engine->System<hb::AudioSystem>();
@@ -171,7 +174,8 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
     // Every label is clear of the HUD's band, or faded out while it reaches into it.
     int clear = 0;
     for (hb::WorldText* t : engine->FindAll<hb::WorldText>()) {
-      if (t->text.empty()) continue;
+      // Labels elsewhere in the world (the pads' prices) are off screen.
+      if (t->text.empty() || !inView(t->transform().position())) continue;
       Vec3 top = cam->WorldToScreen(t->transform().position() + Vec3{0, t->worldHeight * 0.5f, 0}, c.screen);
       if (top.y > 0.12f * c.screen.y) {
         ++clear;
