@@ -95,7 +95,6 @@ Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEnt
   }
   // An ad pad shows a play sign and the hold's progress; both wait, switched
   // off, until an ad is ready.
-  FloatingText(visuals, "Play", 1.1f, 0.8f, Color::Hex(0xFFFFFF))->text = "\u25B6";
   hb::Canvas* canvas = hb::ui::MakeCanvas("HoldCanvas");
   canvas->mode = hb::CanvasMode::World;
   canvas->worldTextResolution = 2;

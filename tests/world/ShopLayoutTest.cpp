@@ -18,6 +18,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/store/SettingsStore.h"
+#include "OpenedWorld.h"
 #include "world/Sections.h"
 
 namespace {
@@ -39,6 +40,8 @@ struct ShopLayout : ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir);
     hb::SettingsStore::Get().Open(dir.string());
+    // The shop with its first corners and the checkout open.
+    world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
     engine = std::make_unique<hb::Engine>();
     hb::Random::Seed(11);
     engine->System<hb::AudioSystem>();
