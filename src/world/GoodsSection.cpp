@@ -78,7 +78,7 @@ hb::MeshPtr ShelfMesh(uint32_t accent) {
   return Merge(p);
 }
 
-struct GoodsPlaceSpec {
+struct GoodsPlace {
   int32_t id;
   Vec3 shelfPos;
   int32_t shelfStock;
@@ -111,7 +111,7 @@ hb::SceneObject* BuildPile(int32_t id, hb::Vec3 at, int32_t stock, hb::SceneObje
 
 namespace {
 
-void BuildShelf(const GoodsPlaceSpec& g) {
+void BuildShelf(const GoodsPlace& g) {
   const Goods* goods = GoodsById(g.id);
   hb::SceneObject* o = MakeObject(goods->productName + "Shelf");
   o->transform.SetPosition(g.shelfPos);
@@ -270,7 +270,7 @@ void BuildPlayer() {
     // The rig's view, fitted to the window's shape around the player.
     auto* framing = rigObj->AddComponent<ViewFraming>();
     framing->rig = cf->rig;
-    framing->bottomOverlayName = "HouseAdBanner";  // the ads' banner strip
+    framing->bottomOverlayName = "HouseAdBanner";         // the ads' banner strip
     framing->overlayCanvasNames = {"MainUI", "MainUI2"};  // the HUD
   }
   cf->player = p;
@@ -279,15 +279,15 @@ void BuildPlayer() {
 }  // namespace
 
 void BuildGoodsAndPlayer() {
-  for (const GoodsPlaceSpec& g : {
-           GoodsPlaceSpec{kCorn, kCornShelfPos, 6, 0xF5C518},
-           GoodsPlaceSpec{kTomato, kTomatoShelfPos, 3, 0xE53935},
-           GoodsPlaceSpec{kEgg, kEggShelfPos, 0, 0xFFF3D6},
-           GoodsPlaceSpec{kBread, kBreadShelfPos, 0, 0xD9964B},
-           GoodsPlaceSpec{kMilk, kMilkShelfPos, 0, 0x8FD3FF},
-           GoodsPlaceSpec{kCheese, kCheeseShelfPos, 0, 0xFFD447},
-           GoodsPlaceSpec{kStrawberry, kStrawberryShelfPos, 0, 0xFF5C7A},
-           GoodsPlaceSpec{kJam, kJamShelfPos, 0, 0x9C2F5B},
+  for (const GoodsPlace& g : {
+           GoodsPlace{kCorn, kCornShelfPos, 6, 0xF5C518},
+           GoodsPlace{kTomato, kTomatoShelfPos, 3, 0xE53935},
+           GoodsPlace{kEgg, kEggShelfPos, 0, 0xFFF3D6},
+           GoodsPlace{kBread, kBreadShelfPos, 0, 0xD9964B},
+           GoodsPlace{kMilk, kMilkShelfPos, 0, 0x8FD3FF},
+           GoodsPlace{kCheese, kCheeseShelfPos, 0, 0xFFD447},
+           GoodsPlace{kStrawberry, kStrawberryShelfPos, 0, 0xFF5C7A},
+           GoodsPlace{kJam, kJamShelfPos, 0, 0x9C2F5B},
        }) {
     BuildShelf(g);
   }

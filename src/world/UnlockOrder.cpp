@@ -11,20 +11,20 @@ using hb::Vec3;
 
 // A shelf corner: the shelf and the customers' zone in front of it; the pad
 // stands where customers will.
-AreaEntrySpec ShelfEntry(const char* product, float price, float exp, Vec3 fallback) {
+AreaEntry ShelfEntry(const char* product, float price, float exp, Vec3 fallback) {
   const std::string p = product;
   return {p + "Shelf", {p + "Shelf", p + "ShopArea"}, price, exp, false, {{p + "Shelf", {0, 0, 2.6f}}}, fallback};
 }
 
 // A producer (field, pen or factory) with its pile; the pad stands where the
 // pile will appear, so the first goods are under the player's feet.
-AreaEntrySpec FarmEntry(const char* root, const char* product, float price, float exp, bool plain, Vec3 fallback) {
+AreaEntry FarmEntry(const char* root, const char* product, float price, float exp, bool plain, Vec3 fallback) {
   const std::string pile = std::string(product) + "Pile";
   return {root, {root, pile}, price, exp, plain, {{pile, {}}, {root, {}}}, fallback};
 }
 
-std::vector<AreaEntrySpec> BuildMoneyOrder() {
-  std::vector<AreaEntrySpec> v;
+std::vector<AreaEntry> BuildMoneyOrder() {
+  std::vector<AreaEntry> v;
   // 0–19: the world plan's order.
   v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
@@ -108,12 +108,12 @@ std::vector<AreaEntrySpec> BuildMoneyOrder() {
   return v;
 }
 
-std::vector<AreaEntrySpec> BuildAdOrder() {
-  std::vector<AreaEntrySpec> v;
+std::vector<AreaEntry> BuildAdOrder() {
+  std::vector<AreaEntry> v;
   // Ad pads carry a nominal price: only whether it reaches 0 matters.
   auto worker = [](const char* name, Vec3 at) {
-    return AreaEntrySpec{name, {std::string(name) + "Place"}, 1, 5, true, {}, at + Vec3{0, 0, 2.4f},
-                         0,    OwnContent::WorkerPlace,       at};
+    return AreaEntry{name, {std::string(name) + "Place"}, 1, 5, true, {}, at + Vec3{0, 0, 2.4f},
+                     0,    OwnContent::WorkerPlace,       at};
   };
   v.push_back(worker("FieldWorker", {-15.0f, 0, 6.5f}));
   v.push_back(worker("PenWorker", {-25.0f, 0, 13.0f}));
@@ -128,13 +128,13 @@ std::vector<AreaEntrySpec> BuildAdOrder() {
 
 }  // namespace
 
-const std::vector<AreaEntrySpec>& MoneyUnlockOrder() {
-  static const std::vector<AreaEntrySpec> v = BuildMoneyOrder();
+const std::vector<AreaEntry>& MoneyUnlockOrder() {
+  static const std::vector<AreaEntry> v = BuildMoneyOrder();
   return v;
 }
 
-const std::vector<AreaEntrySpec>& AdUnlockOrder() {
-  static const std::vector<AreaEntrySpec> v = BuildAdOrder();
+const std::vector<AreaEntry>& AdUnlockOrder() {
+  static const std::vector<AreaEntry> v = BuildAdOrder();
   return v;
 }
 

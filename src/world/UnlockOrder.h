@@ -28,7 +28,7 @@ struct PadAnchor {
   hb::Vec3 offset;   // from its position
 };
 
-struct AreaEntrySpec {
+struct AreaEntry {
   std::string name;                  // the entry object
   std::vector<std::string> content;  // objects gathered under the entry's content, by name
   float price;
@@ -42,8 +42,8 @@ struct AreaEntrySpec {
 };
 
 // The money pads, in opening order.
-const std::vector<AreaEntrySpec>& MoneyUnlockOrder();
+const std::vector<AreaEntry>& MoneyUnlockOrder();
 // The rewarded-ad pads; the last is a bonus that is offered again every run.
-const std::vector<AreaEntrySpec>& AdUnlockOrder();
+const std::vector<AreaEntry>& AdUnlockOrder();
 
 }  // namespace world

@@ -72,7 +72,7 @@ hb::WorldText* FloatingText(hb::SceneObject* parent, const std::string& name, fl
   return t;
 }
 
-Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEntrySpec& spec, Vec3 at, bool byAd) {
+Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEntry& plan, Vec3 at, bool byAd) {
   hb::SceneObject* pad = MakeObject("Pad", entry);
   pad->SetTag("Unlock");
   // Inside the shop the pad lies on its raised floor, not under it.
@@ -85,9 +85,9 @@ Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEnt
       ->castShadows = false;
   auto* u = pad->AddComponent<Unlock>();
   u->unlock = content;
-  u->price = spec.price;
-  u->exp = spec.exp;
-  u->minLevel = spec.minLevel;
+  u->price = plan.price;
+  u->exp = plan.exp;
+  u->minLevel = plan.minLevel;
   u->unlockByRewardAd = byAd;
   if (!byAd) {
     u->priceText = FloatingText(visuals, "Price", 1.3f, 1.1f, Color::Hex(0xFFFFFF));
@@ -237,37 +237,37 @@ void BuildMoneyCrate(hb::SceneObject* content, Vec3 at) {
   pile->currentQuantity = 200;
 }
 
-void BuildOwnContent(hb::SceneObject* content, const AreaEntrySpec& spec) {
-  const Vec3 at = spec.ownAt;
-  switch (spec.own) {
+void BuildOwnContent(hb::SceneObject* content, const AreaEntry& plan) {
+  const Vec3 at = plan.ownAt;
+  switch (plan.own) {
     case OwnContent::None:
       break;
     case OwnContent::HiredCashierPlace: {
       hb::SceneObject* counter = FindBuilt("Checkout1");
       const Vec3 c = counter ? counter->transform.position() : Vec3{-5.2f, kGroundY, -2.6f};
-      Solid(content, spec.content[0], c + Vec3{1.3f, 0, -1.45f}, CashierStool());
+      Solid(content, plan.content[0], c + Vec3{1.3f, 0, -1.45f}, CashierStool());
       break;
     }
     case OwnContent::WorkerPlace: {
       static const uint32_t roofs[] = {0x5DAE6B, 0x4F8FD1, 0xE45B4F};
       static int n = 0;
-      Solid(content, spec.content[0], at, WorkerHut(roofs[n++ % 3]), {2.4f, 2.0f, 2.0f});
+      Solid(content, plan.content[0], at, WorkerHut(roofs[n++ % 3]), {2.4f, 2.0f, 2.0f});
       break;
     }
     case OwnContent::MoneyCrate:
       BuildMoneyCrate(content, at);
       break;
     case OwnContent::MarketAwning:
-      Solid(content, spec.content[0], at, Awning(at));
+      Solid(content, plan.content[0], at, Awning(at));
       break;
     case OwnContent::Fountain:
-      Solid(content, spec.content[0], at, TownFountain(), {3.4f, 2.0f, 3.4f});
+      Solid(content, plan.content[0], at, TownFountain(), {3.4f, 2.0f, 3.4f});
       break;
     case OwnContent::FlowerGarden:
-      Solid(content, spec.content[0], at, Garden());
+      Solid(content, plan.content[0], at, Garden());
       break;
     case OwnContent::Windmill: {
-      hb::SceneObject* mill = Solid(content, spec.content[0], at, MillTower(), {2.6f, 3.0f, 2.6f});
+      hb::SceneObject* mill = Solid(content, plan.content[0], at, MillTower(), {2.6f, 3.0f, 2.6f});
       hb::SceneObject* sails = MakeObject("Sails", mill);
       sails->transform.localPosition = {0, 4.6f, 1.5f};
       sails->AddComponent<hb::MeshRenderer>(MillSails());
@@ -285,28 +285,28 @@ bool Inside(const hb::SceneObject* o, const hb::SceneObject* ancestor) {
   return false;
 }
 
-Vec3 PadPosition(const AreaEntrySpec& spec) {
-  for (const PadAnchor& a : spec.anchors)
+Vec3 PadPosition(const AreaEntry& plan) {
+  for (const PadAnchor& a : plan.anchors)
     if (hb::SceneObject* o = FindBuilt(a.name)) return o->transform.position() + a.offset;
-  return spec.fallback;
+  return plan.fallback;
 }
 
-hb::SceneObject* BuildEntry(const AreaEntrySpec& spec, bool byAd) {
-  hb::SceneObject* entry = MakeObject("Area_" + spec.name);
+hb::SceneObject* BuildEntry(const AreaEntry& plan, bool byAd) {
+  hb::SceneObject* entry = MakeObject("Area_" + plan.name);
   hb::SceneObject* content = MakeObject("Content", entry);
-  if (spec.plain) content->SetTag("Area");
+  if (plan.plain) content->SetTag("Area");
   // The pad's spot is read before the content moves under the entry.
-  const Vec3 padAt = PadPosition(spec);
-  BuildOwnContent(content, spec);
-  for (const std::string& name : spec.content) {
-    if (spec.own != OwnContent::None && name == spec.content[0]) continue;
+  const Vec3 padAt = PadPosition(plan);
+  BuildOwnContent(content, plan);
+  for (const std::string& name : plan.content) {
+    if (plan.own != OwnContent::None && name == plan.content[0]) continue;
     if (hb::SceneObject* o = FindBuilt(name)) {
       // A pile that a farm place holds already comes along with it.
       if (!Inside(o, content)) o->SetParent(content, true);
     } else
-      hb::Log::Info("area entry " + spec.name + ": nothing named " + name + " in this scene yet");
+      hb::Log::Info("area entry " + plan.name + ": nothing named " + name + " in this scene yet");
   }
-  BuildPad(entry, content, spec, padAt, byAd);
+  BuildPad(entry, content, plan, padAt, byAd);
   return entry;
 }
 
@@ -382,13 +382,13 @@ void BuildUnlockOrder() {
     return;
   }
   hb::SceneObject* root = MakeObject("UnlockOrder");
-  for (const AreaEntrySpec& spec : MoneyUnlockOrder()) {
-    hb::SceneObject* e = BuildEntry(spec, false);
+  for (const AreaEntry& plan : MoneyUnlockOrder()) {
+    hb::SceneObject* e = BuildEntry(plan, false);
     e->SetParent(root, true);
     gm->unlockOrder.emplace_back(e);
   }
-  for (const AreaEntrySpec& spec : AdUnlockOrder()) {
-    hb::SceneObject* e = BuildEntry(spec, true);
+  for (const AreaEntry& plan : AdUnlockOrder()) {
+    hb::SceneObject* e = BuildEntry(plan, true);
     e->SetParent(root, true);
     gm->videoAdUnlockOrder.emplace_back(e);
   }

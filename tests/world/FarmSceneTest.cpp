@@ -35,27 +35,27 @@ TEST(FarmScene, EveryPlaceOfTheTableStandsUnderItsRootWithItsPile) {
     world::RegisterScenes(engine);
     engine.LoadScene("Haybrook");
     for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
-    for (const world::FarmPlaceSpec& spec : world::kFarmPlaces) {
-      SCOPED_TRACE(spec.root);
-      hb::SceneObject* root = engine.FindByName(spec.root);
+    for (const world::FarmPlace& plan : world::kFarmPlaces) {
+      SCOPED_TRACE(plan.root);
+      hb::SceneObject* root = engine.FindByName(plan.root);
       ASSERT_NE(root, nullptr);
       std::vector<FarmSlot*> slots = root->GetComponentsInChildren<FarmSlot>();
-      ASSERT_EQ(int32_t(slots.size()), spec.units);
+      ASSERT_EQ(int32_t(slots.size()), plan.units);
       for (FarmSlot* f : slots) {
-        EXPECT_EQ(f->isFarm, spec.kind == world::FarmKind::Field);
-        EXPECT_EQ(f->isCattle, spec.kind == world::FarmKind::Pen);
-        EXPECT_EQ(f->isFactory, spec.kind == world::FarmKind::Factory);
-        EXPECT_EQ(f->productID, spec.product);
-        EXPECT_EQ(f->growTime, spec.growTime);
-        EXPECT_EQ(f->plantTime, spec.plantTime);
-        EXPECT_EQ(f->feedMax, spec.feedMax);
-        EXPECT_EQ(f->materialsNeeded.empty(), spec.material == 0);
-        EXPECT_EQ(int32_t(f->products.size()), spec.modelsPerUnit);
+        EXPECT_EQ(f->isFarm, plan.kind == world::FarmKind::Field);
+        EXPECT_EQ(f->isCattle, plan.kind == world::FarmKind::Pen);
+        EXPECT_EQ(f->isFactory, plan.kind == world::FarmKind::Factory);
+        EXPECT_EQ(f->productID, plan.product);
+        EXPECT_EQ(f->growTime, plan.growTime);
+        EXPECT_EQ(f->plantTime, plan.plantTime);
+        EXPECT_EQ(f->feedMax, plan.feedMax);
+        EXPECT_EQ(f->materialsNeeded.empty(), plan.material == 0);
+        EXPECT_EQ(int32_t(f->products.size()), plan.modelsPerUnit);
         EXPECT_TRUE(f->timeImage) << "the ring was set up";
         ASSERT_TRUE(f->stack);
-        EXPECT_EQ(f->stack->productToShow->id, spec.product);
-        EXPECT_EQ(spec.kind == world::FarmKind::Pen, f->object()->GetComponent<CattleAI>() != nullptr);
-        if (spec.material) {
+        EXPECT_EQ(f->stack->productToShow->id, plan.product);
+        EXPECT_EQ(plan.kind == world::FarmKind::Pen, f->object()->GetComponent<CattleAI>() != nullptr);
+        if (plan.material) {
           EXPECT_TRUE(f->matPlace);
         }
       }
@@ -67,7 +67,7 @@ TEST(FarmScene, EveryPlaceOfTheTableStandsUnderItsRootWithItsPile) {
       for (Stack* s : engine.FindAll<Stack>())
         if (s->productToShow && s->productToShow->id == id) {
           ++piles;
-          const world::FarmPlaceSpec* owner = world::PileOwner(id);
+          const world::FarmPlace* owner = world::PileOwner(id);
           ASSERT_NE(owner, nullptr);
           EXPECT_LT(hb::Distance(s->transform().position(), owner->lot), world::kLotWidth * 0.5f);
           EXPECT_EQ(s->object()->parent(), engine.FindByName(owner->root)) << "the pile opens with its place";
