@@ -3,6 +3,7 @@
 #include "app/AutoplayPopups.h"
 #include "app/AutoplayRewards.h"
 #include "app/AutoplayEvents.h"
+#include "app/AutoplayPads.h"
 #include "app/AutoplayShop.h"
 
 #include <algorithm>
@@ -117,13 +118,19 @@ class RestockShelfGoal : public AutoplayGoal {
     pile_ = nullptr;
     PlayerControl* pc = bot.Player();
     Cart* cart = pc ? pc->cart.get() : nullptr;
+    // A full stack can take nothing more: only a shelf for goods already on it will do.
+    const bool full = cart && Full(cart);
     for (Shelf* s : hb::FindAll<Shelf>()) {
+      if (full && cart->CountOf(s->productNeeded) == 0) continue;
       // Goods already carried count as a source.
       Stack* source = nullptr;
       for (Stack* p : hb::FindAll<Stack>())
         if (p->productToShow && p->productToShow->id == s->productNeeded && p->currentQuantity > 0) source = p;
       const bool carrying = cart && cart->CountOf(s->productNeeded) > 0;
       if (!source && !carrying) continue;
+      // A full stack can only go where its goods belong (picked up while
+      // working a field, say): deliver it before fetching anything else.
+      if (cart && Full(cart) && !carrying) continue;
       if (!shelf_ || s->currentQuantity < shelf_->currentQuantity) {
         shelf_ = s;
         pile_ = source;
@@ -270,6 +277,7 @@ void StartAutoplay(hb::Engine& engine) {
   AddRewardsAutoplay(*bot);
   AddPopupsAutoplay(*bot);
   AddFarmAutoplayGoals(*bot);
+  AddPadAutoplayGoals(*bot);
   AddEventsAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }

@@ -1,6 +1,7 @@
 #include "app/AutoplayFarm.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/Autoplay.h"
 #include "game/core/GameManager.h"
@@ -39,6 +40,11 @@ bool TrayHasRoom(const FarmSlot* f) {
   return m && m->currentQuantity < int32_t(m->pos.size());
 }
 
+// The most a farm goal is worth against the shop's: below staffing a till
+// with a customer waiting (10) and stocking an empty shelf (10).
+constexpr float kFarmCeiling = 9.0f;
+constexpr float kHungryCeiling = 11.0f;
+
 // Whether the player standing here now would get something done.
 bool Workable(const FarmSlot* f, const Cart* cart) {
   if (f->workingFarmer) return false;
@@ -69,10 +75,16 @@ class WorkFarmGoal : public AutoplayGoal {
     Cart* cart = PlayerCart(bot);
     const hb::Vec3 at = bot.PlayerPosition();
     float bestScore = 0;
+    const float now = float(hb::Time::time());
     for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
-      if (!Workable(f, cart)) continue;
+      if (!Workable(f, cart)) {
+        waitingSince_.erase(f);
+        continue;
+      }
+      const float since = waitingSince_.try_emplace(f, now).first->second;
       const float d = bot.Distance2D(at, f->transform().position());
-      const float score = Worth(f) - d * 0.02f;
+      // A place that has waited long gets its turn even when it lies far out.
+      const float score = Worth(f) - d * 0.02f + (now - since) * 0.1f;
       if (score > bestScore) {
         bestScore = score;
         place_ = f;
@@ -81,7 +93,11 @@ class WorkFarmGoal : public AutoplayGoal {
     if (!place_) return 0;
     // Goods waiting on a pile for a shelf with room go first: the shop earns,
     // the farm only feeds it.
-    return GoodsWaitForAShelf(cart) ? std::min(0.5f, bestScore) : std::max(0.5f, bestScore);
+    // The wait orders the farm's places among themselves; against the shop's
+    // goals the farm stays below a customer waiting at the till.
+    // Feed on the back for the chosen place is not held back by the shelves.
+    const bool feeding = CarriedMaterial(place_.get(), cart) != 0;
+    return GoodsWaitForAShelf(cart) && !feeding ? std::min(0.5f, bestScore) : std::clamp(bestScore, 0.5f, kFarmCeiling);
   }
 
   void Begin(AutoplayBot&) override {
@@ -125,6 +141,9 @@ class WorkFarmGoal : public AutoplayGoal {
   }
 
   hb::Ref<FarmSlot> place_;
+  // When each workable place was first seen waiting. Places are keys only,
+  // never followed; a new place at a freed address merely inherits a wait.
+  std::unordered_map<const FarmSlot*, float> waitingSince_;
   int32_t status_ = 0, harvests_ = 0, lastProduct_ = 0;
   float stood_ = 0;
 };
@@ -139,17 +158,28 @@ class FetchFeedGoal : public AutoplayGoal {
     Cart* cart = PlayerCart(bot);
     GameManager* gm = GameManager::instance.get();
     if (!cart || int32_t(cart->cart.size()) >= (gm ? gm->maxCart : 10)) return 0;
+    const float now = float(hb::Time::time());
+    float longest = -1;
     for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
-      if (f->materialsNeeded.empty() || CarriedMaterial(f, cart) != 0) continue;
-      const bool hungry = f->isFactory ? TrayHasRoom(f) && f->matPlace->currentQuantity == 0 : f->farmStatus == 0;
-      if (!hungry) continue;
+      const bool hungry = !f->materialsNeeded.empty() &&
+                          (f->isFactory ? TrayHasRoom(f) && f->matPlace->currentQuantity == 0 : f->farmStatus == 0);
+      if (!hungry || CarriedMaterial(f, cart) != 0) {
+        hungrySince_.erase(f);
+        continue;
+      }
+      const float waited = now - hungrySince_.try_emplace(f, now).first->second;
+      if (waited <= longest) continue;
+      // The place that has waited longest, if its feed is to be had.
       for (int32_t id : f->materialsNeeded)
         for (Stack* s : hb::FindAll<Stack>())
-          if (s->productToShow && s->productToShow->id == id && s->currentQuantity >= 2 &&
-              (!pile_ || s->currentQuantity > pile_->currentQuantity))
+          if (s->productToShow && s->productToShow->id == id && s->currentQuantity >= 2) {
             pile_ = s;
+            longest = waited;
+          }
     }
-    return pile_ ? 5.5f : 0.0f;
+    // The longer an animal or a factory has waited for its feed, the sooner it
+    // comes; one left hungry for a minute comes even before a bare shelf.
+    return pile_ ? std::min(kHungryCeiling, 5.5f + longest * 0.1f) : 0.0f;
   }
 
   void Begin(AutoplayBot&) override { waited_ = 0; }
@@ -166,6 +196,7 @@ class FetchFeedGoal : public AutoplayGoal {
 
  private:
   hb::Ref<Stack> pile_;
+  std::unordered_map<const FarmSlot*, float> hungrySince_;  // keys only, as in WorkFarmGoal
   float waited_ = 0;
 };
 

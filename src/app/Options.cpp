@@ -49,6 +49,7 @@ std::string UsageText() {
                         show fails to open) or offline (the ad SDK never starts);
                         default: the "ads" setting, else fill
   --quiet               keep information log lines off standard error
+  --debug               add the test pad that grants money and opens every area
   --version             print the version
   --help                this text
 )";
@@ -75,6 +76,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--offline") o.offline = true;
     else if (a == "--quiet") o.quiet = true;
+    else if (a == "--debug") o.debug = true;
     else if (a == "--realtime") o.realtime = true;
     else if (a == "--seconds" || a == "--frame-time") {
       if (!value(v)) return std::nullopt;

@@ -25,6 +25,7 @@ struct Options {
   std::string ads;             // house-ads mode: fill, no-fill, fail-show or offline; empty: the setting
   double frameTime = 1.0 / 60.0;  // headless fixed frame time
   std::string scene;           // start scene: "splash" (window default), "Haybrook" (headless default), "demo"
+  bool debug = false;          // debug content in the gameplay scene (the test pad)
   bool quiet = false;          // headless: keep information lines off standard error
   bool realtime = false;       // headless: keep wall-clock pace (frame by frame)
   std::vector<std::string> args;  // as given, for the log's header line

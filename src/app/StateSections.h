@@ -22,3 +22,5 @@ void WriteFarmState(nlohmann::json& out);
 void WritePopupsState(nlohmann::json& out);
 // The delivery car, the zombie and the consent.
 void WriteEventsState(nlohmann::json& out);
+// Unlock pads (money and ad) and whether the focus camera is on.
+void WriteUnlockState(nlohmann::json& out);

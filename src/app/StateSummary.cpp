@@ -23,6 +23,7 @@ nlohmann::json BuildStateSummary(hb::Engine& engine, bool gameScene) {
     WritePopupsState(out);
     WriteHudState(out);
     WriteFarmState(out);
+    WriteUnlockState(out);
   }
   return out;
 }

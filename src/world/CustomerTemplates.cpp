@@ -1,4 +1,3 @@
-#include "world/BuildHelpers.h"
 #include "world/CustomerTemplates.h"
 
 #include <string>
@@ -9,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/TriggerVolume.h"
+#include "world/BuildHelpers.h"
 #include "world/GoodsCatalog.h"
 #include "world/PlayerModel.h"
 #include "world/Sprites.h"
@@ -98,7 +98,9 @@ hb::Template CustomerTemplate(int look) {
     agent->speed = kCustomerSpeed;
     agent->stoppingDistance = kCustomerStoppingDistance;
     agent->radius = 0.4f;
-    agent->separationWeight = 0;  // a queue stays a queue
+    // Customers keep apart while they walk; AIController drops it for the
+    // ones holding a line place, so a queue stays a queue.
+    agent->separationWeight = 2.0f;
     auto* anim = root.AddComponent<hb::Animator>();
     auto* cps = root.AddComponent<hb::CapsuleVolume>(0.4f, 1.8f, Vec3{0, 0.9f, 0});
 

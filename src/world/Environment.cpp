@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/player/FadeWhenBlocking.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/render/CameraRig.h"
@@ -245,18 +246,28 @@ void BuildShopBuilding(SceneObject* root) {
   tiles.push_back(P(Meshes::Box(), {0, 0.05f, 0}, {w + 0.4f, 0.1f, d + 0.4f}, Palette::WallTrim));
   Solid("Floor", shop, Meshes::Merge(tiles), Palette::White, {}, {1, 1, 1}, {}, false);
 
-  // Walls: back and sides, open toward +z (the camera side).
+  // Walls: back and sides, open toward +z (the camera side). The sides and
+  // the front pillars are objects of their own, so each fades on its own
+  // while it stands between the camera and the player.
+  for (float side : {-1.0f, 1.0f}) {
+    // Screen right is −x.
+    SceneObject* wall =
+        Solid(side < 0 ? "WallRight" : "WallLeft", shop,
+              Meshes::Merge({P(Meshes::Box(), {side * (w * 0.5f - t * 0.5f), h * 0.5f, 0}, {t, h, d}, Palette::Wall),
+                             P(Meshes::Box(), {side * (w * 0.5f - t * 0.5f), h + 0.12f, 0}, {t + 0.2f, 0.24f, d + 0.2f},
+                               Palette::WallTrim)}),
+              Palette::White, {}, {1, 1, 1});
+    wall->AddComponent<FadeWhenBlocking>();
+    SceneObject* pillar = Solid(side < 0 ? "PillarRight" : "PillarLeft", shop,
+                                Meshes::Merge({P(Meshes::BevelBox(0.12f), {side * (w * 0.5f - 0.4f), h * 0.5f, d * 0.5f - 0.3f},
+                                                 {0.8f, h + 0.3f, 0.8f}, Palette::Roof)}),
+                                Palette::White, {}, {1, 1, 1});
+    pillar->AddComponent<FadeWhenBlocking>();
+  }
   std::vector<Meshes::Piece> walls = {
       P(Meshes::Box(), {0, h * 0.5f, -d * 0.5f + t * 0.5f}, {w, h, t}, Palette::Wall),
-      P(Meshes::Box(), {-w * 0.5f + t * 0.5f, h * 0.5f, 0}, {t, h, d}, Palette::Wall),
-      P(Meshes::Box(), {w * 0.5f - t * 0.5f, h * 0.5f, 0}, {t, h, d}, Palette::Wall),
-      // Trim along the tops.
+      // Trim along the top.
       P(Meshes::Box(), {0, h + 0.12f, -d * 0.5f + t * 0.5f}, {w + 0.2f, 0.24f, t + 0.2f}, Palette::WallTrim),
-      P(Meshes::Box(), {-w * 0.5f + t * 0.5f, h + 0.12f, 0}, {t + 0.2f, 0.24f, d + 0.2f}, Palette::WallTrim),
-      P(Meshes::Box(), {w * 0.5f - t * 0.5f, h + 0.12f, 0}, {t + 0.2f, 0.24f, d + 0.2f}, Palette::WallTrim),
-      // Front corner pillars.
-      P(Meshes::BevelBox(0.12f), {-w * 0.5f + 0.4f, h * 0.5f, d * 0.5f - 0.3f}, {0.8f, h + 0.3f, 0.8f}, Palette::Roof),
-      P(Meshes::BevelBox(0.12f), {w * 0.5f - 0.4f, h * 0.5f, d * 0.5f - 0.3f}, {0.8f, h + 0.3f, 0.8f}, Palette::Roof),
       // Windows in the back wall, seen through the open front.
       P(Meshes::Box(), {-4.5f, h * 0.62f, -d * 0.5f + t + 0.02f}, {2.4f, 1.2f, 0.06f}, Palette::Window),
       P(Meshes::Box(), {4.5f, h * 0.62f, -d * 0.5f + t + 0.02f}, {2.4f, 1.2f, 0.06f}, Palette::Window),
@@ -342,6 +353,7 @@ void BuildHouses(SceneObject* root) {
   for (const H& h : list) {
     SceneObject* o = Solid("House", houses, kinds[h.kind], Palette::White, {h.pos.x, kGroundY, h.pos.z}, {1, 1, 1},
                            Quat::Euler(0, h.yaw, 0));
+    o->AddComponent<FadeWhenBlocking>();
     // Turned a quarter, the footprint swaps its sides.
     bool turned = std::fabs(std::fabs(h.yaw) - 90) < 1;
     Block(o, turned ? Vec3{5.4f, 2, 6.4f} : Vec3{6.4f, 2, 5.4f});
@@ -376,6 +388,7 @@ void BuildGreenery(SceneObject* root) {
     SceneObject* t = Solid("Tree", trees, pine ? PineTree() : RoundTree(), Palette::White, {x, kGroundY, z},
                            {s, s * sc.Range(0.9f, 1.15f), s}, Quat::Euler(0, sc.Range(0, 360), 0));
     t->GetComponent<hb::MeshRenderer>()->sway = true;
+    t->AddComponent<FadeWhenBlocking>();
     if (std::fabs(x) < kWorldHalfSize && std::fabs(z) < kWorldHalfSize) Block(t, {1.0f, 2, 1.0f});
     ++placed;
   }

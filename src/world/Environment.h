@@ -35,7 +35,7 @@ constexpr hb::Vec3 kCounterPos{-5.2f, kGroundY, -2.6f};
 constexpr hb::Vec3 kFarmCenter{-27.0f, kGroundY, -11.75f};
 constexpr hb::Vec3 kFarmSize{34.0f, 0.0f, 42.0f};
 // Where the player starts, in front of the shop.
-constexpr hb::Vec3 kPlayerStart{0.0f, kGroundY, 3.0f};
+constexpr hb::Vec3 kPlayerStart{0.0f, kGroundY, -2.0f};
 // The road customers arrive on, along x at this z.
 constexpr float kRoadZ = 16.0f;
 constexpr float kRoadWidth = 5.0f;

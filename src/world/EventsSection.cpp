@@ -37,6 +37,8 @@
 namespace world {
 namespace {
 
+constexpr int32_t kSleepTextId = 100;  // "Zzz"
+
 using hb::Color;
 using hb::Vec3;
 using hb::Meshes::Piece;
@@ -344,10 +346,11 @@ void BuildZombie() {
   hb::SceneObject* label = MakeObject("SleepText", z);
   label->transform.localPosition = {0.45f, 2.65f, 0};
   auto* text = label->AddComponent<hb::WorldText>();
-  text->text = "Zzz";
+  text->text = SceneText(kSleepTextId);
   text->worldHeight = 0.7f;
   text->color = Color::Hex(0xBFE3FF);
   text->font = hb::Fonts::Outlined();
+  Localise(text, kSleepTextId, true);
   label->SetActive(false);
   auto* shamble = model->GetComponent<ZombieShamble>();
   shamble->sleepText = label;
@@ -385,7 +388,7 @@ void BuildCarOffer(hb::SceneObject* hud, UIManager* manager, hb::SceneObject* ca
   Localise(body, TextId::kCarOffer, false);
   hb::Button* drive =
       PillButton(p, "Drive", {0.5f, 0}, {0, 72}, {360, 100}, Color::Hex(0x5CC45A), TextId::kDrive, "Drive", 54);
-  hb::Button* close = hb::ui::MakeButton(p, "Close", {1, 1}, {-40, -40}, {64, 64}, Color::Hex(0xE04B3A), "x", 40,
+  hb::Button* close = hb::ui::MakeButton(p, "Close", {1, 1}, {-40, -40}, {64, 64}, Color::Hex(0xE04B3A), "X", 40,
                                          hb::Fonts::Outlined());
   close->GetComponent<hb::Image>()->cornerRadius = 32;
   hb::Ref<hb::SceneObject> offer(p);

@@ -20,18 +20,18 @@ namespace world {
 
 enum class FarmKind : uint8_t { Field, Pen, Factory };
 
-struct FarmPlaceSpec {
-  const char* root;       // the place's root object (the unlock order's handle)
-  int32_t entry;          // the unlock-order entry that opens it (-1: a later expansion)
+struct FarmPlace {
+  const char* root;  // the place's root object (the unlock order's handle)
+  int32_t entry;     // the unlock-order entry that opens it (-1: a later expansion)
   FarmKind kind;
-  int32_t product;        // goods id made here
-  int32_t material;       // goods id fed in; 0: none
-  hb::Vec3 lot;           // centre of the place's lot on the ground
-  int32_t units;          // plots of a field, animals of a pen, 1 for a factory
-  int32_t modelsPerUnit;  // goods per harvest of one unit (crops of a plot, eggs of a hen, …)
+  int32_t product;                         // goods id made here
+  int32_t material;                        // goods id fed in; 0: none
+  hb::Vec3 lot;                            // centre of the place's lot on the ground
+  int32_t units;                           // plots of a field, animals of a pen, 1 for a factory
+  int32_t modelsPerUnit;                   // goods per harvest of one unit (crops of a plot, eggs of a hen, …)
   float plantTime, growTime, harvestTime;  // factory: feed interval, seconds per unit, —
-  int32_t feedMax;        // most units of the material handed over per feeding
-  const char* animal;     // "Hen", "Cow" for pens
+  int32_t feedMax;                         // most units of the material handed over per feeding
+  const char* animal;                      // "Hen", "Cow" for pens
 };
 
 constexpr float kLotWidth = 12.0f, kLotDepth = 10.5f;
@@ -45,7 +45,7 @@ constexpr int32_t kPileLimit = 16;
 constexpr int32_t kFactoryTraySlots = 6;
 
 // clang-format off
-inline constexpr std::array<FarmPlaceSpec, 12> kFarmPlaces{{
+inline constexpr std::array<FarmPlace, 12> kFarmPlaces{{
   // root               entry kind               product      material  lot        units models plant grow harvest feedMax animal
   {"CornField",          0, FarmKind::Field,   kCorn,       0,       Lot(0, 0), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
   {"TomatoField",        2, FarmKind::Field,   kTomato,     0,       Lot(1, 0), 4, 4, 1.5f, 12,  1.5f, 1, nullptr},
@@ -63,21 +63,21 @@ inline constexpr std::array<FarmPlaceSpec, 12> kFarmPlaces{{
 // clang-format on
 
 // The row of a place by its root name, or none.
-constexpr const FarmPlaceSpec* FarmPlaceByName(std::string_view root) {
-  for (const FarmPlaceSpec& p : kFarmPlaces)
+constexpr const FarmPlace* FarmPlaceByName(std::string_view root) {
+  for (const FarmPlace& p : kFarmPlaces)
     if (std::string_view(p.root) == root) return &p;
   return nullptr;
 }
 
 // The place that owns the pile of a product: the first row that makes it.
-constexpr const FarmPlaceSpec* PileOwner(int32_t product) {
-  for (const FarmPlaceSpec& p : kFarmPlaces)
+constexpr const FarmPlace* PileOwner(int32_t product) {
+  for (const FarmPlace& p : kFarmPlaces)
     if (p.product == product) return &p;
   return nullptr;
 }
 
 // Where a place's pile stands: on its lot's shop side (+x).
-constexpr hb::Vec3 PilePosition(const FarmPlaceSpec& p) { return p.lot + hb::Vec3{3.7f, 0, 0}; }
+constexpr hb::Vec3 PilePosition(const FarmPlace& p) { return p.lot + hb::Vec3{3.7f, 0, 0}; }
 
 // The whole farm's ground, for the environment's keep-out zones.
 constexpr hb::Vec3 kFarmDistrictCenter{kFarmColumn0 - kLotWidth, kGroundY, kFarmRow0 - kLotDepth * 1.5f};

@@ -64,48 +64,48 @@ void Obstacle(SceneObject* o, Vec3 size, Vec3 center = {0, 1, 0}) {
 }
 
 // The fields common to every kind of place.
-FarmSlot* AddSlot(SceneObject* o, const FarmPlaceSpec& spec, Stack* pile) {
+FarmSlot* AddSlot(SceneObject* o, const FarmPlace& plan, Stack* pile) {
   auto* f = o->AddComponent<FarmSlot>();
-  f->plantTime = spec.plantTime;
-  f->growTime = spec.growTime;
-  f->harvestTime = spec.harvestTime;
-  f->feedMax = spec.feedMax;
-  if (spec.material) f->materialsNeeded = {spec.material};
+  f->plantTime = plan.plantTime;
+  f->growTime = plan.growTime;
+  f->harvestTime = plan.harvestTime;
+  f->feedMax = plan.feedMax;
+  if (plan.material) f->materialsNeeded = {plan.material};
   f->stack = pile;
-  if (const Goods* g = GoodsById(spec.product)) f->goodsTemplate = g->itemTemplate;
-  f->quantity = spec.modelsPerUnit;
+  if (const Goods* g = GoodsById(plan.product)) f->goodsTemplate = g->itemTemplate;
+  f->quantity = plan.modelsPerUnit;
   return f;
 }
 
-void BuildField(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
+void BuildField(SceneObject* root, const FarmPlace& plan, Stack* pile) {
   const Vec3 bed{-1.6f, 0, 0};
   const float span = kPlotSize * 2 + kPlotGap;
   SceneObject* border = Child("FieldBorder", root, bed);
   border->AddComponent<hb::MeshRenderer>(FieldBorderMesh(span + 0.5f, span + 0.5f));
   const float off = (kPlotSize + kPlotGap) * 0.5f;
-  const bool fruit = FruitMesh(spec.product) != nullptr;
+  const bool fruit = FruitMesh(plan.product) != nullptr;
   Vec3 spots[4];
-  const int nFruit = FruitSpots(spec.product, spots);
-  for (int i = 0; i < spec.units; ++i) {
+  const int nFruit = FruitSpots(plan.product, spots);
+  for (int i = 0; i < plan.units; ++i) {
     const Vec3 at = bed + Vec3{i % 2 ? off : -off, 0, i / 2 ? off : -off};
-    SceneObject* plot = Child(std::string(spec.root) + "Plot" + std::to_string(i), root, at);
+    SceneObject* plot = Child(std::string(plan.root) + "Plot" + std::to_string(i), root, at);
     plot->SetTag("Farm");
     plot->AddComponent<hb::BoxVolume>(Vec3{kPlotSize, 2.0f, kPlotSize}, Vec3{0, 1.0f, 0});
     Child("RingAnchor", plot, {0, kRingAnchorY, 0});
     Child("Bed", plot)->AddComponent<hb::MeshRenderer>(PlotBedMesh(kPlotSize));
-    FarmSlot* f = AddSlot(plot, spec, pile);
+    FarmSlot* f = AddSlot(plot, plan, pile);
     f->isFarm = true;
     f->noFruit = !fruit;
-    for (int c = 0; c < spec.modelsPerUnit; ++c) {
+    for (int c = 0; c < plan.modelsPerUnit; ++c) {
       SceneObject* crop = Child("Crop", plot, {c % 2 ? 0.55f : -0.55f, 0.18f, c / 2 ? 0.55f : -0.55f});
       SceneObject* plant = Child("Plant", crop);
       plant->transform.localRotation = hb::Quat::Euler(0, 37.0f * float(c + i), 0);
-      plant->AddComponent<hb::MeshRenderer>(CropMesh(spec.product));
+      plant->AddComponent<hb::MeshRenderer>(CropMesh(plan.product));
       auto* sway = plant->AddComponent<hb::SwayEffect>();
       plant->AddComponent<PlantPhysic>()->bonesStimulator = sway;
       for (int k = 0; k < nFruit && fruit; ++k) {
         SceneObject* fr = Child("Fruit", plant, spots[k]);
-        fr->AddComponent<hb::MeshRenderer>(FruitMesh(spec.product));
+        fr->AddComponent<hb::MeshRenderer>(FruitMesh(plan.product));
         f->fruits.emplace_back(fr);
       }
       crop->SetActive(false);  // an empty plot shows bare soil until planted
@@ -113,12 +113,12 @@ void BuildField(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
     }
     f->AIWorkingSpot = Child("AIWorkingSpot", plot);
     f->need = Icon("NeedIcon", plot, "hand", 1.6f, 0.8f);
-    f->harvstMeIcon = Icon("HarvestIcon", plot, ProductSprite(spec.product), 2.2f, 0.9f);
+    f->harvstMeIcon = Icon("HarvestIcon", plot, ProductSprite(plan.product), 2.2f, 0.9f);
   }
 }
 
-void BuildPen(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
-  const bool cow = std::string(spec.animal ? spec.animal : "") == "Cow";
+void BuildPen(SceneObject* root, const FarmPlace& plan, Stack* pile) {
+  const bool cow = std::string(plan.animal ? plan.animal : "") == "Cow";
   const Vec3 centre{-1.3f, 0, 0};
   SceneObject* fence = Child("PenFence", root, centre);
   fence->AddComponent<hb::MeshRenderer>(PenFenceMesh(kPenSize, kPenSize, kPenGate));
@@ -135,11 +135,13 @@ void BuildPen(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
   trough->AddComponent<hb::MeshRenderer>(TroughMesh());
   Obstacle(trough, {1.6f, 1, 0.6f}, {0, 0.5f, 0});
   auto* mp = trough->AddComponent<MatPlace>();
-  for (int s = 0; s < 3; ++s) mp->pos.emplace_back(Child("pos" + std::to_string(s), trough, {-0.45f + 0.45f * float(s), 0.42f, 0}));
+  for (int s = 0; s < 3; ++s)
+    mp->pos.emplace_back(Child("pos" + std::to_string(s), trough, {-0.45f + 0.45f * float(s), 0.42f, 0}));
 
-  for (int i = 0; i < spec.units; ++i) {
-    const float x = -1.6f + 3.2f * float(i) / float(std::max(1, spec.units - 1));
-    SceneObject* a = Child(std::string(spec.animal) + std::to_string(i), root, centre + Vec3{x, 0, 0.6f * float(i % 2)});
+  for (int i = 0; i < plan.units; ++i) {
+    const float x = -1.6f + 3.2f * float(i) / float(std::max(1, plan.units - 1));
+    SceneObject* a =
+        Child(std::string(plan.animal) + std::to_string(i), root, centre + Vec3{x, 0, 0.6f * float(i % 2)});
     a->SetTag("Farm2");
     Child("RingAnchor", a, {0, kRingAnchorY + (cow ? 0.6f : -0.6f), 0});
     BuildAnimalModel(a, cow);
@@ -151,20 +153,20 @@ void BuildPen(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
     auto* anim = a->AddComponent<hb::Animator>();
     auto* voice = a->AddComponent<hb::AudioSource>();
     voice->clip = cow ? MooClip() : CluckClip();
-    FarmSlot* f = AddSlot(a, spec, pile);
+    FarmSlot* f = AddSlot(a, plan, pile);
     f->isCattle = true;
     f->matPlace = mp;
-    for (int k = 0; k < spec.modelsPerUnit; ++k) {
+    for (int k = 0; k < plan.modelsPerUnit; ++k) {
       // The produce waits beside the animal: eggs behind a hen, milk by a cow's side.
       const Vec3 at = cow ? Vec3{0.75f, 0, -0.35f + 0.7f * float(k)} : Vec3{-0.14f + 0.28f * float(k), 0, -0.5f};
       SceneObject* m = Child(cow ? "Milk" : "Egg", a, at);
-      m->AddComponent<hb::MeshRenderer>(GoodsItemMesh(spec.product));
+      m->AddComponent<hb::MeshRenderer>(GoodsItemMesh(plan.product));
       m->SetActive(false);
       f->products.emplace_back(m);
     }
     f->AIWorkingSpot = Child("AIWorkingSpot", a, {0, 0, cow ? 1.3f : 0.8f});
-    f->need = Icon("NeedIcon", a, ProductSprite(spec.material), cow ? 2.5f : 1.4f, 0.8f);
-    f->harvstMeIcon = Icon("HarvestIcon", a, ProductSprite(spec.product), cow ? 2.6f : 1.5f, 0.9f);
+    f->need = Icon("NeedIcon", a, ProductSprite(plan.material), cow ? 2.5f : 1.4f, 0.8f);
+    f->harvstMeIcon = Icon("HarvestIcon", a, ProductSprite(plan.product), cow ? 2.6f : 1.5f, 0.9f);
     auto* brain = a->AddComponent<CattleAI>();
     brain->target = middle;
     brain->movementRadius = 2.0f;
@@ -173,9 +175,9 @@ void BuildPen(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
   }
 }
 
-void BuildFactory(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
+void BuildFactory(SceneObject* root, const FarmPlace& plan, Stack* pile) {
   SceneObject* building = Child("Building", root, {-1.5f, 0, -1.9f});
-  building->AddComponent<hb::MeshRenderer>(FactoryMesh(spec.product));
+  building->AddComponent<hb::MeshRenderer>(FactoryMesh(plan.product));
   Obstacle(building, {4.4f, 2, 3.2f});
   auto* anim = building->AddComponent<hb::Animator>();
   SceneObject* mount = Child("WheelMount", building, {2.16f, 1.3f, 0.4f});
@@ -201,10 +203,10 @@ void BuildFactory(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
   motion->smoke = smoke;
   SceneObject* sign = Child("SignIcon", building, {0, 2.3f, 1.7f});
   auto* signIcon = sign->AddComponent<hb::Billboard>();
-  signIcon->sprite = ProductSprite(spec.product);
+  signIcon->sprite = ProductSprite(plan.product);
   signIcon->size = 0.7f;
 
-  SceneObject* works = Child(std::string(spec.root) + "Works", root, {-1.5f, 0, 1.9f});
+  SceneObject* works = Child(std::string(plan.root) + "Works", root, {-1.5f, 0, 1.9f});
   works->SetTag("Farm3");
   works->AddComponent<hb::BoxVolume>(Vec3{2.8f, 2.0f, 2.0f}, Vec3{0, 1.0f, 0.2f});
   Child("RingAnchor", works, {0, kRingAnchorY, 0});
@@ -214,13 +216,13 @@ void BuildFactory(SceneObject* root, const FarmPlaceSpec& spec, Stack* pile) {
   auto* mp = tray->AddComponent<MatPlace>();
   for (int s = 0; s < kFactoryTraySlots; ++s)
     mp->pos.emplace_back(Child("pos" + std::to_string(s), tray, {-0.9f + 0.36f * float(s), 0.52f, 0}));
-  FarmSlot* f = AddSlot(works, spec, pile);
+  FarmSlot* f = AddSlot(works, plan, pile);
   f->isFactory = true;
   f->matPlace = mp;
   f->animator = anim;
   f->products.emplace_back(Child("Output", building, {2.3f, 0.8f, 1.0f}));
   f->AIWorkingSpot = Child("AIWorkingSpot", works, {0, 0, 0.3f});
-  f->need = Icon("NeedIcon", works, ProductSprite(spec.material), 1.9f, 0.8f);
+  f->need = Icon("NeedIcon", works, ProductSprite(plan.material), 1.9f, 0.8f);
 }
 
 }  // namespace
@@ -230,22 +232,28 @@ void BuildFarm() {
   hb::ConstructionScope scope(e);
   FarmSlot::timerTemplate = TimerRingTemplate();
   AnimationEvents::dustTrail = DustTrailTemplate();
-  for (const FarmPlaceSpec& spec : kFarmPlaces) {
-    SceneObject* root = MakeObject(spec.root);
-    root->transform.SetPosition(spec.lot);
-    const Goods* goods = GoodsById(spec.product);
+  for (const FarmPlace& plan : kFarmPlaces) {
+    SceneObject* root = MakeObject(plan.root);
+    root->transform.SetPosition(plan.lot);
+    const Goods* goods = GoodsById(plan.product);
     Stack* pile = nullptr;
-    if (PileOwner(spec.product) == &spec) {
-      SceneObject* p = BuildPile(spec.product, PilePosition(spec), 0, root);
+    if (PileOwner(plan.product) == &plan) {
+      SceneObject* p = BuildPile(plan.product, PilePosition(plan), 0, root);
       pile = p->GetComponent<Stack>();
       pile->stackLimit = kPileLimit;
     } else if (SceneObject* p = goods ? FindBuilt(goods->productName + "Pile") : nullptr) {
       pile = p->GetComponent<Stack>();
     }
-    switch (spec.kind) {
-      case FarmKind::Field: BuildField(root, spec, pile); break;
-      case FarmKind::Pen: BuildPen(root, spec, pile); break;
-      case FarmKind::Factory: BuildFactory(root, spec, pile); break;
+    switch (plan.kind) {
+      case FarmKind::Field:
+        BuildField(root, plan, pile);
+        break;
+      case FarmKind::Pen:
+        BuildPen(root, plan, pile);
+        break;
+      case FarmKind::Factory:
+        BuildFactory(root, plan, pile);
+        break;
     }
   }
 }

@@ -144,25 +144,6 @@ void BuildDecoration(GameManager& gm) {
   }
 }
 
-// ---- placeholder area entries ------------------------------------------------
-// An area entry: first child the area's content, second child its pad.
-hb::SceneObject* AreaEntry(const std::string& name, Vec3 position, bool plainArea, Color floor) {
-  hb::Engine& e = hb::Engine::Get();
-  hb::SceneObject* entry = e.CreateObject(name);
-  entry->transform.localPosition = position;
-  hb::SceneObject* content = e.CreateObject(name + "Content", entry);
-  if (plainArea) content->SetTag("Area");
-  content->AddComponent<hb::MeshRenderer>(Meshes::BevelBox(0.05f), floor);
-  content->transform.localScale = {6, 0.1f, 4};
-  hb::SceneObject* pad = e.CreateObject(name + "Pad", entry);
-  pad->SetTag("Unlock");
-  pad->transform.localPosition = {0, 0.05f, 3.2f};
-  hb::SceneObject* padLook = e.CreateObject("PadVisual", pad);
-  padLook->AddComponent<hb::MeshRenderer>(Meshes::BevelBox(0.1f), Color::Hex(0x39B54A));
-  padLook->transform.localScale = {1.6f, 0.08f, 1.6f};
-  return entry;
-}
-
 }  // namespace
 
 void BuildGameSystems() {
@@ -179,13 +160,6 @@ void BuildGameSystems() {
   auto* gm = gmObject->AddComponent<GameManager>();
   gm->moneyPerPack = 10;
   gm->currentUnlocked = 0;
-  // Until the unlock pads land: the corn field and the shop, the first two
-  // entries of the unlock order, and one hired hand behind an ad pad plus the
-  // ad list's last entry (a bonus whose open state is not kept).
-  gm->unlockOrder.emplace_back(AreaEntry("Unlock_CornField", {-14, kGround, -4}, true, Color::Hex(0x8B5E3C)));
-  gm->unlockOrder.emplace_back(AreaEntry("Unlock_Shop", {0, kGround, 6}, false, Color::Hex(0xE9DCC3)));
-  gm->videoAdUnlockOrder.emplace_back(AreaEntry("AdUnlock_FarmWorker", {-24, kGround, -4}, true, Color::Hex(0xA7D36B)));
-  gm->videoAdUnlockOrder.emplace_back(AreaEntry("AdUnlock_Bonus", {10, kGround, -12}, true, Color::Hex(0xF2C94C)));
   BuildDecoration(*gm);
 
   hb::SceneObject* soundObject = e.CreateObject("SoundManager");

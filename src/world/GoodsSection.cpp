@@ -14,6 +14,7 @@
 #include "game/goods/shelfNumbers.h"
 #include "game/player/CamFollow.h"
 #include "game/player/PlayerControl.h"
+#include "game/player/ViewFraming.h"
 #include "platform/anim/Animator.h"
 #include "platform/input/Joystick.h"
 #include "platform/nav/NavWorld.h"
@@ -24,10 +25,11 @@
 #include "platform/ui/Text.h"
 #include "world/BuildHelpers.h"
 #include "world/Environment.h"
-#include "world/PlayerModel.h"
 #include "world/GoodsCatalog.h"
 #include "world/GoodsLayout.h"
+#include "world/PlayerModel.h"
 #include "world/Sections.h"
+#include "world/Texts.h"
 
 namespace world {
 namespace {
@@ -56,7 +58,8 @@ hb::MeshPtr PalletMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
   for (float z : {-0.9f, 0.0f, 0.9f}) p.push_back(MeshPiece(Box(), {0, 0.06f, z}, {2.2f, 0.12f, 0.2f}, 0x8D6E4A));
-  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f}) p.push_back(MeshPiece(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
+  for (float x : {-0.85f, -0.3f, 0.3f, 0.85f})
+    p.push_back(MeshPiece(Box(), {x, 0.15f, 0}, {0.4f, 0.06f, 2.2f}, 0xB08A5E));
   return Merge(p);
 }
 
@@ -64,18 +67,18 @@ hb::MeshPtr PalletMesh() {
 hb::MeshPtr ShelfMesh(uint32_t accent) {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      MeshPiece(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),    // back
-      MeshPiece(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),    // sides
+      MeshPiece(Box(), {0, 0.9f, -0.45f}, {3.4f, 1.8f, 0.1f}, 0xC9A26B),  // back
+      MeshPiece(Box(), {-1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),  // sides
       MeshPiece(Box(), {1.65f, 0.9f, 0}, {0.1f, 1.8f, 1.0f}, 0xA67C4E),
-      MeshPiece(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),      // boards
+      MeshPiece(Box(), {0, 0.45f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),  // boards
       MeshPiece(Box(), {0, 1.15f, 0}, {3.3f, 0.08f, 0.95f}, 0xDDB882),
-      MeshPiece(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),     // plinth
-      MeshPiece(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),      // coloured top trim
+      MeshPiece(Box(), {0, 0.2f, 0.02f}, {3.3f, 0.4f, 0.9f}, 0xA67C4E),  // plinth
+      MeshPiece(Box(), {0, 1.85f, -0.4f}, {3.4f, 0.1f, 0.3f}, accent),   // coloured top trim
   };
   return Merge(p);
 }
 
-struct GoodsPlaceSpec {
+struct GoodsPlace {
   int32_t id;
   Vec3 shelfPos;
   int32_t shelfStock;
@@ -108,7 +111,7 @@ hb::SceneObject* BuildPile(int32_t id, hb::Vec3 at, int32_t stock, hb::SceneObje
 
 namespace {
 
-void BuildShelf(const GoodsPlaceSpec& g) {
+void BuildShelf(const GoodsPlace& g) {
   const Goods* goods = GoodsById(g.id);
   hb::SceneObject* o = MakeObject(goods->productName + "Shelf");
   o->transform.SetPosition(g.shelfPos);
@@ -164,11 +167,13 @@ void BuildShelf(const GoodsPlaceSpec& g) {
 hb::MeshPtr BackpackFrameMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p{
-      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {kTrayWidth, 0.08f, 0.56f}, 0x8D6E4A),  // tray
-      MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),   // posts
+      MeshPiece(BevelBox(0.2f), {0, kBackpackTrayTop - 0.04f, kStackHolderZ + 0.02f}, {kTrayWidth, 0.08f, 0.56f},
+                0x8D6E4A),                                                      // tray
+      MeshPiece(Box(), {0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),  // posts
       MeshPiece(Box(), {-0.24f, 1.12f, -0.3f}, {0.07f, 0.9f, 0.07f}, 0x6D4C33),
-      MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),      // cross bar
-      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {kTrayWidth, 0.08f, 0.05f}, 0x6D4C33),  // lip
+      MeshPiece(Box(), {0, 1.38f, -0.3f}, {0.52f, 0.06f, 0.06f}, 0x6D4C33),  // cross bar
+      MeshPiece(Box(), {0, kBackpackTrayTop + 0.02f, kStackHolderZ - 0.25f}, {kTrayWidth, 0.08f, 0.05f},
+                0x6D4C33),  // lip
   };
   return Merge(p);
 }
@@ -178,8 +183,8 @@ hb::MeshPtr StrapsMesh() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
   for (float x : {0.17f, -0.17f}) {
-    p.push_back(MeshPiece(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));   // front
-    p.push_back(MeshPiece(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));    // over the shoulder
+    p.push_back(MeshPiece(Box(), {x, 0.4f, 0.195f}, {0.08f, 0.56f, 0.02f}, 0x6D4C33));  // front
+    p.push_back(MeshPiece(Box(), {x, 0.685f, 0.0f}, {0.08f, 0.02f, 0.4f}, 0x6D4C33));   // over the shoulder
   }
   return Merge(p);
 }
@@ -222,8 +227,8 @@ void BuildPlayer() {
   hb::SceneObject* zzz = MakeObject("ZZZ", p);
   zzz->transform.localPosition = {0.3f, 2.5f, 0};
   auto* zt = zzz->AddComponent<hb::WorldText>();
-  zt->text = "Zzz";
   zt->worldHeight = 0.5f;
+  Localise(zt, TextId::kSnore, true);
   zzz->SetActive(false);
 
   hb::SceneObject* speedy = MakeObject("Speedy", p);
@@ -260,16 +265,29 @@ void BuildPlayer() {
     target = MakeObject("CamFollow");
   }
   auto* cf = target->AddComponent<CamFollow>();
-  if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) cf->rig = rigObj->GetComponent<hb::CameraRig>();
+  if (hb::SceneObject* rigObj = FindBuilt("PlayerRig")) {
+    cf->rig = rigObj->GetComponent<hb::CameraRig>();
+    // The rig's view, fitted to the window's shape around the player.
+    auto* framing = rigObj->AddComponent<ViewFraming>();
+    framing->rig = cf->rig;
+    framing->bottomOverlayName = "HouseAdBanner";         // the ads' banner strip
+    framing->overlayCanvasNames = {"MainUI", "MainUI2"};  // the HUD
+  }
   cf->player = p;
 }
 
 }  // namespace
 
 void BuildGoodsAndPlayer() {
-  for (const GoodsPlaceSpec& g : {
-           GoodsPlaceSpec{kCorn, kCornShelfPos, 6, 0xF5C518},
-           GoodsPlaceSpec{kTomato, kTomatoShelfPos, 3, 0xE53935},
+  for (const GoodsPlace& g : {
+           GoodsPlace{kCorn, kCornShelfPos, 6, 0xF5C518},
+           GoodsPlace{kTomato, kTomatoShelfPos, 3, 0xE53935},
+           GoodsPlace{kEgg, kEggShelfPos, 0, 0xFFF3D6},
+           GoodsPlace{kBread, kBreadShelfPos, 0, 0xD9964B},
+           GoodsPlace{kMilk, kMilkShelfPos, 0, 0x8FD3FF},
+           GoodsPlace{kCheese, kCheeseShelfPos, 0, 0xFFD447},
+           GoodsPlace{kStrawberry, kStrawberryShelfPos, 0, 0xFF5C7A},
+           GoodsPlace{kJam, kJamShelfPos, 0, 0x9C2F5B},
        }) {
     BuildShelf(g);
   }

@@ -299,7 +299,7 @@ void BuildHud() {
   e.CreateObject("TweenEffects")->AddComponent<TweenEffects>();
 
   auto* hudSwitch = e.CreateObject("HudSwitch")->AddComponent<HudSwitch>();
-  hudSwitch->canvases = {main, main2};
+  hudSwitch->canvases = {mainCanvas, moneyCanvas};
 }
 
 }  // namespace world

@@ -27,7 +27,8 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildPopups();
                              BuildGuides();
                              BuildEvents();  // its buttons join the HUD
-                           }}});
+                           },
+                           [] { BuildUnlockOrder(); }}});
 }
 
 }  // namespace world

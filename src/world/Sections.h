@@ -35,6 +35,11 @@ hb::Template RewardIcon(const std::string& name, const std::string& sprite, hb::
 void BuildFarm();
 // After the HUD: hands it the farm's progress ring.
 void LinkFarm();
+// The area entries of the unlock order with their pads, gathering what the
+// sections before built; the focus camera. Runs last.
+void BuildUnlockOrder();
+// Debug content (the test pad that opens everything); set before loading.
+extern bool debugContent;
 
 // The popups over the HUD: level-up, the upgrade screen, the theft banner.
 // Needs the HUD.

@@ -32,24 +32,43 @@ using hb::Vec3;
 
 constexpr int kLinePlaces = 8;
 // Room for a customer and the goods it holds out in front of it.
-constexpr float kLineSpacing = 1.2f;
+constexpr float kLineSpacing = 1.1f;
+// The line stands inside the shop along its right-hand wall: from the paying
+// spot behind the counter it runs toward the back, then turns along the back
+// wall toward the shelves, where customers come from. Customers coming in
+// through the open front walk to the shelves in the middle and left and
+// never cross it; the served leave round the counter's left end.
+constexpr int kLineColumn = 6;  // places along the wall before the turn
 // The shop's checker floor stands this high above the ground: whatever lies
 // on it (the pile's tray, the mats) sits on top of it, not inside it.
 constexpr float kShopFloorTop = 0.16f;
 constexpr int kPileColumns = 2, kPileRows = 2, kPileLevels = 3;
-// The paying spot, in front of the counter; the line runs out of the shop (+z).
-constexpr Vec3 kPayingSpot{kCounterPos.x, kGroundY, kCounterPos.z + 1.45f};
-// Behind the counter, where whoever staffs it stands.
-constexpr Vec3 kWorkSpot{kCounterPos.x, kGroundY, kCounterPos.z - 1.45f};
-// Beside the counter, on the shop's side.
-constexpr Vec3 kMoneyPilePos{kCounterPos.x + 3.0f, kGroundY + kShopFloorTop, kCounterPos.z};
-constexpr Vec3 kWaitingCenter{0.0f, kGroundY, 4.0f};
+// The paying spot, on the counter's inner side (toward the back of the shop).
+constexpr Vec3 kPayingSpot{kCounterPos.x, kGroundY, kCounterPos.z - 1.45f};
+// On the counter's front side, facing into the shop, where whoever staffs it
+// stands: the player reaches it straight from the open front.
+constexpr Vec3 kWorkSpot{kCounterPos.x, kGroundY, kCounterPos.z + 1.45f};
+// In front of the shop before the work place, away from the way in.
+constexpr Vec3 kMoneyPilePos{kCounterPos.x, kGroundY, kCounterPos.z + 3.9f};
+// Customers waiting for goods wander around here: out in front of the shop,
+// clear of the line inside.
+constexpr Vec3 kWaitingCenter{0.0f, kGroundY, 7.5f};
+
+// Place i of the line, and the way a customer there faces (toward the place
+// ahead, the paying spot toward the counter).
+Vec3 LinePlace(int i) {
+  if (i < kLineColumn) return kPayingSpot - Vec3{0, 0, kLineSpacing * float(i)};
+  const Vec3 corner = kPayingSpot - Vec3{0, 0, kLineSpacing * float(kLineColumn - 1)};
+  return corner + Vec3{kLineSpacing * float(i - kLineColumn + 1), 0, -0.2f};
+}
+float LineFacing(int i) { return i < kLineColumn ? 0.0f : -90.0f; }
 constexpr float kExitX = 40.0f;
 constexpr float kSpawnX[] = {-26.0f, -18.0f, 18.0f, 26.0f};
 
 // A small mat on the ground marking a spot (the work place, the line's front).
 hb::MeshPtr SpotMat(uint32_t rgb) {
-  return hb::Meshes::Merge({MeshPiece(hb::Meshes::BevelBox(0.05f), {0, kShopFloorTop + 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
+  return hb::Meshes::Merge(
+      {MeshPiece(hb::Meshes::BevelBox(0.05f), {0, kShopFloorTop + 0.02f, 0}, {1.5f, 0.04f, 1.5f}, rgb)});
 }
 
 MoneyPiile* BuildMoneyPile(hb::SceneObject* parent) {
@@ -92,9 +111,8 @@ Cashier* BuildCheckout(hb::SceneObject* root) {
   o->AddComponent<hb::BoxVolume>(Vec3{1.6f, 2.0f, 1.4f}, Vec3{0, 1.0f, kPayingSpot.z - kCounterPos.z});
   for (int i = 0; i < kLinePlaces; ++i) {
     hb::SceneObject* place = MakeObject("LinePos" + std::to_string(i), o);
-    place->transform.SetPosition(kPayingSpot + Vec3{0, 0, kLineSpacing * float(i)});
-    // Customers in line face the counter.
-    place->transform.SetRotation(hb::Quat::Euler(0, 180, 0));
+    place->transform.SetPosition(LinePlace(i));
+    place->transform.SetRotation(hb::Quat::Euler(0, LineFacing(i), 0));
     c->linePos.emplace_back(place);
   }
   c->moneyPile = BuildMoneyPile(root);

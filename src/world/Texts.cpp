@@ -5,6 +5,7 @@
 #include "game/shell/LaguageSetter.h"
 #include "game/shell/LanguageManager.h"
 #include "platform/core/Engine.h"
+#include "platform/store/SettingsStore.h"
 
 namespace world {
 namespace {
@@ -45,10 +46,12 @@ const Row kRows[] = {
     /* 26 */ {"Short of money?", "Thiếu tiền à?"},
     /* 27 */ {"Watch an ad to get help with this area", "Xem quảng cáo để được hỗ trợ mở khu vực này"},
     /* 28 */ {"No, thanks", "Không, cảm ơn"},
-    /* 29 */ {"A customer stole from you! Don't keep them waiting too long in line.",
-              "Một khách hàng đã ăn trộm! Đừng để khách phải xếp hàng chờ quá lâu."},
-    /* 30 */ {"Your worker fell asleep! Walk up and press SLAP to wake them.",
-              "Nhân viên của bạn ngủ gật! Hãy lại gần và nhấn TÁT để đánh thức."},
+    /* 29 */
+    {"A customer stole from you! Don't keep them waiting too long in line.",
+     "Một khách hàng đã ăn trộm! Đừng để khách phải xếp hàng chờ quá lâu."},
+    /* 30 */
+    {"Your worker fell asleep! Walk up and press SLAP to wake them.",
+     "Nhân viên của bạn ngủ gật! Hãy lại gần và nhấn TÁT để đánh thức."},
     /* 31 */ {"SLAP", "TÁT"},
     /* 32 */ {"A zombie is taking your money!", "Một con zombie đang lấy tiền của bạn!"},
     /* 33 */ {"Ad break in", "Quảng cáo sau"},
@@ -66,9 +69,10 @@ const Row kRows[] = {
     /* 45 */ {"Play", "Chơi"},
     /* 46 */ {"Loading...", "Đang tải..."},
     /* 47 */ {"Your privacy", "Quyền riêng tư của bạn"},
-    /* 48 */ {"We use your data to show ads and to improve the game. Please accept to continue.",
-              "Chúng tôi sử dụng dữ liệu của bạn để hiển thị quảng cáo và cải thiện trò chơi. "
-              "Vui lòng đồng ý để tiếp tục."},
+    /* 48 */
+    {"We use your data to show ads and to improve the game. Please accept to continue.",
+     "Chúng tôi sử dụng dữ liệu của bạn để hiển thị quảng cáo và cải thiện trò chơi. "
+     "Vui lòng đồng ý để tiếp tục."},
     /* 49 */ {"Privacy policy", "Chính sách quyền riêng tư"},
     /* 50 */ {"Terms of use", "Điều khoản sử dụng"},
     /* 51 */ {"Accept", "Đồng ý"},
@@ -120,6 +124,38 @@ const Row kRows[] = {
     /* 97 */ {"No internet connection", "Không có kết nối mạng"},
     /* 98 */ {"New game", "Trò chơi mới"},
     /* 99 */ {"Progress cannot be saved on this device", "Không thể lưu tiến trình trên thiết bị này"},
+    /* 100 */ {"Zzz", "Khò khò"},
+    /* 101 */ {"Fresh from the field", "Tươi từ cánh đồng"},
+    /* 102 */
+    {"Stand still on a ripe field to harvest it,\nthen carry the crop to its shelf.",
+     "Đứng yên trên ruộng chín để thu hoạch,\nrồi mang nông sản lên kệ."},
+    /* 103 */ {"Keep the shelves full", "Giữ kệ luôn đầy hàng"},
+    /* 104 */
+    {"Walk into a shelf to unload every\nmatching item you carry.",
+     "Đi vào kệ để dỡ mọi món hàng\ncùng loại bạn đang mang."},
+    /* 105 */ {"Serve the line", "Phục vụ hàng chờ"},
+    /* 106 */
+    {"Stand at the checkout mat and the\ncustomers pay one after the other.",
+     "Đứng trên thảm ở quầy thu ngân,\nkhách sẽ lần lượt trả tiền."},
+    /* 107 */ {"Pick up your earnings", "Nhặt tiền kiếm được"},
+    /* 108 */
+    {"Walk over the money pile beside the\ncheckout to collect it.",
+     "Đi qua đống tiền cạnh quầy\nthu ngân để nhặt tiền."},
+    /* 109 */ {"Open new areas", "Mở khu vực mới"},
+    /* 110 */
+    {"Stand on the offered pad to pay it off\nand open the next part of the village.",
+     "Đứng trên ô được mời để trả tiền\nvà mở phần tiếp theo của ngôi làng."},
+    /* 111 */ {"Wake your workers", "Đánh thức nhân viên"},
+    /* 112 */
+    {"Hired hands doze off now and then.\nWalk up and give them a SLAP!",
+     "Người làm thuê thỉnh thoảng ngủ gật.\nHãy lại gần và TÁT họ!"},
+    /* 113 */ {"Spin the lucky wheel", "Quay vòng quay may mắn"},
+    /* 114 */
+    {"A free spin every 10 minutes: money,\nexperience or a 150-second boost.",
+     "Cứ 10 phút một lượt quay miễn phí: tiền,\nkinh nghiệm hoặc tăng tốc 150 giây."},
+    /* 115 */ {"Level up", "Lên cấp"},
+    /* 116 */
+    {"Each level lets you carry one more\nitem on your stack.", "Mỗi cấp cho bạn mang thêm\nmột món trên chồng hàng."},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");
@@ -146,6 +182,18 @@ LanguageManager* BuildLanguageManager() {
   lm->VNI = hb::Fonts::Make("Noto Sans", true, false);
   lm->VNIOutline = std::make_shared<hb::Font>(*hb::Fonts::Outlined());
   return lm;
+}
+
+std::string SceneText(int32_t index) {
+  // The scene's language service may not be made yet while the scene is
+  // built; it will take the language from the same setting.
+  auto table = TextTable();
+  if (index < 0 || index >= int32_t(table->textLanguages.size())) {
+    hb::Log::Error("Text id " + std::to_string(index) + " is not in the text table");
+    return {};
+  }
+  const TextLanguage& row = table->textLanguages[size_t(index)];
+  return hb::SettingsStore::Get().GetFloat("language", 1.0f) == 0 ? row.vni : row.eng;
 }
 
 void Localise(hb::Text* text, int32_t index, bool outline) {

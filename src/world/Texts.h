@@ -2,6 +2,7 @@
 // The text table (English and Vietnamese) and the ids code and scenes use.
 // A text id is a row's position in the table; keep these numbers stable.
 #include <cstdint>
+#include <string>
 
 #include "game/shell/ExcelLanguage.h"
 
@@ -25,6 +26,10 @@ LanguageManager* BuildLanguageManager();
 // the current language and follows a switch.
 void Localise(hb::Text* text, int32_t index, bool outline);
 void Localise(hb::WorldText* text, int32_t index, bool outline);
+
+// Row `index` in the chosen language (the "language" setting, as the
+// language service reads it), for texts written once when the scene is built.
+std::string SceneText(int32_t index);
 
 namespace TextId {
 // HUD
@@ -68,8 +73,8 @@ constexpr int32_t kSlap = 31;
 constexpr int32_t kZombieBanner = 32;
 constexpr int32_t kAdBreakIn = 33;
 // Ids fixed by the game's code
-constexpr int32_t kFreeSpinPrize = 34;   // the free-spin sector of the wheel
-constexpr int32_t kFreeSpinButton = 35;  // the free button while a free spin is ready
+constexpr int32_t kFreeSpinPrize = 34;     // the free-spin sector of the wheel
+constexpr int32_t kFreeSpinButton = 35;    // the free button while a free spin is ready
 constexpr int32_t kUpgradeLevelWord = 42;  // "<word>: <level>" on an upgrade row
 constexpr int32_t kUpgradeLocked = 43;     // price text of a row whose line is still locked
 constexpr int32_t kIncomeBoostName = 55;
@@ -136,7 +141,13 @@ constexpr int32_t kNoInternet = 97;
 constexpr int32_t kNewGame = 98;
 // Shown in the game when the data folder cannot be used.
 constexpr int32_t kSaveUnavailable = 99;
-constexpr int32_t kCount = 100;
+constexpr int32_t kSnore = 100;  // over a sleeping character
+// The house ads' tips: title, then body, for each of the eight cards.
+constexpr int32_t kFirstTip = 101;
+constexpr int32_t kTipCount = 8;
+constexpr int32_t TipTitle(int32_t tip) { return kFirstTip + 2 * tip; }
+constexpr int32_t TipBody(int32_t tip) { return kFirstTip + 2 * tip + 1; }
+constexpr int32_t kCount = 117;
 }  // namespace TextId
 
 }  // namespace world

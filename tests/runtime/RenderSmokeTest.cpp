@@ -69,9 +69,10 @@ TEST_P(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
   }
   EXPECT_GT(colours.size(), 200u);
   EXPECT_LT(black, size_t(w) * size_t(h) / 4);
-  // Grass dominates the middle band of the picture: green is the strongest channel.
+  // Grass around the shop (the player starts inside it) fills much of the
+  // picture: green is the strongest channel there.
   size_t green = 0, samples = 0;
-  for (int y = h / 3; y < 2 * h / 3; y += 4)
+  for (int y = 0; y < h; y += 4)
     for (int x = 0; x < w; x += 4) {
       const uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
       ++samples;

@@ -3,10 +3,12 @@
 // fuel runs out; from level 4 the zombie drains and the bot puts it to sleep;
 // with nobody at the checkout, customers kept waiting steal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/core/GameManager.h"
@@ -23,9 +25,13 @@ namespace {
 // it has started. Returns the state summary at the end.
 nlohmann::json RunScene(const char* name, double seconds, const std::function<void(hb::Engine&)>& prepare,
                         std::vector<std::string> ignore = {}) {
-  const auto dir = std::filesystem::temp_directory_path() / (std::string("haybrook-events-") + name);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   (std::string("haybrook-events-") + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
+  // The shop, its checkout and the farm's first places open, as a player has
+  // them by the time the car is offered.
+  world_test::StoreOpenedWorld(12, 0, {}, {});
   nlohmann::json state;
   {
     hb::Engine engine;
@@ -53,7 +59,8 @@ void Restock(hb::Engine& e) {
 }
 
 // One run covers the three events (a run of the whole scene is not cheap):
-// level 4, the piles full, money in hand and nobody told to staff the checkout.
+// level 4, the piles full, money in hand and nobody told to staff the checkout
+// (nor to pay into the next pad, which lies beside it).
 TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal) {
   nlohmann::json state = RunScene("all", 200,
                                   [](hb::Engine& e) {
@@ -61,7 +68,7 @@ TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal)
                                     GameManager::instance->money = 200;
                                     Restock(e);
                                   },
-                                  {"checkout"});
+                                  {"checkout", "pad"});
   // A trip ended when the fuel ran out; a parked car holds nothing.
   EXPECT_GE(state["car"]["trips"].get<int>(), 1);
   if (!state["car"]["driving"].get<bool>()) {
@@ -70,7 +77,9 @@ TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal)
   EXPECT_GT(state["zombie"]["drained"].get<float>(), 0.0f);
   EXPECT_GE(state["zombie"]["sleeps"].get<int>(), 1);
   EXPECT_GE(state["thefts"].get<int>(), 1);
-  EXPECT_EQ(state["served"].get<int>(), 0);
+  // The car counts as the player, so driving it past the checkout serves
+  // whoever waits at the front; nobody else does.
+  EXPECT_LE(state["served"].get<int>(), state["car"]["trips"].get<int>() * 4);
 }
 
 }  // namespace

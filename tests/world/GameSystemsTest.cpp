@@ -34,24 +34,17 @@ TEST(GameSystemsTest, SectionBuildsTheManagersAndTheDecoration) {
   EXPECT_EQ(gm.moneyPerPack, 10);
   ASSERT_EQ(gm.NatureEnv.size(), 10u);
   ASSERT_EQ(gm.WarCity.size(), 10u);
-  ASSERT_FALSE(gm.unlockOrder.empty());
-  for (auto& entry : gm.unlockOrder) {
-    ASSERT_GE(entry->childCount(), 2);
-    EXPECT_TRUE(entry->child(1)->CompareTag("Unlock"));
-  }
   EXPECT_EQ(SoundManager::instance->sounds.size(), 13u);
   EXPECT_TRUE(LanguageManager::instance->file);
   EXPECT_TRUE(LanguageManager::instance->VNIOutline && LanguageManager::instance->VNIOutline->outline);
   EXPECT_FALSE(LanguageManager::instance->EN->outline);
 
   e.Frame(1.0 / 60);
-  // Level 1 of a new game: the ruins stand, nothing green yet, the first area hidden.
+  // Level 1 of a new game: the ruins stand, nothing green yet.
   for (int i = 0; i < 10; ++i) {
     EXPECT_TRUE(gm.WarCity[i]->activeSelf()) << i;
     EXPECT_FALSE(gm.NatureEnv[i]->activeSelf()) << i;
   }
-  EXPECT_FALSE(gm.unlockOrder[0]->child(0)->activeSelf());
-  EXPECT_TRUE(gm.unlockOrder[0]->child(1)->activeSelf());
   // The music plays its loop at the music volume.
   bool music = false;
   for (auto& v : silent.voices) music |= v.playing && v.loop && v.clip == world::MusicLoop() && v.volume == 0.05f;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Goods.h"
@@ -35,6 +36,9 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-goods-run-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
+  // Corn and tomato, field and shelf, are open; the shelves and piles hold
+  // what they held before.
+  world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
   {
     hb::Engine engine;
     hb::Random::Seed(3);
@@ -43,12 +47,12 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
     world::RegisterScenes(engine);
     engine.LoadScene("Haybrook");
     engine.Frame(1.0 / 60);
+    engine.Frame(1.0 / 60);  // the record is applied
     for (CustomerSpawner* s : engine.FindAll<CustomerSpawner>(true)) s->object()->SetActive(false);
-    for (const char* place : {"ChickenPen", "CowPen", "Bakery", "Dairy", "JamKitchen"}) {
-      hb::SceneObject* o = engine.FindByName(place);
-      ASSERT_NE(o, nullptr) << place;
-      o->SetActive(false);
-    }
+    // The pens and factories that would take goods away stay closed behind
+    // their pads.
+    for (const char* place : {"ChickenPen", "CowPen", "Bakery", "Dairy", "JamKitchen"})
+      EXPECT_EQ(engine.FindByName(place), nullptr) << place;
     std::map<int32_t, int32_t> shelves0;
     for (Shelf* s : engine.FindAll<Shelf>()) shelves0[s->productNeeded] += s->currentQuantity;
     ASSERT_GT(Total(shelves0), 0);
@@ -68,6 +72,10 @@ TEST(GoodsRunTest, TheBotMovesWhatThePilesLoseOntoTheShelves) {
       drift = std::max(drift, hb::Distance(p->transform.position(), target->transform.position()));
     }
     EXPECT_LT(drift, 0.01f);
+    // The bot stops; the goods still in the air land.
+    ASSERT_TRUE(AutoplayBot::instance);
+    hb::Destroy(AutoplayBot::instance->object());
+    engine.RunFor(2.0, 1.0 / 60);
 
     std::map<int32_t, int32_t> picked, shelves1;
     for (Stack* s : engine.FindAll<Stack>()) picked[s->productToShow->id] += s->pickedUp;

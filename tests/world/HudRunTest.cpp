@@ -8,6 +8,7 @@
 
 #include "app/StateSummary.h"
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
 #include "game/goods/shelfNumbers.h"
 #include "game/rewards/EffectManager.h"
 #include "game/ui/UIManager.h"
@@ -128,6 +129,13 @@ TEST_F(HudRunTest, PauseButtonAndResumePanel) {
 TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
   const char* pieces[] = {"LevelBadge",  "EXPBar",      "MoneyCounter",  "PauseButton",
                           "SoundButton", "MusicButton", "LanguageButton"};
+  // A new game shows no shelf yet: open the corn and tomato corners through
+  // their pads, so their counts are on screen.
+  for (int i = 0; i < 4; ++i) {
+    e.RunFor(0.5, kStep);
+    GameManager::instance->unlockOrder[size_t(i)]->child(1)->GetComponent<Unlock>()->remain = 0;
+  }
+  e.RunFor(0.6, kStep);
   for (hb::Vec2 size : {hb::Vec2{1280, 720}, hb::Vec2{720, 1280}, hb::Vec2{1920, 1080}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     e.System<hb::Input>().SetScreenSize(size);

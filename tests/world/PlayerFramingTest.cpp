@@ -7,6 +7,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "game/checkout/Cashier.h"
+#include "game/checkout/CashierWorkPlace.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Shelf.h"
 #include "game/goods/Stack.h"
@@ -17,6 +19,9 @@
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Text.h"
+#include "world/Environment.h"
+#include "OpenedWorld.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -33,6 +38,8 @@ struct PlayerScene : ::testing::Test {
   void SetUp() override {
     std::filesystem::remove_all(dir);
     hb::SettingsStore::Get().Open(dir.string());
+    // The shop with its first corner, the checkout and the corn field open.
+    world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
     engine = std::make_unique<hb::Engine>();
     hb::Random::Seed(5);
     engine->System<hb::AudioSystem>();
@@ -76,12 +83,18 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
   EXPECT_LT(hb::Dot(player->transform.forward(), cam->object()->transform.forward()), -0.5f);
 
   const Vec2 screen{1280, 720};
-  struct Case { Vec2 stick; Vec2 screenDir; };
+  struct Case {
+    Vec2 stick;
+    Vec2 screenDir;
+  };
   for (const Case& c : {Case{{1, 0}, {1, 0}}, Case{{0, 1}, {0, -1}}, Case{{-1, 0}, {-1, 0}}, Case{{0, -1}, {0, 1}}}) {
     SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
-    Vec3 before = cam->WorldToScreen(player->transform.position(), screen);
+    const Vec3 from = player->transform.position();
     hb::Input::Get().SetScriptedStick(c.stick, true);
     engine->RunFor(0.6, 1.0 / 60);
+    // Both ends seen from where the camera is now: the framing moves the view
+    // too, and the walk is judged on the screen the player looks at.
+    Vec3 before = cam->WorldToScreen(from, screen);
     Vec3 after = cam->WorldToScreen(player->transform.position(), screen);
     Vec2 moved{after.x - before.x, after.y - before.y};
     EXPECT_GT(moved.x * c.screenDir.x + moved.y * c.screenDir.y, 8) << "the character moves the way the stick points";
@@ -112,13 +125,28 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
 }
 
 // The follow camera frames the character big enough to read, with the
-// shelves (and, in landscape, the first field's pile) in view at the start.
+// shelves, the counter (and, in landscape, the first field's pile) in view and every label
+// near the player clear of the HUD's top band, in landscape and portrait, and
+// again after the window changes shape while the game runs.
 TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
   hb::Camera* cam = hb::Camera::main();
   ASSERT_NE(cam, nullptr);
-  struct Case { Vec2 screen; float minHeightPx; bool pilesInView; };
-  for (const Case& c : {Case{{1280, 720}, 50, true}, Case{{720, 1280}, 58, false}}) {
+  hb::SceneObject* counter = engine->FindByName("Counter");
+  ASSERT_NE(counter, nullptr);
+  struct Case {
+    Vec2 screen;
+    float minHeightPx;
+    bool pilesInView;
+  };
+  // One run: each case is a live resize from the one before.
+  // The view backs off a little to show the shelves' counts clear of the HUD
+  // together with the first field's pile, and in portrait the shop's whole
+  // width with the counter, so the character is smaller than a plain follow
+  // view would show it.
+  for (const Case& c : {Case{{1280, 720}, 44, true}, Case{{720, 1280}, 40, false}, Case{{1280, 720}, 44, true}}) {
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
+    hb::Input::Get().SetScreenSize(c.screen);
+    engine->RunFor(1.5, 1.0 / 60);
     Vec3 feet = cam->WorldToScreen(player->transform.position(), c.screen);
     Vec3 head = cam->WorldToScreen(player->transform.position() + Vec3{0, 1.9f, 0}, c.screen);
     EXPECT_GT(feet.y - head.y, c.minHeightPx) << "the character reads at a glance";
@@ -128,15 +156,70 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
     };
     EXPECT_TRUE(inView(player->transform.position() + Vec3{0, 2.0f, 0}));
     EXPECT_TRUE(inView(player->transform.position()));
+    // The shelves inside the shop; the market stalls outside open late.
     for (Shelf* s : engine->FindAll<Shelf>()) {
-      EXPECT_TRUE(inView(s->transform().position())) << s->object()->name;
+      const Vec3 p = s->transform().position();
+      if (std::fabs(p.x - world::kShopCenter.x) > world::kShopSize.x * 0.5f ||
+          std::fabs(p.z - world::kShopCenter.z) > world::kShopSize.z * 0.5f)
+        continue;
+      EXPECT_TRUE(inView(p)) << s->object()->name;
     }
+    for (float dx : {-1.8f, 1.8f}) EXPECT_TRUE(inView(counter->transform.position() + Vec3{dx, 1.2f, 0}));
     if (c.pilesInView) {
       // The first field's pile; the others stand further out on the farm.
       hb::SceneObject* pile = engine->FindByName("CornPile");
       ASSERT_NE(pile, nullptr);
       EXPECT_TRUE(inView(pile->transform.position()));
     }
+    // Every label is clear of the HUD's band, or faded out while it reaches into it.
+    int clear = 0;
+    for (hb::WorldText* t : engine->FindAll<hb::WorldText>()) {
+      // Labels elsewhere in the world (the pads' prices) are off screen.
+      if (t->text.empty() || !inView(t->transform().position())) continue;
+      Vec3 top = cam->WorldToScreen(t->transform().position() + Vec3{0, t->worldHeight * 0.5f, 0}, c.screen);
+      if (top.y > 0.12f * c.screen.y) {
+        ++clear;
+        EXPECT_TRUE(inView(t->transform().position())) << t->object()->name;
+      } else {
+        EXPECT_LT(t->color.a, 0.05f) << t->object()->name << " is drawn under the HUD's band";
+      }
+    }
+    for (Shelf* s : engine->FindAll<Shelf>()) {
+      hb::WorldText* count = s->object()->GetComponentInChildren<hb::WorldText>();
+      ASSERT_TRUE(count);
+      Vec3 top = cam->WorldToScreen(count->transform().position() + Vec3{0, count->worldHeight * 0.5f, 0}, c.screen);
+      EXPECT_GT(top.y, 0.12f * c.screen.y) << s->object()->name << ": its count reads clear of the HUD";
+      EXPECT_GT(count->color.a, 0.95f);
+    }
+    EXPECT_GE(clear, 2);
+  }
+}
+
+// Serving at the checkout with a full line, the whole line and its wish
+// bubbles stay on screen, under the HUD's band, in both window shapes.
+TEST_F(PlayerScene, TheLineStaysInViewWhileThePlayerServes) {
+  hb::Camera* cam = hb::Camera::main();
+  auto* checkout = engine->FindFirst<Cashier>();
+  auto* work = engine->FindFirst<CashierWorkPlace>();
+  ASSERT_TRUE(cam && checkout && work);
+  player->transform.SetPosition(work->transform().position());
+  // A full line: every place taken.
+  checkout->inLine = int32_t(checkout->linePos.size());
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    hb::Input::Get().SetScreenSize(screen);
+    engine->RunFor(1.5, 1.0 / 60);
+    ASSERT_TRUE(checkout->playerIsHere) << "the player stands at the work place";
+    for (size_t i = 0; i < checkout->linePos.size(); ++i) {
+      Vec3 place = checkout->linePos[i]->transform.position();
+      Vec3 feet = cam->WorldToScreen(place, screen);
+      Vec3 bubble = cam->WorldToScreen(place + Vec3{0, 3.0f, 0}, screen);
+      EXPECT_LT(feet.y, screen.y) << "place " << i;
+      EXPECT_GT(bubble.y, 0.12f * screen.y) << "place " << i << ": the bubble clears the HUD";
+      for (Vec3 p : {feet, bubble}) EXPECT_TRUE(p.x > 0 && p.x < screen.x) << "place " << i;
+    }
+    Vec3 me = cam->WorldToScreen(player->transform.position() + Vec3{0, 1.0f, 0}, screen);
+    EXPECT_TRUE(me.x > 0 && me.x < screen.x && me.y > 0 && me.y < screen.y);
   }
 }
 

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "game/shell/LaguageSetter.h"
+#include "game/shell/LanguageLabel.h"
 #include "game/shell/LanguageManager.h"
 #include "game/shell/LoadingScreen.h"
 #include "platform/app/Application.h"
+#include "platform/app/HouseAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -21,13 +25,21 @@
 
 namespace {
 
-// Numbers, counts and signs ("45%", "x6", "0.1.0", "V0.1.0") need no translation.
+// Numbers, counts and signs need no translation: "45%", "x6", "0.1.0", a
+// version "V0.1.0", a close button's "X", and a number with its short unit
+// ("3m", "1.5k").
 bool Symbolic(const std::string& s) {
+  if (s == "X") return true;
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char c = s[i];
     if (c >= 0x80) return false;
+    if (!std::isalpha(c)) continue;
     const bool beforeDigit = i + 1 < s.size() && std::isdigit((unsigned char)s[i + 1]);
-    if (std::isalpha(c) && !(c == 'x' && beforeDigit) && !(c == 'V' && i == 0 && beforeDigit)) return false;
+    const bool count = c == 'x' && beforeDigit;
+    const bool version = c == 'V' && i == 0 && beforeDigit;
+    const bool unit = std::strchr("smkb", c) && i > 0 && std::isdigit((unsigned char)s[i - 1]) &&
+                      (i + 1 == s.size() || !std::isalpha((unsigned char)s[i + 1]));
+    if (!count && !version && !unit) return false;
   }
   return true;
 }
@@ -47,7 +59,8 @@ bool FromTable(const std::string& text, bool vietnamese) {
 }
 
 struct SceneTexts : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-scene-texts-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haybrook-scene-texts-" + std::to_string(::getpid()));
   std::unique_ptr<hb::Engine> engine;
 
   void SetUp() override { std::filesystem::remove_all(dir); }
@@ -70,23 +83,36 @@ struct SceneTexts : ::testing::Test {
     engine->RunFor(0.05, 1.0 / 60);
   }
 
-  // Checks every text on screen; returns how many there were.
+  // The F1 panel is the developers' read-out (frame times, a font sample).
+  static bool InDebugPanel(hb::SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o->name == "DebugPanel") return true;
+    return false;
+  }
+
+  // Checks every text on screen, and every hidden one that already holds a
+  // text (a marker shown later); returns how many were on screen.
   int ExpectAllFromTable(bool vietnamese) {
     LanguageManager* lm = LanguageManager::instance.get();
     EXPECT_TRUE(lm) << "every scene has its language service";
     int seen = 0;
-    for (hb::Text* t : engine->FindAll<hb::Text>()) {
-      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
-      ++seen;
+    for (hb::Text* t : engine->FindAll<hb::Text>(true)) {
+      if (t->text.empty() || InDebugPanel(t->object())) continue;
+      const bool shown = t->object()->activeInHierarchy();
+      // A hidden text that is localised when it is shown is checked then.
+      if (!shown && (t->object()->GetComponent<LaguageSetter>() || t->object()->GetComponent<LanguageLabel>()))
+        continue;
+      seen += shown;
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
-      if (lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
+      if (shown && lm && !Symbolic(t->text) && t->text != hb::Application::productName()) {
         EXPECT_TRUE(t->font == lm->FontFor(false) || t->font == lm->FontFor(true))
             << t->object()->name << " is drawn in the language's font";
       }
     }
-    for (hb::WorldText* t : engine->FindAll<hb::WorldText>()) {
-      if (!t->object()->activeInHierarchy() || t->text.empty()) continue;
-      ++seen;
+    for (hb::WorldText* t : engine->FindAll<hb::WorldText>(true)) {
+      if (t->text.empty()) continue;
+      if (!t->object()->activeInHierarchy() && t->object()->GetComponent<LaguageSetter>()) continue;
+      seen += t->object()->activeInHierarchy();
       EXPECT_TRUE(FromTable(t->text, vietnamese)) << t->object()->name << ": \"" << t->text << "\"";
     }
     return seen;
@@ -103,6 +129,13 @@ TEST_P(SceneTextsIn, EveryVisibleTextComesFromTheTable) {
       SCOPED_TRACE(testing::Message() << scene << (vi ? " in Vietnamese" : " in English"));
       Start(scene, language);
       EXPECT_GT(ExpectAllFromTable(vi), 1);
+      if (std::string(scene) == "Haybrook") {
+        // The house ads' tips, shown later on cards and banners.
+        for (const auto& c : hb::ads::HouseAds::Get().creatives) {
+          EXPECT_TRUE(FromTable(c.title, vi)) << c.id << ": " << c.title;
+          EXPECT_TRUE(FromTable(c.body, vi)) << c.id << ": " << c.body;
+        }
+      }
       if (std::string(scene) == "MainMenu") {
         // The loading line under the bar speaks the language too.
         auto* flow = engine->FindFirst<world::MenuFlow>();

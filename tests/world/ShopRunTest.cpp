@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
@@ -43,6 +44,8 @@ RunResult RunShop(uint64_t seed, double seconds) {
                                                                         std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
+  // The shop with corn and tomato open, stocked as a new shop.
+  world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
   RunResult r;
   {
     hb::Engine engine;
@@ -56,6 +59,11 @@ RunResult RunShop(uint64_t seed, double seconds) {
     engine.Frame(1.0 / 60);
     r.startMoney = GameManager::instance ? GameManager::instance->money : 0;
     EffectManager::moneyLanded = 0;
+    // Money paid into pads was made by the shop too; the bonus crate's money
+    // is in a pile from the start.
+    const float padsAtStart = GameManager::instance ? world_test::PaidIntoPads(*GameManager::instance) : 0;
+    float pilesAtStart = 0;
+    for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) pilesAtStart += p->currentQuantity;
     const int steps = int(seconds);
     for (int s = 0; s < steps; ++s) {
       engine.RunFor(1.0, 1.0 / 60);
@@ -91,15 +99,16 @@ RunResult RunShop(uint64_t seed, double seconds) {
         // The zombie's drain leaves the purse without going through a checkout
         // (the car's sell-off comes in as money icons, counted above).
         const float drained = ZombieManager::instance ? ZombieManager::instance->drained : 0.0f;
-        const float have = GameManager::instance->money - r.startMoney + piles -
-                           float(EffectManager::moneyLanded) + upgrades - prizes + drained;
+        const float pads = world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
+        const float have = GameManager::instance->money - r.startMoney + piles - pilesAtStart -
+                           float(EffectManager::moneyLanded) + upgrades - prizes + pads + drained;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
       }
       for (AIController* ai : engine.FindAll<AIController>())
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
     }
     nlohmann::json state = BuildStateSummary(engine, true);
-    r.endMoney = state.value("money", 0.0f);
+    r.endMoney = state.value("money", 0.0f) + world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
     r.served = state.value("served", 0);
     r.spawned = state.value("customersSpawned", 0);
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/core/DataManager.h"
+#include "game/core/Unlock.h"
 #include "game/shell/SoundManager.h"
 #include "platform/input/Input.h"
 
@@ -356,8 +357,10 @@ void GameManager::LoadGame() {
     for (int32_t j = 0; j < nV - 1; ++j) {
       SetActive(V(j), false);
       SetActive(Child(V(j), 0), false);
-      hb::SceneObject *pad = Child(V(j), 1);
-      if (pad && padUnlockByRewardAd && padUnlockByRewardAd(pad)) {
+      hb::SceneObject* pad = Child(V(j), 1);
+      const Unlock* u = pad ? pad->GetComponent<Unlock>() : nullptr;
+      const bool byAd = (u && u->unlockByRewardAd) || (pad && padUnlockByRewardAd && padUnlockByRewardAd(pad));
+      if (byAd) {
         SetActive(V(j), true);
         SetActive(pad, true);
       }

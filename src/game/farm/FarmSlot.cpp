@@ -61,6 +61,15 @@ Cart* FarmSlot::WorkerCart(hb::SceneObject* worker) {
   return pc ? pc->cart.get() : nullptr;
 }
 
+Cart* FarmSlot::CartOf(hb::SceneObject* worker) {
+  // The worker stays the same for many frames: look its stack up once.
+  if (worker != cartOwner_.get() || !worker) {
+    cartOwner_ = worker;
+    workerCart_ = WorkerCart(worker);
+  }
+  return workerCart_.get();
+}
+
 bool FarmSlot::PlayerTouching() {
   hb::Input& in = hb::Input::Get();
   if (in.primaryPointerHeld() || in.anyKeyHeld()) return true;
@@ -160,7 +169,7 @@ void FarmSlot::Update() {
 
   const float dt = hb::Time::deltaTime();
   hb::SceneObject* worker = workingFarmer.get();
-  if ((worker && CheckCart(WorkerCart(worker))) || (!worker && farmStatus == 1)) {
+  if ((worker && CheckCart(CartOf(worker))) || (!worker && farmStatus == 1)) {
     time += dt;
     machineTime += dt;
   }
@@ -212,7 +221,7 @@ void FarmSlot::SetSway(bool on) {
 }
 
 void FarmSlot::Plant(hb::SceneObject* worker) {
-  Cart* cart = WorkerCart(worker);
+  Cart* cart = CartOf(worker);
   if (nextMaterial < 0 || nextMaterial > int32_t(materialsNeeded.size())) nextMaterial = 0;
   if (nextMaterial < int32_t(materialsNeeded.size())) {
     const int32_t id = materialsNeeded[size_t(nextMaterial)];
@@ -273,7 +282,7 @@ void FarmSlot::ManageFactory() {
   hb::SceneObject* worker = workingFarmer.get();
   if (worker && time >= plantTime) {
     time = 0;
-    if (Cart* cart = WorkerCart(worker))
+    if (Cart* cart = CartOf(worker))
       for (int32_t id : materialsNeeded) cart->Remove(object()->name, id, mp, feedMax, false, nullptr);
   }
   if (mp && machineTime >= growTime && farmStatus == 1 && !worker) {
@@ -363,7 +372,7 @@ void FarmSlot::OnTriggerStay(hb::TriggerVolume& other) {
     farmStatus = 2;
   }
   workingFarmer = o;
-  if (!CheckCart(WorkerCart(o))) workingFarmer = nullptr;
+  if (!CheckCart(CartOf(o))) workingFarmer = nullptr;
 }
 
 void FarmSlot::OnTriggerExit(hb::TriggerVolume& other) {

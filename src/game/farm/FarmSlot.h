@@ -104,5 +104,8 @@ class FarmSlot : public hb::Component {
   void ShowRing(bool on, float fill);
   bool PileFull() const;
   void Restore();
+  Cart* CartOf(hb::SceneObject* worker);
   bool ringWarned_ = false;
+  hb::Ref<hb::SceneObject> cartOwner_;
+  hb::Ref<Cart> workerCart_;
 };

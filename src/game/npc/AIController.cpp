@@ -36,6 +36,7 @@ bool Contains(const std::vector<hb::Ref<hb::SceneObject>>& list, hb::SceneObject
 
 void AIController::OnCreate() {
   agent = object()->GetComponent<hb::NavAgent>();
+  if (agent) walkSeparation_ = agent->separationWeight;
   shopsPassed.clear();
   currentWorkingFarms.clear();
   currentHarvestFarms.clear();
@@ -88,6 +89,9 @@ void AIController::Update() {
   age += dt;
   hb::NavAgent* nav = agent.get();
   hb::SceneObject* model = object()->child(0);
+  // Walkers keep their distance from each other; a customer holding a line
+  // place does not, so the one behind never pushes it off its place.
+  if (nav) nav->separationWeight = customer && holdsPlace ? 0.0f : walkSeparation_;
 
   if (destination && !waiting && nav && nav->isActiveAndEnabled()) {
     hb::Vec3 p = destination->transform.position();

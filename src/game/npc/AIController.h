@@ -41,7 +41,7 @@ class AIController : public hb::Component {
   hb::Ref<hb::SceneObject> waitingSpot;
   hb::Ref<hb::SceneObject> bongBong;
   hb::Ref<hb::SceneObject> tool;
-  std::vector<std::string> wishes;  // sprite names: entry id - 1 shows product id, entry 20 the checkout
+  std::vector<std::string> wishes;                 // sprite names: entry id - 1 shows product id, entry 20 the checkout
   std::vector<hb::Ref<hb::SceneObject>> feelings;  // 0: left unsatisfied, 1: left after a short stay
   hb::Ref<hb::Billboard> customerWishPop;
   hb::Ref<Cashier> cashier;
@@ -124,4 +124,5 @@ class AIController : public hb::Component {
   void SetFeeling(int32_t index, bool shown);
   int32_t SlotCount() const;
   bool joiningCounted_ = false;  // holds one count of GameManager.some1Taking
+  float walkSeparation_ = 0;     // the agent's own separation, used while not in line
 };

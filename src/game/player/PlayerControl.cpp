@@ -6,6 +6,7 @@
 #include "game/checkout/Cashier.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
@@ -103,14 +104,23 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
   if (t == "MoneyPile") {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
   }
-  // "Unlock" (paying into a pad) comes here with the part that builds it.
+  if (t == "Unlock") {
+    if (Unlock* u = o->GetComponent<Unlock>(); u && !u->unlockByRewardAd) PayMoney(u);
+  }
   if (t == "Zombie") {
     // The zombie fell asleep while the player stands by it: the button goes.
     if (ZombieManager* z = ZombieManager::instance.get(); z && z->isPaused) ShowHud(&UIManager::ZombieButton, false);
   }
   // "STOP" (a sleeping farmer's slap zone) and "NO" / "MoneyReciver" (the
   // hired cashier) come here, in that order, with the parts that build them.
-  if (t == "Farm" || t == "Farm2" || t == "Farm3") WorkFarm(o->GetComponent<FarmSlot>());
+  if (t == "Farm" || t == "Farm2" || t == "Farm3") {
+    // The player stands on one place for many steps: look its FarmSlot up once.
+    if (o != farmObject_.get()) {
+      farmObject_ = o;
+      farmSlot_ = o->GetComponent<FarmSlot>();
+    }
+    WorkFarm(farmSlot_.get());
+  }
   if (t == "Stack" || t == "Stack2") {
     Stack* s = o->GetComponent<Stack>();
     if (!s) s = o->GetComponentInParent<Stack>();
@@ -201,6 +211,47 @@ hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
     }
   }
   takingMoney = false;
+}
+
+void PlayerControl::PayMoney(Unlock* unlock) {
+  if (!unlock || payMoney || unlock->remain <= 0) return;
+  StartRoutine(DelayPay(unlock));
+}
+
+// One bill from the player into a pad. The balance changes at once; the bill
+// is only a picture. The wait makes a whole pad take about 5 / moneyPerPack
+// seconds of pauses, whatever its price.
+hb::Routine PlayerControl::DelayPay(hb::Ref<Unlock> unlock) {
+  payMoney = true;
+  GameManager* gm = GameManager::instance.get();
+  Unlock* u = unlock.get();
+  if (gm && u && u->remain > 0 && gm->money > 0) {
+    const float p = float(gm->moneyPerPack);
+    if (u->remain >= p && gm->money > p) {
+      u->remain -= p;
+      gm->money -= p;
+    } else if (u->remain < gm->money) {
+      gm->money -= u->remain;
+      u->remain = 0;
+    } else {
+      u->remain -= gm->money;
+      gm->money = 0;
+    }
+    const hb::Vec3 from = transform().position();
+    if (money) {
+      hb::SceneObject* bill = hb::Instantiate(money, from, hb::Quat::Identity());
+      hb::Ref<hb::SceneObject> billRef(bill);
+      ::ParabolicMovement(bill, u->transform().position(), 0.3f, 1.0f, [billRef] {
+        if (hb::SceneObject* b = billRef.get()) hb::Destroy(b);
+      });
+    }
+    if (hb::Random::Range(0, 2) == 0 && gm->money > 0) {
+      if (SoundManager* sm = SoundManager::instance.get())
+        if (hb::ClipPtr clip = sm->Slot(5)) sm->CreateSound(clip, from, 0.5f);
+    }
+    co_await hb::Wait(u->price > 0 ? 5.0f / u->price : 0.0f);
+  }
+  payMoney = false;
 }
 
 hb::TweenPtr PlayerControl::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration,

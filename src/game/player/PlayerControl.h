@@ -28,6 +28,7 @@ class AIController;
 class MoneyPiile;
 class FarmSlot;
 class UIManager;
+class Unlock;
 
 class PlayerControl : public hb::Component {
  public:
@@ -68,6 +69,9 @@ class PlayerControl : public hb::Component {
   // One collection step from a money pile, unless one runs or the checkout pays in.
   void TakeMyMoney(MoneyPiile* piile);
   hb::Routine DelayTake(hb::Ref<MoneyPiile> piile);
+  // One payment step into a pad, unless one runs or nothing is owed.
+  void PayMoney(Unlock* unlock);
+  hb::Routine DelayPay(hb::Ref<Unlock> unlock);
   void ApplyGravity();
   // Boards the car whose collision volume is `other` (the car offer's button).
   void GetCar(hb::TriggerVolume* other);
@@ -88,4 +92,6 @@ class PlayerControl : public hb::Component {
   // Shows or hides one of the HUD's buttons (none while there is no HUD).
   void ShowHud(hb::Ref<hb::SceneObject> UIManager::*button, bool on);
   void Board(PlayerControl* carControl);
+  hb::Ref<hb::SceneObject> farmObject_;  // the farm place last stood on, and its FarmSlot
+  hb::Ref<FarmSlot> farmSlot_;
 };

@@ -2,7 +2,7 @@
 
 #include "game/shell/LanguageManager.h"
 
-void LanguageLabel::SetSuffix(const std::string &s) {
+void LanguageLabel::SetSuffix(const std::string& s) {
   if (s == suffix) return;
   suffix = s;
   dirty_ = true;
@@ -16,12 +16,12 @@ void LanguageLabel::Start() {
 void LanguageLabel::Update() { Refresh(); }
 
 void LanguageLabel::Refresh() {
-  LanguageManager *lm = LanguageManager::instance.get();
-  hb::Text *t = text.get();
+  LanguageManager* lm = LanguageManager::instance.get();
+  hb::Text* t = text.get();
   if (!lm || !t) return;
   // Texts are re-rasterised when they change, so only write on a change.
   if (!dirty_ && lm->language == shownLanguage_) return;
-  const std::string &word = lm->GetText(index);
+  const std::string& word = lm->GetText(index);
   t->text = suffix.empty() ? word : word + " " + suffix;
   t->font = lm->FontFor(outline);
   shownLanguage_ = lm->language;

@@ -17,7 +17,7 @@ class LanguageLabel : public hb::Component {
   hb::Ref<hb::Text> text;
 
   // Changes the supplied part; the widget is rewritten on the next frame.
-  void SetSuffix(const std::string &s);
+  void SetSuffix(const std::string& s);
 
   void Start() override;
   void Update() override;

@@ -18,7 +18,7 @@ void HudSwitch::Update() {
   hb::Log::Info(buf);
   shown_ = !shown_;
   for (auto& c : canvases)
-    if (c) c->SetActive(shown_);
+    if (c) c->SetEnabled(shown_);
   frames_ = 0;
   since_ = now;
 }

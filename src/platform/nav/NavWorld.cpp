@@ -289,6 +289,7 @@ struct NavWorld::Impl {
     a.applied_[2] = a.acceleration;
     a.applied_[3] = p.maxSpeed;
     a.applied_[4] = Avoids(a) ? 1.0f : 0.0f;
+    a.applied_[5] = a.separationWeight;
   }
 
   static void Halt(dtCrowdAgent* ag) {
@@ -423,8 +424,8 @@ bool NavWorld::Bake() {
   double area = double(bmax[0] - bmin[0]) * double(bmax[2] - bmin[2]);
   if (area / (double(cfg.cs) * cfg.cs) > kMaxCells) {
     cfg.cs = float(std::sqrt(area / kMaxCells));
-    Log::Warning("Navigation mesh: the ground is too large for cells of " + std::to_string(st.cellSize) +
-                 "; using " + std::to_string(cfg.cs));
+    Log::Warning("Navigation mesh: the ground is too large for cells of " + std::to_string(st.cellSize) + "; using " +
+                 std::to_string(cfg.cs));
   }
   cfg.walkableSlopeAngle = st.agentMaxSlope;
   cfg.walkableHeight = std::max(3, int(std::ceil(st.agentHeight / cfg.ch)));
@@ -539,8 +540,7 @@ bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::ve
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
   if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
   RcPtr<rcContourSet> cset(rcAllocContourSet());
-  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-    return fail("contours");
+  if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
   RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
   RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
@@ -641,7 +641,8 @@ void NavWorld::OnUpdate() {
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
     float speedNow = a->isStopped ? 0.0f : a->speed;
     if (a->applied_[0] != a->radius || a->applied_[1] != a->height || a->applied_[2] != a->acceleration ||
-        a->applied_[3] != speedNow || a->applied_[4] != (Impl::Avoids(*a) ? 1.0f : 0.0f)) {
+        a->applied_[3] != speedNow || a->applied_[4] != (Impl::Avoids(*a) ? 1.0f : 0.0f) ||
+        a->applied_[5] != a->separationWeight) {
       bool halt = speedNow == 0.0f && a->applied_[3] != 0.0f;
       dtCrowdAgentParams p = Impl::ParamsOf(*a);
       m.crowd->updateAgentParameters(a->crowdIndex, &p);

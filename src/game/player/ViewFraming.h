@@ -1,0 +1,101 @@
+#pragma once
+// Frames the player view for the window's shape. Every frame it works out
+// where the follow camera must stand (its angle stays fixed) so that what
+// matters sits inside the screen's safe area, the top band being kept for the
+// HUD:
+//  - always the player's surroundings (a box around the player);
+//  - while the player serves at a checkout, the taken line places with their
+//    customers' wish bubbles;
+//  - the world labels near the player, nearest first, as long as each fits
+//    without backing far off or pushing the player low on the screen (low on
+//    the screen the steep view squashes the character).
+// The camera never comes closer than the rig's own distance; within what
+// fits it stays where the rig would put it. The result goes into the rig's
+// target offset, eased, so a resize or the start of serving glides.
+// A label that still reaches into the HUD's band (one walking into view from
+// the top edge) fades out there, so no label is ever drawn under the HUD.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace hb {
+class SceneObject;
+class Camera;
+class CameraRig;
+class WorldText;
+}  // namespace hb
+
+class ViewFraming : public hb::Component {
+ public:
+  hb::Ref<hb::CameraRig> rig;
+  hb::Ref<hb::Camera> camera;
+  // Shares of the screen height and width kept clear.
+  float topReserved = 0.12f;  // the HUD's band
+  float topGap = 0.02f;       // and a little air below it
+  float bottomMargin = 0.04f;
+  float sideMargin = 0.04f;
+  // A strip along the bottom that covers the world while it is up (a banner):
+  // looked up by name; while active, its top is the bottom of the safe area.
+  std::string bottomOverlayName;
+  // Canvases drawn over the world (the HUD, looked up by name): a label that
+  // would show under one of their pictures fades out there too.
+  std::vector<std::string> overlayCanvasNames;
+  // The player's surroundings, relative to the player (x across, z toward the
+  // camera): in a wide window as far across as the view reaches anyway, in a
+  // tall one the width of the shop.
+  hb::Vec3 surroundingsMin{-11.5f, 0.0f, -8.0f};
+  hb::Vec3 surroundingsMax{11.5f, 2.2f, 6.5f};
+  float portraitHalfWidth = 7.5f;
+  float portraitNear = 1.0f;  // how far toward the camera the box reaches in a tall window
+  // World labels this near the player (on the ground) are framed when they fit.
+  float labelRadius = 15.0f;
+  float labelBackOff = 3.0f;   // how much further back a label may take the camera
+  float labelLowestY = -0.3f;  // how low (−1 … 1) a label may push the player on screen
+  // Height above a line place that must show: the customer and its wish bubble.
+  float lineViewHeight = 3.2f;
+  float maxBackOff = 30.0f;  // at most this much further than the rig's distance
+  // In a window taller than wide, the height on screen (−1 bottom … 1 top) the
+  // followed point prefers: the spare height goes to what lies ahead, not to
+  // empty ground behind the player.
+  float portraitTargetY = -0.3f;
+  float easeTime = 0.35f;  // seconds to close ~63 % of a change
+  float fadeTime = 0.15f;  // seconds for a label to fade in or out
+
+  struct Limits {
+    float backOff;  // furthest back, beyond the rig's distance
+    float lowestY;  // the followed point stays at or above this screen height; <
+                    // −1: anywhere
+  };
+  // Where the camera stands to keep `points` in the safe area for a screen of
+  // `aspect` (width / height) while following `target`, with the rig's angle.
+  // False (and the furthest view allowed) when they cannot all fit.
+  bool Solve(hb::Vec3 target, float aspect, const std::vector<hb::Vec3>& points, Limits limits,
+             hb::Vec3& cameraAt) const;
+  // The camera position for this frame: surroundings and line first, then
+  // the labels that fit.
+  hb::Vec3 Frame(hb::Vec3 target, float aspect) const;
+
+  void Start() override;
+  void Update() override;
+  void LateUpdate() override;
+
+ private:
+  struct Faded {
+    hb::Ref<hb::WorldText> text;
+    float baseAlpha = 1;
+    float shown = 1;
+  };
+  void FadeLabelsInBand(float dt);
+  float BottomShare() const;  // of the screen height kept clear at the bottom
+  hb::Ref<hb::SceneObject> bottomOverlay_;
+  std::vector<hb::Ref<hb::SceneObject>> overlays_;
+  float overlayLookup_ = 0;
+  hb::Vec3 authoredOffset_;
+  hb::Vec3 offset_;
+  bool started_ = false;
+  bool placed_ = false;  // the first frame is framed at once, not eased into
+  std::vector<Faded> faded_;
+};

@@ -1,0 +1,141 @@
+// The unlock order of the world plan: twenty money pads from the corn field
+// to the jam shelf, expansions that cost 20–40 % more each, and the ad pads
+// that hire help. Prices roughly double every few steps; the first pad is
+// cheap so that the first-run money opens it.
+#include "world/UnlockOrder.h"
+
+namespace world {
+namespace {
+
+using hb::Vec3;
+
+// A shelf corner: the shelf and the customers' zone in front of it; the pad
+// stands where customers will.
+AreaEntry ShelfEntry(const char* product, float price, float exp, Vec3 fallback) {
+  const std::string p = product;
+  return {p + "Shelf", {p + "Shelf", p + "ShopArea"}, price, exp, false, {{p + "Shelf", {0, 0, 2.6f}}}, fallback};
+}
+
+// A producer (field, pen or factory) with its pile; the pad stands where the
+// pile will appear, so the first goods are under the player's feet.
+AreaEntry FarmEntry(const char* root, const char* product, float price, float exp, bool plain, Vec3 fallback) {
+  const std::string pile = std::string(product) + "Pile";
+  return {root, {root, pile}, price, exp, plain, {{pile, {}}, {root, {}}}, fallback};
+}
+
+std::vector<AreaEntry> BuildMoneyOrder() {
+  std::vector<AreaEntry> v;
+  // 0–19: the world plan's order.
+  v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
+  v.push_back({"Shop",
+               {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
+               80,
+               15,
+               false,
+               {{"CornShelf", {0, 0, 2.6f}}},
+               {4.0f, 0, -7.8f}});
+  v.push_back(FarmEntry("TomatoField", "Tomato", 150, 20, true, {-12.5f, 0, -1.5f}));
+  v.push_back(ShelfEntry("Tomato", 200, 25, {0.0f, 0, -7.8f}));
+  v.push_back(FarmEntry("ChickenPen", "Egg", 350, 30, true, {-20.0f, 0, 8.0f}));
+  v.push_back(ShelfEntry("Egg", 450, 35, {-4.0f, 0, -7.8f}));
+  v.push_back({"CornField2", {"CornField2"}, 600, 40, true, {{"CornField2", {0, 0, 0}}}, {-30.0f, 0, -4.0f}});
+  v.push_back(FarmEntry("WheatField", "Wheat", 800, 50, true, {-34.0f, 0, -12.0f}));
+  v.push_back(FarmEntry("Bakery", "Bread", 1200, 60, false, {-10.0f, 0, -16.0f}));
+  v.push_back(ShelfEntry("Bread", 1500, 70, {4.0f, 0, -3.6f}));
+  v.push_back({"HiredCashier",
+               {"HiredCashierPlace"},
+               2000,
+               80,
+               true,
+               {{"Checkout1", {2.6f, 0, -1.4f}}},
+               {-2.6f, 0, -4.0f},
+               0,
+               OwnContent::HiredCashierPlace});
+  v.push_back(FarmEntry("CowPen", "Milk", 2500, 90, true, {-30.0f, 0, 8.0f}));
+  v.push_back(ShelfEntry("Milk", 3000, 100, {0.0f, 0, -3.6f}));
+  v.push_back(
+      {"Checkout2", {"Checkout2", "MoneyPile2"}, 4000, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
+  v.push_back(FarmEntry("Dairy", "Cheese", 5500, 130, false, {-18.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Cheese", 7000, 150, {4.5f, 0, 4.4f}));
+  v.push_back(FarmEntry("StrawberryField", "Strawberry", 9000, 170, true, {-36.0f, 0, 2.0f}));
+  v.push_back(ShelfEntry("Strawberry", 11000, 190, {8.6f, 0, 4.4f}));
+  v.push_back(FarmEntry("JamKitchen", "Jam", 14000, 220, false, {-26.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Jam", 18000, 250, {6.5f, 0, 9.6f}));
+  // 20 on: expansions, each 20–40 % dearer than the one before.
+  v.push_back(
+      {"TomatoField2", {"TomatoField2"}, 23000, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
+  v.push_back({"MarketAwning",
+               {"MarketAwning"},
+               30000,
+               290,
+               false,
+               {},
+               {6.5f, 0, 12.2f},
+               0,
+               OwnContent::MarketAwning,
+               {6.5f, 0, 4.5f}});
+  v.push_back({"WheatField2", {"WheatField2"}, 39000, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
+  v.push_back({"Fountain",
+               {"TownFountain"},
+               51000,
+               330,
+               true,
+               {},
+               {-9.0f, 0, 12.0f},
+               0,
+               OwnContent::Fountain,
+               {-9.5f, 0, 9.0f}});
+  v.push_back({"FlowerGarden",
+               {"FlowerGarden"},
+               66000,
+               350,
+               true,
+               {},
+               {20.0f, 0, 8.0f},
+               0,
+               OwnContent::FlowerGarden,
+               {21.0f, 0, 4.0f}});
+  v.push_back({"Windmill",
+               {"Windmill"},
+               86000,
+               380,
+               false,
+               {},
+               {-30.0f, 0, -24.0f},
+               10,
+               OwnContent::Windmill,
+               {-34.0f, 0, -26.0f}});
+  return v;
+}
+
+std::vector<AreaEntry> BuildAdOrder() {
+  std::vector<AreaEntry> v;
+  // Ad pads carry a nominal price: only whether it reaches 0 matters.
+  auto worker = [](const char* name, Vec3 at) {
+    return AreaEntry{name, {std::string(name) + "Place"}, 1, 5, true, {}, at + Vec3{0, 0, 2.4f},
+                     0,    OwnContent::WorkerPlace,       at};
+  };
+  v.push_back(worker("FieldWorker", {-15.0f, 0, 6.5f}));
+  v.push_back(worker("PenWorker", {-25.0f, 0, 13.0f}));
+  v.push_back(worker("FactoryWorker", {-14.0f, 0, -13.0f}));
+  v.push_back(worker("Shipper1", {11.0f, 0, -10.0f}));
+  v.push_back(worker("Shipper2", {11.0f, 0, -4.0f}));
+  // Handled last and never restored: offered again in every run.
+  v.push_back(
+      {"BonusCrate", {"MoneyCrate"}, 1, 0, true, {}, {2.5f, 0, 8.5f}, 0, OwnContent::MoneyCrate, {2.5f, 0, 8.5f}});
+  return v;
+}
+
+}  // namespace
+
+const std::vector<AreaEntry>& MoneyUnlockOrder() {
+  static const std::vector<AreaEntry> v = BuildMoneyOrder();
+  return v;
+}
+
+const std::vector<AreaEntry>& AdUnlockOrder() {
+  static const std::vector<AreaEntry> v = BuildAdOrder();
+  return v;
+}
+
+}  // namespace world

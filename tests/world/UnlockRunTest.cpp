@@ -1,0 +1,158 @@
+// The unlock order on the real gameplay scene: its shape, a new game that the
+// bot opens pad by pad in order, and the next run picking up where it stopped.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
+#include "app/StateSummary.h"
+#include "game/core/DataManager.h"
+#include "game/core/FocusCamera.h"
+#include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/store/SettingsStore.h"
+#include "world/Sections.h"
+#include "world/UnlockOrder.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+void OpenHaybrook(hb::Engine& e, uint64_t seed) {
+  hb::Random::Seed(seed);
+  e.System<hb::AudioSystem>();
+  e.System<hb::Input>();
+  world::RegisterScenes(e);
+  e.LoadScene("Haybrook");
+  e.Frame(kStep);
+}
+
+Unlock* PadOf(hb::SceneObject* entry) { return entry->child(1)->GetComponent<Unlock>(); }
+
+TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
+  hb::SettingsStore::Get().OpenInMemory();
+  hb::Engine e;
+  OpenHaybrook(e, 1);
+  ASSERT_TRUE(GameManager::instance);
+  GameManager& gm = *GameManager::instance;
+  ASSERT_GE(gm.unlockOrder.size(), 25u);
+  ASSERT_GE(gm.videoAdUnlockOrder.size(), 3u);
+  float last = 0;
+  for (size_t i = 0; i < gm.unlockOrder.size(); ++i) {
+    SCOPED_TRACE("entry " + std::to_string(i));
+    hb::SceneObject* entry = gm.unlockOrder[i].get();
+    ASSERT_GE(entry->childCount(), 2);
+    ASSERT_TRUE(entry->child(1)->CompareTag("Unlock"));
+    Unlock* u = PadOf(entry);
+    ASSERT_NE(u, nullptr);
+    EXPECT_FALSE(u->unlockByRewardAd);
+    EXPECT_EQ(u->unlock.get(), entry->child(0));
+    EXPECT_GT(u->price, last);
+    // Past the plan's twenty entries, each costs 20–40 % more than the one
+    // before.
+    if (i >= 20) {
+      EXPECT_GE(u->price, last * 1.2f);
+      EXPECT_LE(u->price, last * 1.4f);
+    }
+    last = u->price;
+  }
+  for (auto& entry : gm.videoAdUnlockOrder) EXPECT_TRUE(PadOf(entry.get())->unlockByRewardAd) << entry->name;
+  // What the goods and shop sections built sits inside its entry's content.
+  auto inside = [&](const char* name, size_t index) {
+    hb::SceneObject* content = gm.unlockOrder[index]->child(0);
+    hb::SceneObject* found = nullptr;
+    e.ForEachObject([&](hb::SceneObject* o) {
+      if (!found && o->name == name) found = o;
+    });
+    for (hb::SceneObject* p = found; p; p = p->parent())
+      if (p == content) return true;
+    return false;
+  };
+  EXPECT_TRUE(inside("CornPile", 0));
+  EXPECT_TRUE(inside("CornShelf", 1));
+  EXPECT_TRUE(inside("Checkout1", 1));
+  EXPECT_TRUE(inside("MoneyPile", 1));
+  EXPECT_TRUE(inside("TomatoPile", 2));
+  EXPECT_TRUE(inside("TomatoShelf", 3));
+
+  // A new game: entry 0 on offer at 50, its area and every later entry hidden.
+  e.RunFor(0.5, kStep);
+  EXPECT_EQ(gm.currentUnlocked, 0);
+  EXPECT_FALSE(gm.unlockOrder[0]->child(0)->activeSelf());
+  EXPECT_TRUE(gm.unlockOrder[0]->child(1)->activeSelf());
+  EXPECT_FLOAT_EQ(PadOf(gm.unlockOrder[0].get())->remain, 50);
+  for (size_t i = 1; i < gm.unlockOrder.size(); ++i) EXPECT_FALSE(gm.unlockOrder[i]->activeSelf()) << i;
+}
+
+TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
+  const auto dir = std::filesystem::temp_directory_path() / ("hb-unlock-run-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto& store = hb::SettingsStore::Get();
+  ASSERT_TRUE(store.Open(dir.string()));
+  std::vector<int32_t> opened;
+  float owed = 0;
+  {
+    hb::Engine e;
+    OpenHaybrook(e, 5);
+    StartAutoplay(e);
+    GameManager& gm = *GameManager::instance;
+    bool focused = false;
+    double firstOpen = -1;
+    for (int s = 0; s < 90 * 4; ++s) {
+      e.RunFor(0.25, kStep);
+      if (firstOpen < 0 && !gm.shopUnlocked.empty()) firstOpen = e.time().time;
+      // The view turns once no level-up waits for its reward; until then the
+      // focus is held, still requested.
+      focused |= FocusCamera::instance && (FocusCamera::instance->focusing() || FocusCamera::instance->focusRoutine);
+      if (gm.shopUnlocked.size() >= 2) break;
+    }
+    ASSERT_GE(gm.shopUnlocked.size(), 2u) << "the bot did not open the first two pads";
+    EXPECT_EQ(gm.shopUnlocked[0], 0);
+    EXPECT_EQ(gm.shopUnlocked[1], 1);
+    EXPECT_EQ(gm.currentUnlocked, 2);
+    // Entry 1 (the shop) is no plain area: the camera turned to its pad.
+    e.RunFor(1.5, kStep);
+    focused |= FocusCamera::instance->focusing() || FocusCamera::instance->focusRoutine;
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(gm.unlockOrder[1]->child(0)->activeSelf());
+    // The record already holds both areas.
+    nlohmann::json saved = nlohmann::json::parse(store.GetString("GameData"));
+    EXPECT_EQ(saved["currentUnlocked"], 2);
+    // Pay a part of the next pad by hand, then quit.
+    Unlock* next = PadOf(gm.unlockOrder[2].get());
+    next->remain = next->price - 30;
+    nlohmann::json state = BuildStateSummary(e, true);
+    bool sawOffered = false;
+    for (auto& p : state["pads"])
+      if (p["order"] == "money" && p["index"] == 2) {
+        sawOffered = p["offered"];
+        EXPECT_EQ(p["remain"], next->price - 30);
+      }
+    EXPECT_TRUE(sawOffered);
+    opened = gm.shopUnlocked;
+    owed = next->remain;
+    e.SendAppQuit();
+  }
+  {
+    hb::Engine e;
+    OpenHaybrook(e, 6);
+    e.RunFor(1.0, kStep);
+    GameManager& gm = *GameManager::instance;
+    EXPECT_EQ(gm.shopUnlocked, opened);
+    EXPECT_EQ(gm.currentUnlocked, 2);
+    EXPECT_TRUE(gm.unlockOrder[0]->child(0)->activeSelf());
+    EXPECT_TRUE(gm.unlockOrder[1]->child(0)->activeSelf());
+    EXPECT_FALSE(gm.unlockOrder[1]->child(1)->activeSelf());
+    EXPECT_FLOAT_EQ(PadOf(gm.unlockOrder[2].get())->remain, owed);
+    EXPECT_FALSE(gm.unlockOrder[3]->activeSelf());
+  }
+  store.OpenInMemory();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
