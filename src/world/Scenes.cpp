@@ -27,7 +27,11 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildPopups();
                              BuildGuides();
                            },
-                           [] { BuildUnlockOrder(); }}});
+                           [] {
+                             BuildUnlockOrder();
+                             BuildProductLines();
+                             BuildPadMarkers();
+                           }}});
 }
 
 }  // namespace world

@@ -7,6 +7,7 @@
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
+#include "game/ui/UIManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
@@ -140,8 +141,10 @@ void PlayerControl::OnTriggerEnter(hb::TriggerVolume& other) {
   if (o->CompareTag("MoneyPile")) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
   }
-  // Then: "Unlock" (the unlock-reward offer), the parked car's offer and the
-  // zombie's button, with the parts that build them.
+  if (o->CompareTag("Unlock"))
+    if (UIManager* ui = UIManager::instance.get()) ui->shouldShowUnlockReward = true;
+  // Then: the parked car's offer and the zombie's button, with the parts
+  // that build them.
 }
 
 void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -172,6 +173,40 @@ TEST_F(PopupsTest, TheTheftBannerSlidesDownWaitsAndHidesAgain) {
   EXPECT_FALSE(banner->activeSelf());
   EXPECT_NEAR(rt->anchoredPosition.y, 1200, 1e-3);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Target hidden again after sliding."), lines.end());
+}
+
+// Broke on a pad: never on the first entry; from the third on, one frame
+// after the check, once the pad has stood for more than a second.
+TEST_F(PopupsTest, TheHelpOfferShowsOnlyWhenBrokeOnAnOlderPadPastTheFirstEntry) {
+  hb::RectTransform* panel = Popup("UnlockRewardUI");
+  hb::SceneObject* popup = panel->object()->parent();
+  popup->SetActive(false);
+  ui->unlockRewardUI = popup;
+  auto* pad = e.CreateObject("Pad")->AddComponent<Unlock>();
+  pad->price = 200;
+  Frames(1);
+  ASSERT_FLOAT_EQ(pad->remain, 200);
+  gm->money = 0;
+  struct Case {
+    int32_t current;
+    float padAge;
+    bool shown;
+  } cases[] = {{0, 2, false}, {2, 0.5f, false}, {2, 2, true}};
+  for (const Case& c : cases) {
+    popup->SetActive(false);
+    gm->currentUnlocked = c.current;
+    pad->unlockTime = c.padAge;
+    ui->shouldShowUnlockReward = true;
+    ui->ShowUnlockReward();
+    EXPECT_FALSE(popup->activeSelf()) << "not in the same frame";
+    Frames(1);
+    EXPECT_EQ(popup->activeSelf(), c.shown) << "entry " << c.current << ", pad " << c.padAge << " s old";
+  }
+  gm->money = 5;  // not broke
+  popup->SetActive(false);
+  ui->shouldShowUnlockReward = true;
+  Frames(2);
+  EXPECT_FALSE(popup->activeSelf());
 }
 
 }  // namespace
