@@ -120,6 +120,9 @@ class UIManager : public hb::Component {
   void AcceptUnlockHelp();
   static constexpr float kUnlockHelpShare = 0.3f;
   hb::Ref<Unlock> helpPad;
+  // What the help has taken off pads in all: money a pad holds that nobody
+  // paid in.
+  float unlockHelpGiven = 0;
   void HandleStealingUI();
   // A level-up has been announced and its reward not yet claimed. The first
   // claim takes it; a tap during the closing slide or a double tap would

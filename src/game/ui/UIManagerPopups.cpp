@@ -199,10 +199,22 @@ hb::Routine UIManager::StealingBanner() {
   hb::Log::Info("Target hidden again after sliding.");
 }
 
+namespace {
+
+// The pad the help is for: the first money pad in the scene. Ad pads stand
+// beside it, open through an ad of their own and have no price to lower.
+Unlock* MoneyPadOnOffer() {
+  for (Unlock* u : hb::Engine::Get().FindAll<Unlock>())
+    if (!u->unlockByRewardAd) return u;
+  return nullptr;
+}
+
+}  // namespace
+
 void UIManager::ShowUnlockReward() {
   GameManager* gm = GameManager::instance.get();
   if (!shouldShowUnlockReward || !gm || gm->money != 0 || gm->currentUnlocked == 0) return;
-  Unlock* pad = hb::Engine::Get().FindFirst<Unlock>();
+  Unlock* pad = MoneyPadOnOffer();
   if (!pad || pad->remain < 1) return;
   shouldShowUnlockReward = false;
   StartRoutine(UnlockRewardCheck(pad->object()));
@@ -232,7 +244,9 @@ void UIManager::AcceptUnlockHelp() {
     if (Unlock* pad = ui->helpPad.get(); pad && pad->remain >= 1) {
       // Part of the price, never all of it: the player still pays in the rest.
       const float help = std::max(1.0f, std::floor(pad->price * kUnlockHelpShare));
+      const float before = pad->remain;
       pad->remain = std::max(1.0f, pad->remain - help);
+      ui->unlockHelpGiven += before - pad->remain;
       DataManager::SaveNow();
     }
     ui->helpPad = nullptr;

@@ -6,7 +6,9 @@
 
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
+#include "game/rewards/AdsManager.h"
 #include "game/ui/UIManager.h"
+#include "platform/app/HouseAds.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
@@ -210,3 +212,45 @@ TEST_F(PopupsTest, TheHelpOfferShowsOnlyWhenBrokeOnAnOlderPadPastTheFirstEntry) 
 }
 
 }  // namespace
+
+// The help's ad takes 30 % of the price off what is owed, never all of it,
+// and goes to the money pad even when an ad pad stands first in the scene.
+TEST_F(PopupsTest, TheHelpAdTakesPartOfTheMoneyPadsPriceOff) {
+  hb::ads::HouseAds& house = hb::ads::HouseAds::Get();
+  house.initDelay = 0.1f;
+  house.loadDelay = 0.2f;
+  house.networkLatencySeconds = 0;
+  e.CreateObject("AdsManager")->AddComponent<AdsManager>();
+  hb::RectTransform* panel = Popup("UnlockRewardUI");
+  hb::SceneObject* popup = panel->object()->parent();
+  popup->SetActive(false);
+  ui->unlockRewardUI = popup;
+  auto* adPad = e.CreateObject("AdPad")->AddComponent<Unlock>();
+  adPad->price = 1;
+  adPad->unlockByRewardAd = true;
+  auto* pad = e.CreateObject("Pad")->AddComponent<Unlock>();
+  pad->price = 200;
+  gm->currentUnlocked = 2;
+  Frames(60);
+  struct Case {
+    float price, remain, left;
+  } cases[] = {{200, 200, 140}, {200, 30, 1}, {2, 2, 1}};
+  float given = 0;
+  for (const Case& c : cases) {
+    pad->price = c.price;
+    pad->remain = c.remain;
+    pad->unlockTime = 2;
+    gm->money = 0;
+    ui->shouldShowUnlockReward = true;
+    Frames(100);  // shown, settled, and the next ad loaded
+    ASSERT_TRUE(popup->activeSelf()) << c.remain;
+    ASSERT_TRUE(AdsManager::Instance->IsRewardedAdReady());
+    ui->AcceptUnlockHelp();
+    Frames(200);
+    EXPECT_FLOAT_EQ(pad->remain, c.left) << c.price << " " << c.remain;
+    EXPECT_FLOAT_EQ(adPad->remain, 1);
+    EXPECT_FALSE(popup->activeSelf());
+    given += c.remain - c.left;
+  }
+  EXPECT_FLOAT_EQ(ui->unlockHelpGiven, given);
+}
