@@ -4,6 +4,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
+#include "game/goods/Goods.h"
 #include "game/rewards/AdsManager.h"
 #include "game/ui/GetUpgradeForTab.h"
 #include "game/ui/UIManager.h"
@@ -32,13 +33,13 @@ class PopupTaps : public hb::Component {
  public:
   static constexpr float kReaction = 0.6f;
   // Seconds between two looks at the upgrade screen.
-  static constexpr float kShoppingInterval = 20.0f;
+  static constexpr float kShoppingInterval = 6.0f;
 
   void Update() override {
     wait_ -= hb::Time::unscaledDeltaTime();
     shopping_ -= hb::Time::deltaTime();
     if (wait_ > 0) return;
-    if (TakeLevelUpReward() || BuyUpgrade()) wait_ = kReaction;
+    if (TakeLevelUpReward() || AnswerHelpOffer() || BuyUpgrade()) wait_ = kReaction;
   }
 
  private:
@@ -53,9 +54,24 @@ class PopupTaps : public hb::Component {
     hb::SceneObject* popup = ui ? ui->UILevelUp.get() : nullptr;
     if (!popup || !popup->activeInHierarchy()) return false;
     if (!Settled(popup) || !ui->levelUpRewardPending) return true;  // reading it, or it is closing
+    hb::Log::Info("autoplay: goal: take the level-up reward");
     AdsManager* ads = AdsManager::Instance.get();
     if (ads && ads->IsRewardedAdReady() && Tap(ButtonNamed(popup, "ClaimAd"))) return true;
     return Tap(ButtonNamed(popup, "Claim")) || true;
+  }
+
+  // Broke on a pad: watch the ad for help when one is ready, else decline.
+  bool AnswerHelpOffer() {
+    UIManager* ui = UIManager::instance.get();
+    hb::SceneObject* popup = ui ? ui->unlockRewardUI.get() : nullptr;
+    if (!popup || !popup->activeInHierarchy()) return false;
+    if (!Settled(popup)) return true;
+    AdsManager* ads = AdsManager::Instance.get();
+    if (ads && ads->IsRewardedAdReady() && Tap(ButtonNamed(popup, "WatchAd"))) {
+      hb::Log::Info("autoplay: goal: watch an ad for help with the pad");
+      return true;
+    }
+    return Tap(ButtonNamed(popup, "NoThanks")) || true;
   }
 
   // The line whose next upgrade is affordable and cheap beside the pad.
@@ -73,7 +89,7 @@ class PopupTaps : public hb::Component {
       if (!l->AreaOpen() || l->level >= LevelMangament::kMaxLevel || size_t(l->level) >= l->prices.size()) continue;
       const float price = l->prices[size_t(l->level)];
       if (price > gm->money) continue;
-      if (padRemain > 0 && price > 0.5f * padRemain) continue;  // saving for the pad comes first
+      if (padRemain > 0 && price > 0.8f * padRemain) continue;  // saving for the pad comes first
       if (!best || price < best->prices[size_t(best->level)]) best = l;
     }
     return best;
@@ -113,7 +129,9 @@ class PopupTaps : public hb::Component {
     }
     target_ = l;
     hb::SceneObject* hud = ui->object();
-    return Tap(ButtonNamed(hud, "UpgradesButton"));
+    if (!Tap(ButtonNamed(hud, "UpgradesButton"))) return false;
+    hb::Log::Info("autoplay: goal: upgrade product " + std::to_string(l->goods ? l->goods->id : 0));
+    return true;
   }
 
   float wait_ = kReaction;

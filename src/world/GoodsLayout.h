@@ -18,9 +18,10 @@ hb::SceneObject* BuildPile(int32_t id, hb::Vec3 at, int32_t stock, hb::SceneObje
 constexpr hb::Vec3 kCornShelfPos{4.0f, kGroundY, -10.4f};
 constexpr hb::Vec3 kTomatoShelfPos{0.0f, kGroundY, -10.4f};
 constexpr hb::Vec3 kEggShelfPos{-4.0f, kGroundY, -10.4f};
-// A second row in the middle of the shop, its customers facing the counter side.
-constexpr hb::Vec3 kBreadShelfPos{4.0f, kGroundY, -6.2f};
-constexpr hb::Vec3 kMilkShelfPos{0.0f, kGroundY, -6.2f};
+// A second row in the middle of the shop, its customers facing the counter
+// side; off centre, leaving an aisle to the back row beside checkout 2's lane.
+constexpr hb::Vec3 kBreadShelfPos{2.6f, kGroundY, -6.2f};
+constexpr hb::Vec3 kMilkShelfPos{-1.4f, kGroundY, -6.2f};
 // Market stalls outside, at the shop's front on the screen's left.
 constexpr hb::Vec3 kCheeseShelfPos{4.5f, kGroundY, 1.8f};
 constexpr hb::Vec3 kStrawberryShelfPos{8.6f, kGroundY, 1.8f};

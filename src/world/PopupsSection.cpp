@@ -255,6 +255,29 @@ void BuildTheftBanner(UIManager* m) {
   m->targetToEnable = banner->object();
 }
 
+// ---- help at a pad --------------------------------------------------------
+
+void BuildUnlockHelpPopup(UIManager* m) {
+  hb::SceneObject* p = nullptr;
+  hb::SceneObject* root = PopupCanvas("UnlockRewardUI", 48, {820, 720}, &p);
+  Label(p, "Title", {0.5f, 1}, {0, -90}, {760, 110}, TextId::kPadHelpTitle, 80, kGold, true);
+  hb::Image* bill = ui::MakeImage(p, "Money", {0.5f, 1}, {0, -235}, {150, 150}, {1, 1, 1, 1}, "money");
+  bill->preserveAspect = true;
+  bill->raycastTarget = false;
+  Label(p, "Offer", {0.5f, 1}, {0, -375}, {720, 120}, TextId::kPadHelpOffer, 46, kInk, false);
+  hb::Ref<UIManager> mref(m);
+  hb::Ref<hb::SceneObject> rootRef(root);
+  hb::Button* watch = PanelButton(p, "WatchAd", {0, 215}, {560, 120}, kOrange, TextId::kWatchAd, 58);
+  watch->AddListener([mref] {
+    if (mref) mref->AcceptUnlockHelp();
+  });
+  hb::Button* no = PanelButton(p, "NoThanks", {0, 70}, {460, 100}, Color::Hex(0xB9A98F), TextId::kNoThanks, 48);
+  no->AddListener([mref, rootRef] {
+    if (mref && rootRef) mref->TurnOffPopUp(UIManagerPanel(rootRef.get()));
+  });
+  m->unlockRewardUI = root;
+}
+
 }  // namespace
 
 hb::RectTransform* UIManagerPanel(hb::SceneObject* canvas) {
@@ -272,6 +295,7 @@ void BuildPopups() {
   BuildLevelUpPopup(m);
   BuildUpgradeScreen(m);
   BuildTheftBanner(m);
+  BuildUnlockHelpPopup(m);
 }
 
 }  // namespace world

@@ -28,7 +28,11 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildGuides();
                              BuildEvents();  // its buttons join the HUD
                            },
-                           [] { BuildUnlockOrder(); }}});
+                           [] {
+                             BuildUnlockOrder();
+                             BuildProductLines();
+                             BuildPadMarkers();
+                           }}});
 }
 
 }  // namespace world

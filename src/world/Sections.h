@@ -46,6 +46,10 @@ extern bool debugContent;
 void BuildPopups();
 // The guide arrow at the player's feet and the money piles' edge markers.
 void BuildGuides();
+// Product lines on the entries that open a shelf. Needs the unlock order.
+void BuildProductLines();
+// A pulsing ring and an edge marker on every pad. Needs the unlock order.
+void BuildPadMarkers();
 // The sliding panel of a popup canvas.
 hb::RectTransform* UIManagerPanel(hb::SceneObject* canvas);
 // The workplace events: the delivery car and the zombie.

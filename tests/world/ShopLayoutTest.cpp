@@ -2,11 +2,13 @@
 // walk in to the shelves and of the area where waiting customers wander, and
 // customers keep apart while they walk but not while they hold a line place.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "OpenedWorld.h"
 #include "game/checkout/Cashier.h"
 #include "game/core/AreaInfo.h"
 #include "game/goods/Shelf.h"
@@ -18,7 +20,6 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/store/SettingsStore.h"
-#include "OpenedWorld.h"
 #include "world/Sections.h"
 
 namespace {
@@ -35,13 +36,15 @@ float GroundDistance(Vec3 p, Vec3 a, Vec3 b) {
 }
 
 struct ShopLayout : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "haybrook-shop-layout";
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haybrook-shop-layout-" + std::to_string(::getpid()));
   std::unique_ptr<hb::Engine> engine;
+  // The shop with its first corners and the checkout open.
+  int opened = 4;
   void SetUp() override {
     std::filesystem::remove_all(dir);
     hb::SettingsStore::Get().Open(dir.string());
-    // The shop with its first corners and the checkout open.
-    world_test::StoreOpenedWorld(4, 0, {6, 3}, {16, 16});
+    world_test::StoreOpenedWorld(opened, 0, {6, 3}, {16, 16});
     engine = std::make_unique<hb::Engine>();
     hb::Random::Seed(11);
     engine->System<hb::AudioSystem>();
@@ -56,17 +59,27 @@ struct ShopLayout : ::testing::Test {
   }
 };
 
-TEST_F(ShopLayout, TheLineStandsClearOfTheWayInAndOfTheWaitingArea) {
-  auto* checkout = engine->FindFirst<Cashier>();
-  auto* spawner = engine->FindFirst<CustomerSpawner>();
-  hb::NavWorld* nav = engine->FindSystem<hb::NavWorld>();
-  ASSERT_TRUE(checkout && spawner && nav);
+// Every open checkout's line keeps clear of the ways in from every spawn
+// point to every shelf and of the area where waiting customers wander.
+void ExpectLinesClear(hb::Engine& engine, size_t checkouts) {
+  // The record closes what is not open yet on the first frames.
+  engine.RunFor(0.5, 1.0 / 60);
+  auto* spawner = engine.FindFirst<CustomerSpawner>();
+  hb::NavWorld* nav = engine.FindSystem<hb::NavWorld>();
+  ASSERT_TRUE(spawner && nav);
   nav->EnsureBaked();
   std::vector<Vec3> places;
-  for (auto& p : checkout->linePos) places.push_back(p->transform.position());
-  ASSERT_EQ(places.size(), 8u);
+  size_t open = 0;
+  for (Cashier* checkout : engine.FindAll<Cashier>()) {
+    if (!checkout->object()->CompareTag("Cashier")) continue;
+    ++open;
+    const std::string& name = checkout->object()->name;
+    ASSERT_EQ(checkout->linePos.size(), name == "Checkout1" ? 8u : 6u) << name;
+    for (auto& p : checkout->linePos) places.push_back(p->transform.position());
+  }
+  ASSERT_EQ(open, checkouts);
   std::vector<Vec3> zones;
-  for (AreaInfo* a : engine->FindAll<AreaInfo>()) zones.push_back(a->transform().position());
+  for (AreaInfo* a : engine.FindAll<AreaInfo>()) zones.push_back(a->transform().position());
   ASSERT_GE(zones.size(), 2u);
   // Two customers' width between a walker's middle and a queuing one's.
   const float clearance = 1.0f;
@@ -77,12 +90,12 @@ TEST_F(ShopLayout, TheLineStandsClearOfTheWayInAndOfTheWaitingArea) {
       for (size_t i = 0; i + 1 < path.size(); ++i)
         for (size_t k = 0; k < places.size(); ++k)
           EXPECT_GT(GroundDistance(places[k], path[i], path[i + 1]), clearance)
-              << "the way in from " << spawn->transform.position().x << " to the shelf at " << zone.x
-              << " crosses line place " << k;
+              << "the way in from " << spawn->transform.position().x << " to the shelf at (" << zone.x << ", " << zone.z
+              << ") crosses line place " << k << " at (" << places[k].x << ", " << places[k].z << ")";
     }
   // Customers at an empty shelf wander up to 20 across and 10 deep from the
-  // waiting area's centre: never into the line.
-  hb::SceneObject* center = engine->FindWithTag("Center");
+  // waiting area's centre: never into a line.
+  hb::SceneObject* center = engine.FindWithTag("Center");
   ASSERT_TRUE(center);
   const Vec3 c = center->transform.position();
   for (size_t k = 0; k < places.size(); ++k) {
@@ -91,6 +104,15 @@ TEST_F(ShopLayout, TheLineStandsClearOfTheWayInAndOfTheWaitingArea) {
     EXPECT_FALSE(inArea) << "line place " << k << " lies in the waiting area";
   }
 }
+
+TEST_F(ShopLayout, TheLineStandsClearOfTheWayInAndOfTheWaitingArea) { ExpectLinesClear(*engine, 1); }
+
+// Later the shop holds every shelf and the second checkout with its lane.
+struct FullShopLayout : ShopLayout {
+  FullShopLayout() { opened = 14; }
+};
+
+TEST_F(FullShopLayout, BothLinesStandClearOfTheWaysInAndOfTheWaitingArea) { ExpectLinesClear(*engine, 2); }
 
 TEST_F(ShopLayout, CustomersKeepApartWhileWalkingButNotInLine) {
   hb::SceneObject* player = engine->FindWithTag("Player");

@@ -19,6 +19,7 @@
 #include "game/npc/AIController.h"
 #include "game/rewards/EffectManager.h"
 #include "game/rewards/SpinRewardControler.h"
+#include "game/ui/UIManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -39,9 +40,11 @@ struct RunResult {
   int32_t spawned = 0;
 };
 
+float HelpGiven() { return UIManager::instance ? UIManager::instance->unlockHelpGiven : 0; }
+
 RunResult RunShop(uint64_t seed, double seconds) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-shop-" + std::to_string(seed) + "-" +
-                                                                        std::to_string(::getpid()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("haybrook-shop-" + std::to_string(seed) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   hb::SettingsStore::Get().Open(dir.string());
   // The shop with corn and tomato open, stocked as a new shop.
@@ -85,7 +88,8 @@ RunResult RunShop(uint64_t seed, double seconds) {
       }
       for (MoneyPiile* p : engine.FindAll<MoneyPiile>(true)) piles += p->currentQuantity;
       // Money that did not come through the checkout: rewards flown to the
-      // HUD and the wheels' prizes come in, upgrades bought go out.
+      // HUD and the wheels' prizes come in, upgrades bought go out; what the
+      // help offer took off a pad's price was never paid into it.
       float upgrades = 0;
       engine.ForEachObject([&](hb::SceneObject* o) {
         if (auto* l = o->GetComponent<LevelMangament>())
@@ -99,7 +103,7 @@ RunResult RunShop(uint64_t seed, double seconds) {
         // The zombie's drain leaves the purse without going through a checkout
         // (the car's sell-off comes in as money icons, counted above).
         const float drained = ZombieManager::instance ? ZombieManager::instance->drained : 0.0f;
-        const float pads = world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
+        const float pads = world_test::PaidIntoPads(*GameManager::instance) - padsAtStart - HelpGiven();
         const float have = GameManager::instance->money - r.startMoney + piles - pilesAtStart -
                            float(EffectManager::moneyLanded) + upgrades - prizes + pads + drained;
         if (std::fabs(have - paid) > 0.01f + 1e-4f * paid) ++r.moneyMismatches;
@@ -108,7 +112,8 @@ RunResult RunShop(uint64_t seed, double seconds) {
         if (ai->customer) r.oldestCustomer = std::max(r.oldestCustomer, ai->age);
     }
     nlohmann::json state = BuildStateSummary(engine, true);
-    r.endMoney = state.value("money", 0.0f) + world_test::PaidIntoPads(*GameManager::instance) - padsAtStart;
+    r.endMoney =
+        state.value("money", 0.0f) + world_test::PaidIntoPads(*GameManager::instance) - padsAtStart - HelpGiven();
     r.served = state.value("served", 0);
     r.spawned = state.value("customersSpawned", 0);
   }

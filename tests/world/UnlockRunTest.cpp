@@ -79,6 +79,10 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   EXPECT_TRUE(inside("MoneyPile", 1));
   EXPECT_TRUE(inside("TomatoPile", 2));
   EXPECT_TRUE(inside("TomatoShelf", 3));
+  // Every entry opens what its row names: nothing is missing from the scene.
+  const auto& order = world::MoneyUnlockOrder();
+  for (size_t i = 0; i < order.size(); ++i)
+    for (const std::string& name : order[i].content) EXPECT_TRUE(inside(name.c_str(), i)) << name << " in entry " << i;
 
   // A new game: entry 0 on offer at 50, its area and every later entry hidden.
   e.RunFor(0.5, kStep);

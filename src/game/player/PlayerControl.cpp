@@ -7,6 +7,7 @@
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
+#include "game/ui/UIManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
@@ -152,7 +153,8 @@ void PlayerControl::OnTriggerEnter(hb::TriggerVolume& other) {
   if (o->CompareTag("MoneyPile")) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
   }
-  // Then: "Unlock" (the unlock-reward offer), with the part that builds it.
+  if (o->CompareTag("Unlock"))
+    if (UIManager* ui = UIManager::instance.get()) ui->shouldShowUnlockReward = true;
   GameManager* gm = GameManager::instance.get();
   if (o->name == "PlayerWithCar" && o != object() && spawnTime > 3 && gm && gm->level > 2)
     ShowHud(&UIManager::CarUI, true);

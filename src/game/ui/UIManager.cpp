@@ -110,6 +110,7 @@ void UIManager::Update() {
   if (hb::SceneObject* s = soundUI.get()) SetActive(s->child(1), !sound);
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
+  ShowUnlockReward();
   // Texts are re-rasterised when they change, so they are only written then.
   const float money = std::ceil(gm->money);
   if (moneyText && money != shownMoney_) {

@@ -19,6 +19,8 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+class Unlock;
+
 class UIManager : public hb::Component {
  public:
   static inline hb::Ref<UIManager> instance;
@@ -113,6 +115,14 @@ class UIManager : public hb::Component {
   void GetLevelUpRewardFree(hb::SceneObject* canvas);
   void GetLevelUpRewardAds(hb::SceneObject* canvas);
   void ShowUnlockReward();
+  // The help popup's offer: a rewarded ad takes this share of the pad's
+  // price off what is still owed.
+  void AcceptUnlockHelp();
+  static constexpr float kUnlockHelpShare = 0.3f;
+  hb::Ref<Unlock> helpPad;
+  // What the help has taken off pads in all: money a pad holds that nobody
+  // paid in.
+  float unlockHelpGiven = 0;
   void HandleStealingUI();
   // A level-up has been announced and its reward not yet claimed. The first
   // claim takes it; a tap during the closing slide or a double tap would

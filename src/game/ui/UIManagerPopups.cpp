@@ -1,10 +1,13 @@
 // The overlay's popups: slide in and out, the upgrade screen's tabs, the
 // level-up popup and its two rewards, the help offer at a pad, and the banner
 // of the first theft.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
 #include "game/rewards/AdsManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/tween/Tween.h"
@@ -194,4 +197,59 @@ hb::Routine UIManager::StealingBanner() {
   while (!*up && ref.get()) co_await hb::NextFrame();
   if (hb::SceneObject* b = ref.get()) b->SetActive(false);
   hb::Log::Info("Target hidden again after sliding.");
+}
+
+namespace {
+
+// The pad the help is for: the first money pad in the scene. Ad pads stand
+// beside it, open through an ad of their own and have no price to lower.
+Unlock* MoneyPadOnOffer() {
+  for (Unlock* u : hb::Engine::Get().FindAll<Unlock>())
+    if (!u->unlockByRewardAd) return u;
+  return nullptr;
+}
+
+}  // namespace
+
+void UIManager::ShowUnlockReward() {
+  GameManager* gm = GameManager::instance.get();
+  if (!shouldShowUnlockReward || !gm || gm->money != 0 || gm->currentUnlocked == 0) return;
+  Unlock* pad = MoneyPadOnOffer();
+  if (!pad || pad->remain < 1) return;
+  shouldShowUnlockReward = false;
+  StartRoutine(UnlockRewardCheck(pad->object()));
+}
+
+hb::Routine UIManager::UnlockRewardCheck(hb::Ref<hb::SceneObject> padObject) {
+  co_await hb::NextFrame();
+  GameManager* gm = GameManager::instance.get();
+  hb::SceneObject* o = padObject.get();
+  Unlock* pad = o ? o->GetComponent<Unlock>() : nullptr;
+  if (!gm || !pad || gm->money != 0) co_return;
+  if (!(pad->unlockTime > 1 || pad->remain != pad->price)) co_return;
+  helpPad = pad;
+  if (hb::SceneObject* popup = unlockRewardUI.get(); popup && !popup->activeSelf()) {
+    popup->SetActive(true);
+    OpenPopUp(PanelOf(popup));
+  }
+}
+
+void UIManager::AcceptUnlockHelp() {
+  AdsManager* ads = AdsManager::Instance.get();
+  if (!ads) return;
+  hb::Ref<UIManager> self(this);
+  ads->ShowRewardedAd([self] {
+    UIManager* ui = self.get();
+    if (!ui) return;
+    if (Unlock* pad = ui->helpPad.get(); pad && pad->remain >= 1) {
+      // Part of the price, never all of it: the player still pays in the rest.
+      const float help = std::max(1.0f, std::floor(pad->price * kUnlockHelpShare));
+      const float before = pad->remain;
+      pad->remain = std::max(1.0f, pad->remain - help);
+      ui->unlockHelpGiven += before - pad->remain;
+      DataManager::SaveNow();
+    }
+    ui->helpPad = nullptr;
+    ui->TurnOffPopUp(PanelOf(ui->unlockRewardUI.get()));
+  });
 }

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
+#include "game/rewards/AdsManager.h"
 #include "game/ui/UIManager.h"
+#include "platform/app/HouseAds.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
@@ -174,4 +177,80 @@ TEST_F(PopupsTest, TheTheftBannerSlidesDownWaitsAndHidesAgain) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Target hidden again after sliding."), lines.end());
 }
 
+// Broke on a pad: never on the first entry; from the third on, one frame
+// after the check, once the pad has stood for more than a second.
+TEST_F(PopupsTest, TheHelpOfferShowsOnlyWhenBrokeOnAnOlderPadPastTheFirstEntry) {
+  hb::RectTransform* panel = Popup("UnlockRewardUI");
+  hb::SceneObject* popup = panel->object()->parent();
+  popup->SetActive(false);
+  ui->unlockRewardUI = popup;
+  auto* pad = e.CreateObject("Pad")->AddComponent<Unlock>();
+  pad->price = 200;
+  Frames(1);
+  ASSERT_FLOAT_EQ(pad->remain, 200);
+  gm->money = 0;
+  struct Case {
+    int32_t current;
+    float padAge;
+    bool shown;
+  } cases[] = {{0, 2, false}, {2, 0.5f, false}, {2, 2, true}};
+  for (const Case& c : cases) {
+    popup->SetActive(false);
+    gm->currentUnlocked = c.current;
+    pad->unlockTime = c.padAge;
+    ui->shouldShowUnlockReward = true;
+    ui->ShowUnlockReward();
+    EXPECT_FALSE(popup->activeSelf()) << "not in the same frame";
+    Frames(1);
+    EXPECT_EQ(popup->activeSelf(), c.shown) << "entry " << c.current << ", pad " << c.padAge << " s old";
+  }
+  gm->money = 5;  // not broke
+  popup->SetActive(false);
+  ui->shouldShowUnlockReward = true;
+  Frames(2);
+  EXPECT_FALSE(popup->activeSelf());
+}
+
 }  // namespace
+
+// The help's ad takes 30 % of the price off what is owed, never all of it,
+// and goes to the money pad even when an ad pad stands first in the scene.
+TEST_F(PopupsTest, TheHelpAdTakesPartOfTheMoneyPadsPriceOff) {
+  hb::ads::HouseAds& house = hb::ads::HouseAds::Get();
+  house.initDelay = 0.1f;
+  house.loadDelay = 0.2f;
+  house.networkLatencySeconds = 0;
+  e.CreateObject("AdsManager")->AddComponent<AdsManager>();
+  hb::RectTransform* panel = Popup("UnlockRewardUI");
+  hb::SceneObject* popup = panel->object()->parent();
+  popup->SetActive(false);
+  ui->unlockRewardUI = popup;
+  auto* adPad = e.CreateObject("AdPad")->AddComponent<Unlock>();
+  adPad->price = 1;
+  adPad->unlockByRewardAd = true;
+  auto* pad = e.CreateObject("Pad")->AddComponent<Unlock>();
+  pad->price = 200;
+  gm->currentUnlocked = 2;
+  Frames(60);
+  struct Case {
+    float price, remain, left;
+  } cases[] = {{200, 200, 140}, {200, 30, 1}, {2, 2, 1}};
+  float given = 0;
+  for (const Case& c : cases) {
+    pad->price = c.price;
+    pad->remain = c.remain;
+    pad->unlockTime = 2;
+    gm->money = 0;
+    ui->shouldShowUnlockReward = true;
+    Frames(100);  // shown, settled, and the next ad loaded
+    ASSERT_TRUE(popup->activeSelf()) << c.remain;
+    ASSERT_TRUE(AdsManager::Instance->IsRewardedAdReady());
+    ui->AcceptUnlockHelp();
+    Frames(200);
+    EXPECT_FLOAT_EQ(pad->remain, c.left) << c.price << " " << c.remain;
+    EXPECT_FLOAT_EQ(adPad->remain, 1);
+    EXPECT_FALSE(popup->activeSelf());
+    given += c.remain - c.left;
+  }
+  EXPECT_FLOAT_EQ(ui->unlockHelpGiven, given);
+}
