@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +27,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kStep = 1.0 / 60.0;
+
+// `perf record --control fifo:CTL -D -1` with HB_PERF_CTL=CTL samples only the
+// measured frames, not the scene build and the warm-up before them.
+void PerfControl(const char* command) {
+  const char* path = std::getenv("HB_PERF_CTL");
+  if (!path) return;
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fputs(command, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+  }
+}
 
 // A record with every money entry opened and the last one on offer paid.
 void StoreEverythingOpen() {
@@ -53,6 +68,10 @@ void OpenScene(hb::Engine& e) {
   e.Frame(kStep);  // the record is applied
 }
 
+// Kept out of line so a profiler can count only the measured frames
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(hb::Engine& e) { e.Frame(kStep); }
+
 void BM_BuildFullWorld(benchmark::State& state) {
   for (auto _ : state) {
     StoreEverythingOpen();
@@ -67,28 +86,50 @@ void BM_BuildFullWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFullWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// CPU time of this thread: on a shared machine a frame that was preempted
+// reads long on the wall clock without having cost more.
+double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 void BM_BusiestFrameFullWorld(benchmark::State& state) {
   StoreEverythingOpen();
   hb::Engine e;
   OpenScene(e);
   // Customers come in, the navigation mesh bakes around every opened area.
   e.RunFor(20.0, kStep);
-  double busiest = 0, total = 0;
-  std::vector<double> all;
-  int64_t frames = 0;
+  std::vector<double> wall, cpu;
+  std::vector<int64_t> frameOf;
+  PerfControl("enable");
   for (auto _ : state) {
+    const double c0 = ThreadCpuMicros();
     const auto t0 = Clock::now();
-    e.Frame(kStep);
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    busiest = std::max(busiest, us);
-    all.push_back(us);
-    total += us;
-    ++frames;
+    MeasuredFrame(e);
+    wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    cpu.push_back(ThreadCpuMicros() - c0);
   }
-  std::sort(all.begin(), all.end());
-  state.counters["p99_us"] = all.empty() ? 0 : all[all.size() * 99 / 100];
-  state.counters["busiest_us"] = busiest;
-  state.counters["mean_us"] = frames ? total / double(frames) : 0;
+  PerfControl("disable");
+  auto report = [&](std::vector<double> v, const std::string& suffix) {
+    if (v.empty()) return;
+    double total = 0;
+    for (double x : v) total += x;
+    std::sort(v.begin(), v.end());
+    state.counters["p99" + suffix] = v[v.size() * 99 / 100];
+    state.counters["busiest" + suffix] = v.back();
+    state.counters["mean" + suffix] = total / double(v.size());
+  };
+  report(wall, "_us");
+  report(cpu, "_cpu_us");
+  if (std::getenv("HB_BENCH_SLOWEST")) {
+    // The slowest frames by CPU time, with their index, to find what makes them.
+    std::vector<size_t> order(cpu.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return cpu[a] > cpu[b]; });
+    for (size_t i = 0; i < std::min<size_t>(12, order.size()); ++i)
+      std::fprintf(stderr, "slow frame %zu: %.1f us cpu, %.1f us wall\n", order[i], cpu[order[i]], wall[order[i]]);
+  }
   state.counters["customers"] = double(e.FindAllWithTag("Customer").size());
 }
 BENCHMARK(BM_BusiestFrameFullWorld)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);

@@ -47,17 +47,24 @@ bool FadeWhenBlocking::Blocks(Vec3 from, Vec3 to) const {
 
 void FadeWhenBlocking::LateUpdate() {
   hb::MeshRenderer* m = mesh.get();
-  hb::Camera* cam = hb::Camera::main();
+  if (!m) return;
   CamFollow* follow = CamFollow::instance.get();
   hb::SceneObject* player = follow ? follow->player.get() : nullptr;
-  if (!m || !cam) return;
+  const bool playerShown = player && player->activeInHierarchy();
+  const Vec3 at = transform().position();
+  const Vec3 feet = playerShown ? player->transform.position() : Vec3{};
+  // Only what stands on the camera's side of the player, near its line of
+  // sight, can be in the way; the rest is not looked at closer. Most of the
+  // world is far across or behind the player and fully shown: it needs no
+  // camera at all.
+  const bool nearPlayer = playerShown && std::fabs(at.x - feet.x) < nearAcross && at.z > feet.z - 4;
+  if (!nearPlayer && shown_ >= 1) return;
+  hb::Camera* cam = hb::Camera::main();
+  if (!cam) return;
   bool blocking = false;
-  if (player && player->activeInHierarchy()) {
-    const Vec3 eye = cam->transform().position(), feet = player->transform.position();
-    // Only what stands on the camera's side of the player, near its line of
-    // sight, can be in the way; the rest is not looked at closer.
-    const Vec3 at = transform().position();
-    const bool near = std::fabs(at.x - feet.x) < nearAcross && at.z > feet.z - 4 && at.z < eye.z;
+  if (playerShown) {
+    const Vec3 eye = cam->transform().position();
+    const bool near = nearPlayer && at.z < eye.z;
     // Feet, middle and head, and both sides of the body: a pillar hiding
     // half the character is in the way too.
     const Vec3 sights[] = {{0, 0.3f, 0}, {0, 1.0f, 0}, {0, 1.8f, 0}, {-0.3f, 1.0f, 0}, {0.3f, 1.0f, 0}};

@@ -56,29 +56,50 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
     float lo = -1e30f, hi = 1e30f;
     bool ok() const { return lo <= hi; }
   };
+  // Each point in the camera's axes, worked out once per solve.
+  struct Axes {
+    float x, y, z;
+  };
+  static thread_local std::vector<Axes> axes;
+  axes.clear();
+  for (const Vec3& p : points) axes.push_back({hb::Dot(right, p), hb::Dot(up, p), hb::Dot(fwd, p)});
+  const bool limitTarget = limits.lowestY > -1;
+  const Axes targetAxes{hb::Dot(right, target), hb::Dot(up, target), hb::Dot(fwd, target)};
+  auto bound = [&](const Axes& p, float cf, float yTop, float yBottom, Range& across, Range& upward) {
+    float z = p.z - cf;
+    if (z < nearest) return false;
+    across.lo = std::max(across.lo, p.x - xr * tanH * z);
+    across.hi = std::min(across.hi, p.x + xr * tanH * z);
+    upward.lo = std::max(upward.lo, p.y - yTop * tanV * z);
+    upward.hi = std::min(upward.hi, p.y - yBottom * tanV * z);
+    return true;
+  };
+  // The ranges at depth `cf`; false when a point is too near or they are empty.
   auto ranges = [&](float cf, Range& across, Range& upward) {
     across = {};
     upward = {};
-    auto bound = [&](Vec3 p, float yTop, float yBottom) {
-      float z = hb::Dot(fwd, p) - cf;
-      if (z < nearest) return false;
-      float x = hb::Dot(right, p), y = hb::Dot(up, p);
-      across.lo = std::max(across.lo, x - xr * tanH * z);
-      across.hi = std::min(across.hi, x + xr * tanH * z);
-      upward.lo = std::max(upward.lo, y - yTop * tanV * z);
-      upward.hi = std::min(upward.hi, y - yBottom * tanV * z);
-      return true;
-    };
-    for (const Vec3& p : points)
-      if (!bound(p, yHi, yLo)) return false;
-    if (limits.lowestY > -1 && !bound(target, yHi, limits.lowestY)) return false;
+    for (const Axes& p : axes)
+      if (!bound(p, cf, yHi, yLo, across, upward)) return false;
+    if (limitTarget && !bound(targetAxes, cf, yHi, limits.lowestY, across, upward)) return false;
     return across.ok() && upward.ok();
+  };
+  // The same answer without the ranges: the newest points (the ones being
+  // tried) usually decide it, and a range once empty stays empty.
+  auto fitsAt = [&](float cf) {
+    Range across, upward;
+    if (limitTarget && (!bound(targetAxes, cf, yHi, limits.lowestY, across, upward) || !across.ok() || !upward.ok()))
+      return false;
+    for (size_t i = axes.size(); i-- > 0;)
+      if (!bound(axes[i], cf, yHi, yLo, across, upward) || !across.ok() || !upward.ok()) return false;
+    return true;
   };
   const float cfRest = hb::Dot(fwd, rest);
   Range across, upward;
   float cf = cfRest;
   bool fits = true;
-  if (!ranges(cf, across, upward)) {
+  if (fitsAt(cf)) {
+    ranges(cf, across, upward);
+  } else {
     float lo = cfRest - limits.backOff,
           hi = cfRest;  // lo: furthest back; hi: too close
     if (!ranges(lo, across, upward)) {
@@ -87,8 +108,7 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
     } else {
       for (int i = 0; i < 20; ++i) {
         float mid = 0.5f * (lo + hi);
-        Range a, u;
-        if (ranges(mid, a, u))
+        if (fitsAt(mid))
           lo = mid;
         else
           hi = mid;

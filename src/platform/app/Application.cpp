@@ -10,8 +10,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "BuildInfo.h"
@@ -89,6 +92,75 @@ bool DefaultSpawn(const std::vector<std::string>& args) {
   return true;
 }
 
+bool AskForInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  const bool up = HasNonLoopbackInterface(list);
+  freeifaddrs(list);
+  return up;
+}
+
+// Listing the network interfaces is a netlink round trip to the kernel that
+// cost a frame a few hundred microseconds each time the game asked. The first
+// question is answered at once; after that a worker asks again at most once a
+// second and callers read its latest answer.
+class InterfaceProbe {
+ public:
+  static InterfaceProbe& Get() {
+    static InterfaceProbe probe;
+    return probe;
+  }
+  ~InterfaceProbe() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+  bool Up() {
+    std::unique_lock<std::mutex> lock(m_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!known_) {
+      lock.unlock();
+      const bool up = AskForInterfaces();
+      lock.lock();
+      if (!known_) {
+        up_ = up;
+        known_ = true;
+        askedAt_ = now;
+      }
+      return up_;
+    }
+    if (!wanted_ && now - askedAt_ >= std::chrono::seconds(1)) {
+      wanted_ = true;
+      askedAt_ = now;
+      if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+      cv_.notify_one();
+    }
+    return up_;
+  }
+
+ private:
+  void Work() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || wanted_; });
+      if (stop_) return;
+      lock.unlock();
+      const bool up = AskForInterfaces();
+      lock.lock();
+      up_ = up;
+      wanted_ = false;
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::thread worker_;
+  bool stop_ = false, wanted_ = false, known_ = false, up_ = false;
+  std::chrono::steady_clock::time_point askedAt_;
+};
+
 }  // namespace
 
 std::string Application::version() { return HB_VERSION; }
@@ -103,9 +175,12 @@ bool Application::IsOpenableUrl(const std::string& url) {
       if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
     return true;
   };
-  if (startsWithNoCase("https://")) schemeEnd = 8;
-  else if (startsWithNoCase("http://")) schemeEnd = 7;
-  else return false;
+  if (startsWithNoCase("https://"))
+    schemeEnd = 8;
+  else if (startsWithNoCase("http://"))
+    schemeEnd = 7;
+  else
+    return false;
 
   for (size_t i = 0; i < url.size(); ++i) {
     if (!IsUrlChar(url[i])) return false;
@@ -162,11 +237,7 @@ NetworkReachability Application::internetReachability() {
   if (store.HasKey("offline"))
     return store.GetInt("offline") != 0 ? NetworkReachability::NotReachable
                                         : NetworkReachability::ReachableViaLocalArea;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
-  bool up = HasNonLoopbackInterface(list);
-  freeifaddrs(list);
-  return up ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+  return InterfaceProbe::Get().Up() ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
 }
 
 }  // namespace hb

@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Engine.h"
 
@@ -16,10 +17,52 @@ void RegisterWithEngine(Engine* e, Component* c, uint8_t hooks, SceneObject* obj
 
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform : nullptr; }
 
-Mat4 Transform::WorldMatrix() const {
-  Mat4 local = LocalMatrix();
-  Transform* p = parent();
-  return p ? p->WorldMatrix() * local : local;
+namespace {
+uint64_t NextStamp() {
+  // Transforms live on the thread that runs their engine.
+  static thread_local uint64_t last = 0;
+  return ++last;
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+const Transform::WorldCache& Transform::Fresh() const {
+  WorldCache& c = cache_;
+  const Transform* p = parent();
+  const WorldCache* pc = p ? &p->Fresh() : nullptr;
+  const uint64_t parentStamp = pc ? pc->stamp : 0;
+  if (c.stamp != 0 && c.parentStamp == parentStamp && SameBits(c.position, localPosition) &&
+      SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
+    return c;
+  c.position = localPosition;
+  c.rotation = localRotation;
+  c.scale = localScale;
+  c.parentStamp = parentStamp;
+  const Mat4 local = LocalMatrix();
+  if (pc) {
+    c.world = pc->world * local;
+    c.worldRotation = (pc->worldRotation * localRotation).Normalized();
+    c.lossyScale = Scale(pc->lossyScale, localScale);
+  } else {
+    c.world = local;
+    c.worldRotation = localRotation;
+    c.lossyScale = localScale;
+  }
+  c.inverseFresh = false;
+  c.stamp = NextStamp();
+  return c;
+}
+
+const Mat4& Transform::WorldToLocal() const {
+  const WorldCache& c = Fresh();
+  if (!c.inverseFresh) {
+    cache_.inverse = c.world.Inverse();
+    cache_.inverseFresh = true;
+  }
+  return cache_.inverse;
 }
 
 Vec3 Transform::position() const {
@@ -29,12 +72,12 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   Transform* p = parent();
-  localPosition = p ? p->WorldMatrix().Inverse().TransformPoint(world) : world;
+  localPosition = p ? p->WorldToLocal().TransformPoint(world) : world;
 }
 
 Quat Transform::rotation() const {
   Transform* p = parent();
-  return p ? (p->rotation() * localRotation).Normalized() : localRotation;
+  return p ? (p->Fresh().worldRotation * localRotation).Normalized() : localRotation;
 }
 
 void Transform::SetRotation(Quat world) {
@@ -44,7 +87,7 @@ void Transform::SetRotation(Quat world) {
 
 Vec3 Transform::lossyScale() const {
   Transform* p = parent();
-  return p ? Scale(p->lossyScale(), localScale) : localScale;
+  return p ? Scale(p->Fresh().lossyScale, localScale) : localScale;
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {

@@ -24,6 +24,15 @@ class Transform {
   Vec3 localScale = Vec3::One();
 
   explicit Transform(SceneObject* owner) : owner_(owner) {}
+  // A copy works its world pose out afresh.
+  Transform(const Transform& o)
+      : localPosition(o.localPosition), localRotation(o.localRotation), localScale(o.localScale), owner_(o.owner_) {}
+  Transform& operator=(const Transform& o) {
+    localPosition = o.localPosition;
+    localRotation = o.localRotation;
+    localScale = o.localScale;
+    return *this;
+  }
 
   SceneObject* object() const { return owner_; }
   Transform* parent() const;
@@ -43,9 +52,13 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3::Up(); }
 
   Mat4 LocalMatrix() const { return Mat4::TRS(localPosition, localRotation, localScale); }
-  Mat4 WorldMatrix() const;
+  const Mat4& WorldMatrix() const { return Fresh().world; }
   Vec3 TransformPoint(Vec3 local) const { return WorldMatrix().TransformPoint(local); }
-  Vec3 InverseTransformPoint(Vec3 world) const { return WorldMatrix().Inverse().TransformPoint(world); }
+  Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().TransformPoint(world); }
+  // Changes whenever the world pose may have changed (this transform's local
+  // pose or an ancestor's): what was worked out from the world pose under the
+  // same stamp still holds.
+  uint64_t worldStamp() const { return Fresh().stamp; }
 
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
   // Rotates about the object's own axes by Euler degrees.
@@ -58,7 +71,28 @@ class Transform {
   Transform* GetChild(int index) const;
 
  private:
+  // The world pose, worked out again only when this transform's local pose
+  // (bit for bit) or an ancestor's changed since: the local fields are written
+  // directly everywhere, so they are compared rather than flagged. Each
+  // working-out takes a new stamp, which tells the children their parent
+  // moved. The results are exactly what composing the chain gives.
+  struct WorldCache {
+    uint64_t stamp = 0;  // 0: never worked out
+    uint64_t parentStamp = 0;
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    Mat4 world;
+    Quat worldRotation;
+    Vec3 lossyScale;
+    Mat4 inverse;
+    bool inverseFresh = false;
+  };
+  const WorldCache& Fresh() const;
+  const Mat4& WorldToLocal() const;
+
   SceneObject* owner_;
+  mutable WorldCache cache_;
 };
 
 class SceneObject : public Object {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CharacterMover.h"
@@ -16,9 +17,7 @@ constexpr size_t kNoPair = SIZE_MAX;
 // A volume covering more cells than this is tested against every body instead.
 constexpr int64_t kMaxCellsPerVolume = 512;
 
-bool HasBodyComponent(const SceneObject* o) {
-  return o->GetComponent<CharacterMover>() || o->GetComponent<NavAgent>();
-}
+bool HasBodyComponent(const SceneObject* o) { return o->GetComponent<CharacterMover>() || o->GetComponent<NavAgent>(); }
 
 // Contacts reach a component only after its Start, as fixed handlers do; a
 // pair waits to begin until every enabled component of both objects started.
@@ -36,12 +35,35 @@ bool Related(const SceneObject* x, const SceneObject* y) {
   return false;
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-  return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
-}
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a; }
 
 // The grid is flat (x, z): the world is a plain, and bounds still test y.
 uint64_t CellKey(int64_t x, int64_t z) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(z)); }
+
+// The volume's own figures its world shape depends on, besides the transform.
+void ShapeFigures(const TriggerVolume& v, float out[7]) {
+  out[0] = v.center.x;
+  out[1] = v.center.y;
+  out[2] = v.center.z;
+  out[3] = out[4] = out[5] = 0;
+  out[6] = float(int(v.shape()));
+  switch (v.shape()) {
+    case VolumeShape::Box: {
+      const Vec3 s = static_cast<const BoxVolume&>(v).size;
+      out[3] = s.x;
+      out[4] = s.y;
+      out[5] = s.z;
+      break;
+    }
+    case VolumeShape::Sphere:
+      out[3] = static_cast<const SphereVolume&>(v).radius;
+      break;
+    case VolumeShape::Capsule:
+      out[3] = static_cast<const CapsuleVolume&>(v).radius;
+      out[4] = static_cast<const CapsuleVolume&>(v).height;
+      break;
+  }
+}
 
 uint64_t Hash(uint64_t k) {
   k ^= k >> 33;
@@ -59,6 +81,10 @@ struct PhysicsWorld::Impl {
     bool bodyComponent = false;
     bool body = false;
     WorldShape shape;
+    // What the shape was worked out from: the transform's stamp and the
+    // volume's own figures (most volumes never move).
+    uint64_t shapeStamp = 0;
+    float shapeOf[7] = {};
     int64_t c0[2] = {}, c1[2] = {};  // cell range in x and z
     bool large = false;
   };
@@ -106,7 +132,7 @@ struct PhysicsWorld::Impl {
       if (table[h].key == kEmpty) return nullptr;
     }
   }
-  std::vector<uint32_t> large;   // bodies too big for the grid
+  std::vector<uint32_t> large;  // bodies too big for the grid
   std::vector<uint32_t> bodies;
   std::vector<uint64_t> found;
   std::vector<Pair> pairs, merged;
@@ -115,8 +141,8 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Component>> scratch;
 
   TriggerVolume* Lookup(uint32_t seq) const {
-    auto it = std::lower_bound(entries.begin(), entries.end(), seq,
-                               [](const Entry& e, uint32_t s) { return e.seq < s; });
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), seq, [](const Entry& e, uint32_t s) { return e.seq < s; });
     return it != entries.end() && it->seq == seq ? it->v : nullptr;
   }
 
@@ -156,18 +182,22 @@ struct PhysicsWorld::Impl {
       Component* c = scratch[k].get();
       if (!c || !c->isActiveAndEnabled() || !c->started() || !c->object()->activeInHierarchy()) continue;
       switch (kind) {
-        case Contact::Enter: c->OnTriggerEnter(*other); break;
-        case Contact::Stay: c->OnTriggerStay(*other); break;
-        case Contact::Exit: c->OnTriggerExit(*other); break;
+        case Contact::Enter:
+          c->OnTriggerEnter(*other);
+          break;
+        case Contact::Stay:
+          c->OnTriggerStay(*other);
+          break;
+        case Contact::Exit:
+          c->OnTriggerExit(*other);
+          break;
       }
     }
     scratch.resize(base);
   }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_shared<Impl>()) {
-  impl_->scratch.reserve(64);
-}
+PhysicsWorld::PhysicsWorld() : impl_(std::make_shared<Impl>()) { impl_->scratch.reserve(64); }
 
 PhysicsWorld::~PhysicsWorld() {
   for (auto& e : impl_->entries)
@@ -209,8 +239,10 @@ void PhysicsWorld::Unregister(TriggerVolume* v) {
     if (!m.pairs[k].entered) continue;
     TriggerVolume* other = m.Lookup(sa == seq ? sb : sa);
     if (!other) continue;
-    if (sa == seq) m.Deliver(Contact::Exit, v, other, kNoPair);
-    else m.Deliver(Contact::Exit, other, v, kNoPair);
+    if (sa == seq)
+      m.Deliver(Contact::Exit, v, other, kNoPair);
+    else
+      m.Deliver(Contact::Exit, other, v, kNoPair);
   }
 }
 
@@ -249,7 +281,14 @@ void PhysicsWorld::OnFixedStep() {
   for (uint32_t i = 0; i < m.entries.size(); ++i) {
     Impl::Entry& e = m.entries[i];
     if (!e.v) continue;
-    e.shape = ComputeShape(*e.v);
+    const uint64_t stamp = e.v->object()->transform.worldStamp();
+    float figures[7];
+    ShapeFigures(*e.v, figures);
+    if (stamp != e.shapeStamp || std::memcmp(figures, e.shapeOf, sizeof figures) != 0) {
+      e.shape = ComputeShape(*e.v);
+      e.shapeStamp = stamp;
+      std::memcpy(e.shapeOf, figures, sizeof figures);
+    }
     e.body = e.bodyComponent || e.v->object()->markedAsBody;
     const float lo[2] = {e.shape.min.x, e.shape.min.z};
     const float hi[2] = {e.shape.max.x, e.shape.max.z};

@@ -170,10 +170,18 @@ TEST(Trigger, EndingAPairSendsExitsAtOnce) {
     bool otherAlive = false;
     player->GetComponent<Contacts>()->onExit = [&](TriggerVolume& other) { otherAlive = other.alive(); };
     switch (how) {
-      case Disable: pad->GetComponent<BoxVolume>()->SetEnabled(false); break;
-      case Deactivate: pad->SetActive(false); break;
-      case Destroy: w.e.Destroy(pad); break;
-      case DisableBody: player->GetComponent<CapsuleVolume>()->SetEnabled(false); break;
+      case Disable:
+        pad->GetComponent<BoxVolume>()->SetEnabled(false);
+        break;
+      case Deactivate:
+        pad->SetActive(false);
+        break;
+      case Destroy:
+        w.e.Destroy(pad);
+        break;
+      case DisableBody:
+        player->GetComponent<CapsuleVolume>()->SetEnabled(false);
+        break;
     }
     // The exits go out from the volume's OnDisable, so during a destruction the
     // dying object's components that are not yet disabled hear it too.
@@ -258,18 +266,93 @@ TEST(Trigger, ShapesOverlapInWorldSpace) {
     o->transform.localRotation = Quat::Euler(euler);
   };
   std::vector<Case> cases = {
-      {"spheres touching", [&](auto* a, auto* b) { a->template AddComponent<SphereVolume>(1.0f); b->template AddComponent<SphereVolume>(1.0f); at(b, {1.99f, 0, 0}); }, true},
-      {"spheres apart", [&](auto* a, auto* b) { a->template AddComponent<SphereVolume>(1.0f); b->template AddComponent<SphereVolume>(1.0f); at(b, {2.01f, 0, 0}); }, false},
-      {"capsule top reaches sphere", [&](auto* a, auto* b) { a->template AddComponent<CapsuleVolume>(0.5f, 4.0f); b->template AddComponent<SphereVolume>(0.5f); at(b, {0, 2.45f, 0}); }, true},
-      {"capsule side misses sphere", [&](auto* a, auto* b) { a->template AddComponent<CapsuleVolume>(0.5f, 4.0f); b->template AddComponent<SphereVolume>(0.5f); at(b, {1.1f, 1.0f, 0}); }, false},
-      {"capsule beside box corner", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); b->template AddComponent<CapsuleVolume>(0.5f, 2.0f); at(b, {1.4f, 0, 1.4f}); }, false},
-      {"capsule through box", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 0.2f, 2}); b->template AddComponent<CapsuleVolume>(0.1f, 6.0f); at(b, {0.9f, 0, 0}); }, true},
-      {"box turned 45 reaches", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); b->template AddComponent<SphereVolume>(0.2f); at(a, {}, {0, 45, 0}); at(b, {1.5f, 0, 0}); }, true},
-      {"box unturned misses", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); b->template AddComponent<SphereVolume>(0.2f); at(b, {1.5f, 0, 0}); }, false},
-      {"boxes edge to edge turned", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); b->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); at(a, {}, {0, 45, 0}); at(b, {2.9f, 0, 0}, {0, 45, 0}); }, false},
-      {"boxes corner into face", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); b->template AddComponent<BoxVolume>(Vec3{2, 2, 2}); at(b, {2.3f, 0, 0}, {0, 45, 0}); }, true},
-      {"scaled parent grows box", [&](auto* a, auto* b) { a->transform.localScale = {3, 1, 1}; e.CreateObject("child", a)->template AddComponent<BoxVolume>(Vec3{1, 1, 1}); b->template AddComponent<SphereVolume>(0.2f); at(b, {1.6f, 0, 0}); }, true},
-      {"centre offset", [&](auto* a, auto* b) { a->template AddComponent<BoxVolume>(Vec3{1, 1, 1}, Vec3{0, 0, 5}); b->template AddComponent<SphereVolume>(0.2f); at(b, {0, 0, 5.6f}); }, true},
+      {"spheres touching",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<SphereVolume>(1.0f);
+         b->template AddComponent<SphereVolume>(1.0f);
+         at(b, {1.99f, 0, 0});
+       },
+       true},
+      {"spheres apart",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<SphereVolume>(1.0f);
+         b->template AddComponent<SphereVolume>(1.0f);
+         at(b, {2.01f, 0, 0});
+       },
+       false},
+      {"capsule top reaches sphere",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<CapsuleVolume>(0.5f, 4.0f);
+         b->template AddComponent<SphereVolume>(0.5f);
+         at(b, {0, 2.45f, 0});
+       },
+       true},
+      {"capsule side misses sphere",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<CapsuleVolume>(0.5f, 4.0f);
+         b->template AddComponent<SphereVolume>(0.5f);
+         at(b, {1.1f, 1.0f, 0});
+       },
+       false},
+      {"capsule beside box corner",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<CapsuleVolume>(0.5f, 2.0f);
+         at(b, {1.4f, 0, 1.4f});
+       },
+       false},
+      {"capsule through box",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 0.2f, 2});
+         b->template AddComponent<CapsuleVolume>(0.1f, 6.0f);
+         at(b, {0.9f, 0, 0});
+       },
+       true},
+      {"box turned 45 reaches",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<SphereVolume>(0.2f);
+         at(a, {}, {0, 45, 0});
+         at(b, {1.5f, 0, 0});
+       },
+       true},
+      {"box unturned misses",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<SphereVolume>(0.2f);
+         at(b, {1.5f, 0, 0});
+       },
+       false},
+      {"boxes edge to edge turned",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         at(a, {}, {0, 45, 0});
+         at(b, {2.9f, 0, 0}, {0, 45, 0});
+       },
+       false},
+      {"boxes corner into face",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         at(b, {2.3f, 0, 0}, {0, 45, 0});
+       },
+       true},
+      {"scaled parent grows box",
+       [&](auto* a, auto* b) {
+         a->transform.localScale = {3, 1, 1};
+         e.CreateObject("child", a)->template AddComponent<BoxVolume>(Vec3{1, 1, 1});
+         b->template AddComponent<SphereVolume>(0.2f);
+         at(b, {1.6f, 0, 0});
+       },
+       true},
+      {"centre offset",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{1, 1, 1}, Vec3{0, 0, 5});
+         b->template AddComponent<SphereVolume>(0.2f);
+         at(b, {0, 0, 5.6f});
+       },
+       true},
   };
   for (auto& c : cases) {
     SceneObject* a = e.CreateObject("a");
@@ -282,4 +365,31 @@ TEST(Trigger, ShapesOverlapInWorldSpace) {
     e.DestroyImmediate(a);
     e.DestroyImmediate(b);
   }
+}
+
+// Most volumes never move, so their shapes are kept between steps; a volume
+// that is resized in place, or carried by a moving parent, must still meet
+// what it now reaches.
+TEST(Trigger, ResizedAndCarriedVolumesMeetWhatTheyReach) {
+  World w;
+  SceneObject* pad = w.Pad("pad", {3, 0, 0});  // reaches x = 2..4
+  SceneObject* cart = w.e.CreateObject("cart");
+  cart->transform.localPosition = {0, 0, 10};
+  SceneObject* tray = w.Pad("tray", {0, 0, 0});
+  tray->SetParent(cart, false);
+  w.Body("player", {0, 0, 0});
+  w.Settle();
+  w.Step();
+  EXPECT_TRUE(w.Take().empty());
+
+  pad->GetComponent<BoxVolume>()->size = {6, 1, 2};  // now reaches x = 0..6
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"pad:enter:player", "player:enter:pad", "pad:stay:player", "player:stay:pad"}));
+  pad->GetComponent<BoxVolume>()->center = {3, 0, 0};  // and back out of reach
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"pad:exit:player", "player:exit:pad"}));
+
+  cart->transform.localPosition = {0, 0, 0.5f};  // the tray is carried over the player
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"tray:enter:player", "player:enter:tray", "tray:stay:player", "player:stay:tray"}));
 }
