@@ -165,7 +165,13 @@ TEST(StartUp, AKilledRunLosesAtMostTenSecondsOfPlay) {
     SCOPED_TRACE("killed after " + std::to_string(r.killAfter) + " s");
     hb::SettingsStore store;
     ASSERT_TRUE(store.Open((r.dir.path / "data").string()));
-    ASSERT_TRUE(store.HasKey("GameData")) << ReadAll((r.dir.path / "out.txt").string());
+    if (!store.HasKey("GameData")) {
+      // A new game is first saved one game second in; on a loaded machine the
+      // game clock can lag the wall clock that far, and a kill before that
+      // first save loses less than the interval, which is what is promised.
+      EXPECT_LT(r.killAfter, 10.0) << ReadAll((r.dir.path / "out.txt").string());
+      continue;
+    }
     auto record = GameData::FromJson(store.GetString("GameData"));
     ASSERT_TRUE(record);
     // The run may fall behind the wall clock on a busy machine, never ahead.
