@@ -272,6 +272,7 @@ void BuildPlayer() {
     framing->rig = cf->rig;
     framing->bottomOverlayName = "HouseAdBanner";         // the ads' banner strip
     framing->overlayCanvasNames = {"MainUI", "MainUI2"};  // the HUD
+    framing->bottomBarName = "BottomUI";
   }
   cf->player = p;
 }

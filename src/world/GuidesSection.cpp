@@ -12,11 +12,13 @@ namespace world {
 
 namespace {
 
-// A flat arrow lying on the ground, pointing along +z.
+// A flat arrow lying on the ground, pointing along +z. Orange: it must
+// stand out on the grass, on the shop's pale floor and beside the pads'
+// yellow rings alike.
 hb::MeshPtr ArrowMesh() {
   return hb::Meshes::Merge({
-      MeshPiece(hb::Meshes::BevelBox(0.2f), {0, 0, -0.25f}, {0.38f, 0.12f, 0.75f}, 0xFFD447),
-      MeshPiece(hb::Meshes::Cone(3), {0, 0, 0.45f}, {1.0f, 0.7f, 0.12f}, 0xFFD447, {90, 0, 0}),
+      MeshPiece(hb::Meshes::BevelBox(0.2f), {0, 0, -0.3f}, {0.46f, 0.12f, 0.9f}, 0xFF8A1F),
+      MeshPiece(hb::Meshes::Cone(3), {0, 0, 0.55f}, {1.2f, 0.85f, 0.12f}, 0xFF8A1F, {90, 0, 0}),
   });
 }
 
@@ -35,6 +37,8 @@ void BuildGuides() {
     arrow->visual = visual;
     arrow->hideWithin = 3.0f;
     arrow->follow = player;
+    // Above the shop's raised floor too, which would hide an arrow on the grass's height.
+    arrow->lift = 0.26f;
   } else {
     hb::Log::Warning("No player in the scene; the guide arrow is not built");
   }

@@ -1,7 +1,8 @@
 // The gameplay HUD: level badge and experience bar with its star at the top
 // left, the money counter under them, pause and the sound, music and language
-// toggles down the right edge, the (for now empty) bottom bar, and the pause
-// panel. The top middle is kept free: the shelf counts sit there.
+// toggles down the right edge (in a wide window all of them in one row along
+// the top, see HudLayout), the bottom bar, and the pause panel. The top middle
+// is kept free: the shelf counts sit there.
 //
 // Two overlay canvases: "MainUI" carries the HUD and receives experience
 // icons, "MainUI2" (drawn above it) receives money icons and the offline
@@ -11,11 +12,14 @@
 #include "game/rewards/EffectManager.h"
 #include "game/shell/LaguageSetter.h"
 #include "game/ui/FloatingNotice.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/HudSwitch.h"
 #include "game/ui/StartMainUI.h"
 #include "game/ui/TweenEffects.h"
 #include "game/ui/UIManager.h"
 #include "platform/anim/ParticleEffect.h"
+#include "platform/app/HouseAds.h"
+#include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
 #include "world/HudSprites.h"
 #include "world/Sections.h"
@@ -41,7 +45,7 @@ constexpr Vec2 kBarSize{360, 62};     // experience bar
 constexpr Vec2 kMoneySize{380, 104};  // money counter
 constexpr float kButton = 112;        // round buttons on the right
 constexpr float kButtonGap = 22;
-constexpr float kBottomBarY = 300;  // centre of the bottom bar, clear of the ad banner
+constexpr float kBottomBarY = hb::ads::kBannerHeight + 95;  // centre of the bottom bar, clear of the ad banner
 
 hb::RectTransform* Rect(hb::Component* c) { return c->object()->GetComponent<hb::RectTransform>(); }
 
@@ -272,6 +276,24 @@ void BuildHud() {
   language->AddListener([ui] {
     if (ui) ui->ChangeLanguage();
   });
+
+  // ---- one column and one row: an upright window or a wide one ----
+  // Before the entrance, which slides each piece in to where this puts it.
+  auto* layout = main->AddComponent<HudLayout>();
+  layout->canvas = mainCanvas;
+  auto place = [&](hb::RectTransform* r, Vec2 wide) { layout->places.push_back({r, r->anchoredPosition, wide}); };
+  place(Rect(badge), Rect(badge)->anchoredPosition);
+  place(bar, bar->anchoredPosition);
+  place(Rect(star), Rect(star)->anchoredPosition);
+  // In a row: the money right of the experience bar, the buttons leftward
+  // from the top right corner, all centred on the badge's row.
+  place(moneyPill, {barLeft + kBarSize.x + 30, rowY});
+  hb::Button* row[] = {pause, sound, music, language};
+  for (int i = 0; i < 4; ++i) place(Rect(row[i]), {-kMargin - kButton / 2 - float(i) * (kButton + kButtonGap), rowY});
+  // The bottom bar keeps its height above the ad banner in pixels.
+  place(bottom, {0, kBottomBarY / layout->landscapeScale});
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  layout->Apply(screen.x > screen.y);
 
   // ---- entrance ----
   auto* entrance = main->AddComponent<StartMainUI>();

@@ -11,6 +11,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIOpen.h"
 #include "game/ui/UpgradeItem.h"
+#include "platform/app/HouseAds.h"
 #include "platform/ui/UiBuild.h"
 #include "world/HudSprites.h"
 #include "world/Sections.h"
@@ -88,14 +89,17 @@ hb::Button* PanelButton(hb::SceneObject* parent, const std::string& name, Vec2 p
 
 void BuildLevelUpPopup(UIManager* m) {
   hb::SceneObject* p = nullptr;
-  hb::SceneObject* root = PopupCanvas("UILevelUp", 50, {820, 960}, &p);
-  Label(p, "Title", {0.5f, 1}, {0, -95}, {760, 120}, TextId::kLevelUp, 96, kGold, true);
-  hb::Image* star = ui::MakeImage(p, "Star", {0.5f, 1}, {0, -245}, {150, 150}, {1, 1, 1, 1}, "star");
+  // Short enough for a landscape window, and raised clear of the banner
+  // strip at the bottom, so both claim buttons show whole.
+  hb::SceneObject* root = PopupCanvas("UILevelUp", 50, {820, 860}, &p);
+  p->GetComponent<hb::RectTransform>()->anchoredPosition = {0, hb::ads::kBannerHeight * 0.5f};
+  Label(p, "Title", {0.5f, 1}, {0, -85}, {760, 120}, TextId::kLevelUp, 96, kGold, true);
+  hb::Image* star = ui::MakeImage(p, "Star", {0.5f, 1}, {0, -200}, {110, 110}, {1, 1, 1, 1}, "star");
   star->preserveAspect = true;
   star->raycastTarget = false;
 
   // Capacity: old → new.
-  hb::Image* capRow = ui::MakeImage(p, "CapacityRow", {0.5f, 1}, {0, -395}, {700, 120}, kRowBg, {}, 36);
+  hb::Image* capRow = ui::MakeImage(p, "CapacityRow", {0.5f, 1}, {0, -320}, {700, 110}, kRowBg, {}, 36);
   Label(capRow->object(), "Label", {0, 0.5f}, {170, 0}, {300, 90}, TextId::kCapacity, 48, kInk, false);
   m->oldCart =
       ui::MakeText(capRow->object(), "Old", {1, 0.5f}, {-250, 0}, {110, 90}, "10", 60, kInk, hb::Fonts::Outlined());
@@ -105,7 +109,7 @@ void BuildLevelUpPopup(UIManager* m) {
       ui::MakeText(capRow->object(), "New", {1, 0.5f}, {-75, 0}, {110, 90}, "11", 60, kGreen, hb::Fonts::Outlined());
 
   // Rewards: money and experience.
-  hb::Image* rewardRow = ui::MakeImage(p, "RewardRow", {0.5f, 1}, {0, -540}, {700, 140}, kRowBg, {}, 36);
+  hb::Image* rewardRow = ui::MakeImage(p, "RewardRow", {0.5f, 1}, {0, -450}, {700, 120}, kRowBg, {}, 36);
   hb::Image* bill = ui::MakeImage(rewardRow->object(), "Money", {0, 0.5f}, {90, 0}, {110, 110}, {1, 1, 1, 1}, "money");
   bill->preserveAspect = true;
   m->reward = ui::MakeText(rewardRow->object(), "Reward", {0, 0.5f}, {250, 0}, {200, 100}, "+0", 64, kCream,
@@ -117,12 +121,12 @@ void BuildLevelUpPopup(UIManager* m) {
 
   hb::Ref<UIManager> mref(m);
   hb::Ref<hb::SceneObject> rootRef(root);
-  hb::Button* free = PanelButton(p, "Claim", {0, 110}, {560, 130}, kGreen, TextId::kClaim, 64);
+  hb::Button* free = PanelButton(p, "Claim", {0, 100}, {560, 120}, kGreen, TextId::kClaim, 64);
   free->AddListener([mref, rootRef] {
     if (mref && rootRef) mref->GetLevelUpRewardFree(rootRef.get());
   });
   // Three times the money after a rewarded ad; shown only while one is ready.
-  hb::Button* triple = PanelButton(p, "ClaimAd", {0, 270}, {560, 130}, kOrange, TextId::kClaimTriple, 64);
+  hb::Button* triple = PanelButton(p, "ClaimAd", {0, 250}, {560, 120}, kOrange, TextId::kClaimTriple, 64);
   triple->AddListener([mref, rootRef] {
     if (mref && rootRef) mref->GetLevelUpRewardAds(rootRef.get());
   });
@@ -156,11 +160,12 @@ hb::Template UpgradeRow() {
     item->level = ui::MakeText(&root, "Level", {0, 0.5f}, {330, -36}, {320, 60}, "", 42, Color::Hex(0x7A6A58),
                                hb::Fonts::Plain());
     item->level->align = hb::TextAlign::Left;
-    hb::Button* buy = ui::MakeButton(&root, "Buy", {1, 0.5f}, {-150, 0}, {250, 120}, kGreen, " ", 48);
+    // Wide enough that the locked row's word clears the padlock.
+    hb::Button* buy = ui::MakeButton(&root, "Buy", {1, 0.5f}, {-165, 0}, {280, 120}, kGreen, " ", 48);
     hb::SceneObject* label = buy->object()->FindChild("Label");
     item->price = label->GetComponent<hb::Text>();
     item->price->font = hb::Fonts::Outlined();
-    label->GetComponent<hb::RectTransform>()->anchoredPosition = {28, 0};
+    label->GetComponent<hb::RectTransform>()->anchoredPosition = {40, 0};
     item->btnIcon = ui::MakeImage(buy->object(), "Icon", {0, 0.5f}, {48, 0}, {66, 66}, {1, 1, 1, 1}, "coin");
     item->btnIcon->preserveAspect = true;
     item->btnIcon->raycastTarget = false;
@@ -181,8 +186,8 @@ hb::Template UpgradeRow() {
 
 void BuildUpgradeScreen(UIManager* m) {
   hb::SceneObject* p = nullptr;
-  hb::SceneObject* root = PopupCanvas("UpgradeUI", 45, {980, 900}, &p);
-  p->GetComponent<hb::RectTransform>()->anchoredPosition = {0, 50};  // clear of the banner strip
+  hb::SceneObject* root = PopupCanvas("UpgradeUI", 45, {980, 860}, &p);
+  p->GetComponent<hb::RectTransform>()->anchoredPosition = {0, hb::ads::kBannerHeight * 0.5f};  // clear of the banner
   Label(p, "Title", {0.5f, 1}, {0, -62}, {700, 100}, TextId::kUpgrades, 76, kGold, true);
   const int32_t tabRows[4] = {TextId::kTabFields, TextId::kTabAnimals, TextId::kTabFactories, TextId::kTabAll};
   hb::Ref<UIManager> mref(m);
@@ -202,9 +207,9 @@ void BuildUpgradeScreen(UIManager* m) {
     PressFeedback(tabButton);
     m->tabBtnImages.push_back(mark->object());
 
-    hb::RectTransform* tab = ui::MakeRect(p, "TabPage" + std::to_string(i), {0.5f, 0.5f}, {0, -85}, {920, 680});
+    hb::RectTransform* tab = ui::MakeRect(p, "TabPage" + std::to_string(i), {0.5f, 0.5f}, {0, -108}, {920, 630});
     hb::ScrollList* list =
-        ui::MakeScrollList(tab->object(), "List", {0.5f, 0.5f}, {0, 0}, {920, 680}, Color{0, 0, 0, 0});
+        ui::MakeScrollList(tab->object(), "List", {0.5f, 0.5f}, {0, 0}, {920, 630}, Color{0, 0, 0, 0});
     auto* lister = tab->object()->AddComponent<GetUpgradeForTab>();
     lister->type = i;
     lister->rowTemplate = row;

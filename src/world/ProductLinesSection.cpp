@@ -80,8 +80,8 @@ void BuildProductLines() {
   }
 }
 
-// Every pad gets a ring on the floor that pulses, so the eye finds it, and
-// an edge-of-screen marker while it is out of view. Both live under the
+// Every pad gets a ring on the floor that pulses, so the eye finds it; a
+// money pad also gets an edge-of-screen marker while it is out of view. Both live under the
 // pad's own visuals, so they go when the pad is hidden or opened.
 void BuildPadMarkers() {
   hb::MeshPtr ring = hb::Meshes::Merge({MeshPiece(hb::Meshes::Cylinder(20), {0, 0, 0}, {1, 1, 1}, 0xFFFFFF)});
@@ -98,9 +98,12 @@ void BuildPadMarkers() {
     loop->target = pulse;
     loop->scaleFactor = 1.25f;
     loop->scaleDuration = 0.8f;
+    // Ad pads are extras beside the way: their edge markers would crowd
+    // the screen's edge and hide the one pad that leads on.
+    if (pad->unlockByRewardAd) continue;
     auto* marker = visuals->AddComponent<OffscreenMarker>();
-    marker->Icon = pad->unlockByRewardAd ? "star" : "coin";
-    marker->Color = pad->unlockByRewardAd ? hb::Color::Hex(0xFF9F43) : hb::Color::Hex(0xFFD447);
+    marker->Icon = "coin";
+    marker->Color = hb::Color::Hex(0xFFD447);
   }
 }
 

@@ -208,8 +208,7 @@ hb::Text* BoostButton(hb::SceneObject* bar, const std::string& name, float x, Co
 void BuildBottomBar(UIManager& m, hb::Ref<FortuneWheelManager> regular, hb::SceneObject* noticeParent) {
   hb::SceneObject* bar = m.BottomUI.get();
   if (!bar) return;
-  // Above the banner strip at the bottom of the screen.
-  bar->GetComponent<hb::RectTransform>()->anchoredPosition.y = hb::ads::kBannerHeight + 95;
+  // The HUD places the bar above the banner strip at the bottom of the screen.
   auto* boosts = bar->AddComponent<BoostButtons>();
   boosts->noAdNotice = NoAdNotice();
   boosts->noticeParent = noticeParent;

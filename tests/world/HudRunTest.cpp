@@ -136,6 +136,11 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
     GameManager::instance->unlockOrder[size_t(i)]->child(1)->GetComponent<Unlock>()->remain = 0;
   }
   e.RunFor(0.6, kStep);
+  // The bottom bar, hidden under the first-run wheel of this new game, as it
+  // shows once the wheel has turned.
+  hb::SceneObject* bottomBar = Named("BottomUI");
+  ASSERT_TRUE(bottomBar);
+  bottomBar->SetActive(true);
   for (hb::Vec2 size : {hb::Vec2{1280, 720}, hb::Vec2{720, 1280}, hb::Vec2{1920, 1080}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     e.System<hb::Input>().SetScreenSize(size);
@@ -154,8 +159,22 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
         EXPECT_GE(r.size().x, 48) << name;
         EXPECT_GE(r.size().y, 48) << name;
       }
+      // A wide window has little height: the HUD keeps to the top band
+      // (the camera frames the world below it).
+      if (size.x > size.y) EXPECT_GE(r.min.y, size.y * (1 - 0.12f)) << name << " reaches below the top band";
       rects.emplace_back(name, r);
     }
+    // The bottom bar's buttons stand above the ad banner, whatever the shape.
+    hb::SceneObject* banner = Named("HouseAdBanner");
+    ASSERT_TRUE(banner);
+    float bannerTop = 0;
+    for (hb::SceneObject* c : banner->children())
+      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut)
+        bannerTop = std::max(bannerTop, rt->screenRect.max.y);
+    ASSERT_GT(bannerTop, 0);
+    for (hb::SceneObject* c : bottomBar->children())
+      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && c->GetComponent<hb::Button>())
+        EXPECT_GE(rt->screenRect.min.y, bannerTop) << c->name << " under the ad banner";
     int labels = 0;
     // The labels that tell the game's state (the shop's sign is scenery that
     // scrolls by with the camera).

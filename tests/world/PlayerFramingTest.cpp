@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "OpenedWorld.h"
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
 #include "game/goods/Cart.h"
@@ -19,9 +20,9 @@
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "world/Environment.h"
-#include "OpenedWorld.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -31,7 +32,8 @@ using hb::Vec2;
 using hb::Vec3;
 
 struct PlayerScene : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("haybrook-player-framing-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haybrook-player-framing-" + std::to_string(::getpid()));
   std::unique_ptr<hb::Engine> engine;
   hb::SceneObject* player = nullptr;
 
@@ -125,7 +127,7 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
 }
 
 // The follow camera frames the character big enough to read, with the
-// shelves, the counter (and, in landscape, the first field's pile) in view and every label
+// shelves, the counter and the first field's pile in view and every label
 // near the player clear of the HUD's top band, in landscape and portrait, and
 // again after the window changes shape while the game runs.
 TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
@@ -140,10 +142,10 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
   };
   // One run: each case is a live resize from the one before.
   // The view backs off a little to show the shelves' counts clear of the HUD
-  // together with the first field's pile, and in portrait the shop's whole
-  // width with the counter, so the character is smaller than a plain follow
-  // view would show it.
-  for (const Case& c : {Case{{1280, 720}, 44, true}, Case{{720, 1280}, 40, false}, Case{{1280, 720}, 44, true}}) {
+  // together with the first field's pile (in portrait too: there the shop's
+  // far side gives way to the pile), so the character is smaller than a plain
+  // follow view would show it.
+  for (const Case& c : {Case{{1280, 720}, 44, true}, Case{{720, 1280}, 40, true}, Case{{1280, 720}, 44, true}}) {
     SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y);
     hb::Input::Get().SetScreenSize(c.screen);
     engine->RunFor(1.5, 1.0 / 60);
@@ -170,6 +172,16 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
       hb::SceneObject* pile = engine->FindByName("CornPile");
       ASSERT_NE(pile, nullptr);
       EXPECT_TRUE(inView(pile->transform.position()));
+      // ... and, in portrait, where the bottom bar's buttons span the whole
+      // width, above them.
+      hb::SceneObject* bar = engine->FindByName("BottomUI");
+      ASSERT_TRUE(bar);
+      float barTop = 0;
+      for (hb::SceneObject* b : bar->children())
+        if (auto* rt = b->GetComponent<hb::RectTransform>(); rt && rt->laidOut && bar->activeInHierarchy())
+          barTop = std::max(barTop, rt->screenRect.max.y);
+      if (c.screen.y > c.screen.x)
+        EXPECT_LT(cam->WorldToScreen(pile->transform.position(), c.screen).y, c.screen.y - barTop);
     }
     // Every label is clear of the HUD's band, or faded out while it reaches into it.
     int clear = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "game/checkout/Cashier.h"
+#include "game/core/Unlock.h"
+#include "game/goods/Stack.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraRig.h"
@@ -46,7 +48,8 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
   const float vfov = cam ? cam->FieldOfViewFor(aspect) : 50.0f;
   const float tanV = std::tan(vfov * 0.5f * hb::kDeg2Rad), tanH = tanV * aspect;
   const float xr = 1 - 2 * sideMargin;
-  const float yLo = -1 + 2 * BottomShare(), yHi = 1 - 2 * (topReserved + topGap);
+  const float yLo = -1 + 2 * (limits.bottomShare >= 0 ? limits.bottomShare : BottomShare()),
+              yHi = 1 - 2 * (topReserved + topGap);
   const float nearest = cam ? cam->nearClip + 0.5f : 1.0f;
 
   // In the camera's own axes the safe area is a set of linear bounds on its
@@ -127,10 +130,19 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
 
 Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   std::vector<Vec3> points;
+  // A wide window shows as far across as the goals lie anyway.
+  const std::vector<Vec3> goals = aspect < 1 ? Goals(target) : std::vector<Vec3>{};
   const float across = aspect < 1 ? portraitHalfWidth : 1e30f;
+  float lo = std::max(surroundingsMin.x, -across), hi = std::min(surroundingsMax.x, across);
+  // A tall window has no width to spare: with a goal off to one side, the
+  // surroundings on the other side give way to it.
+  if (aspect < 1)
+    for (const Vec3& g : goals) {
+      if (g.x < target.x + lo) hi = std::min(hi, portraitGoalSide);
+      if (g.x > target.x + hi) lo = std::max(lo, -portraitGoalSide);
+    }
   for (int i = 0; i < 8; ++i)
-    points.push_back(target + Vec3{i & 1 ? std::min(surroundingsMax.x, across) : std::max(surroundingsMin.x, -across),
-                                   i & 2 ? surroundingsMax.y : surroundingsMin.y,
+    points.push_back(target + Vec3{i & 1 ? hi : lo, i & 2 ? surroundingsMax.y : surroundingsMin.y,
                                    i & 4 ? (aspect < 1 ? std::min(surroundingsMax.z, portraitNear) : surroundingsMax.z)
                                          : surroundingsMin.z});
   // Serving: the places taken in the line, each with its customer's bubble.
@@ -148,8 +160,29 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   const Limits free{maxBackOff, -2};
   Vec3 at;
   Solve(target, aspect, points, free, at);
-  const float restDepth = hb::Dot(rig->Rotation() * Vec3::Forward(), rig->PositionFor(target + authoredOffset_));
-  const float needed = restDepth - hb::Dot(rig->Rotation() * Vec3::Forward(), at);
+  const Vec3 fwd = rig->Rotation() * Vec3::Forward();
+  const float restDepth = hb::Dot(fwd, rig->PositionFor(target + authoredOffset_));
+  float needed = restDepth - hb::Dot(fwd, at);
+
+  // Then where the player is heading: the pad on offer and the nearest pile,
+  // each as long as it fits without backing far off.
+  // A goal shows above the bottom bar's buttons too, not under them.
+  const Limits forGoals{needed + goalBackOff, goalLowestY, std::max(BottomShare(), BarShare())};
+  bool framedGoal = false;
+  for (const Vec3& g : goals) {
+    // The whole tile or pallet, and what stands on it.
+    const float r = goalHalfSize;
+    for (Vec3 p : {Vec3{-r, 0, -r}, Vec3{r, 0, -r}, Vec3{-r, 0, r}, Vec3{r, 0, r}, Vec3{0, goalHeight, 0}})
+      points.push_back(g + p);
+    Vec3 withGoal;
+    if (Solve(target, aspect, points, forGoals, withGoal)) {
+      at = withGoal;
+      framedGoal = true;
+    } else {
+      points.resize(points.size() - 5);
+    }
+  }
+  needed = restDepth - hb::Dot(fwd, at);
 
   // Then the nearby labels, nearest first, each as long as it fits on top.
   struct Near {
@@ -166,7 +199,8 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     labels.push_back({d2, p + Vec3{0, t->worldHeight * 0.8f, 0}, p - Vec3{0, t->worldHeight * 0.6f, 0}});
   }
   std::sort(labels.begin(), labels.end(), [](const Near& a, const Near& b) { return a.d2 < b.d2; });
-  const Limits forLabels{needed + labelBackOff, labelLowestY};
+  // A goal once framed stays clear of the bottom bar.
+  const Limits forLabels{needed + labelBackOff, labelLowestY, framedGoal ? forGoals.bottomShare : -1.0f};
   for (const Near& l : labels) {
     points.push_back(l.top);
     points.push_back(l.bottom);
@@ -178,6 +212,39 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     }
   }
   return at;
+}
+
+std::vector<Vec3> ViewFraming::Goals(Vec3 target) const {
+  std::vector<Vec3> goals;
+  auto near = [&](Vec3 p) {
+    const float dx = p.x - target.x, dz = p.z - target.z;
+    return dx * dx + dz * dz <= goalRadius * goalRadius;
+  };
+  for (Unlock* u : hb::FindAll<Unlock>())
+    if (!u->unlocked && !u->unlockByRewardAd && u->minLevel <= 0 && near(u->transform().position()))
+      goals.push_back(u->transform().position());
+  const Stack* nearest = nullptr;
+  float best = 0;
+  for (Stack* s : hb::FindAll<Stack>()) {
+    if (!s->object()->CompareTag("Stack")) continue;
+    const Vec3 p = s->transform().position();
+    const float d2 = (p.x - target.x) * (p.x - target.x) + (p.z - target.z) * (p.z - target.z);
+    if (near(p) && (!nearest || d2 < best)) nearest = s, best = d2;
+  }
+  if (nearest) goals.push_back(nearest->transform().position());
+  return goals;
+}
+
+float ViewFraming::BarShare() const {
+  hb::SceneObject* o = bottomBar_.get();
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  if (!o || !o->activeInHierarchy() || !(screen.y > 0)) return 0;
+  float top = 0;
+  for (hb::SceneObject* c : o->children())
+    if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut && c->activeSelf())
+      top = std::max(top, rt->screenRect.max.y);
+  if (top >= screen.y * 0.5f) return 0;  // not along the bottom
+  return top / screen.y + bottomMargin;
 }
 
 float ViewFraming::BottomShare() const {
@@ -205,6 +272,7 @@ void ViewFraming::Update() {
     for (const std::string& name : overlayCanvasNames)
       if (hb::SceneObject* o = hb::Engine::Get().FindByName(name)) overlays_.emplace_back(o);
     if (bottomOverlay_) overlays_.push_back(bottomOverlay_);
+    if (!bottomBarName.empty()) bottomBar_ = hb::Engine::Get().FindByName(bottomBarName);
     overlayLookup_ = 0.5f;
   }
   hb::SceneObject* follow = r->follow.get();

@@ -6,6 +6,9 @@
 //  - always the player's surroundings (a box around the player);
 //  - while the player serves at a checkout, the taken line places with their
 //    customers' wish bubbles;
+//  - in a tall window, where the player is heading when it is near: the pad
+//    on offer and the nearest pile, each as long as it fits without backing
+//    far off (a wide window shows them with the surroundings);
 //  - the world labels near the player, nearest first, as long as each fits
 //    without backing far off or pushing the player low on the screen (low on
 //    the screen the steep view squashes the character).
@@ -40,6 +43,9 @@ class ViewFraming : public hb::Component {
   // A strip along the bottom that covers the world while it is up (a banner):
   // looked up by name; while active, its top is the bottom of the safe area.
   std::string bottomOverlayName;
+  // The bar of buttons along the bottom (looked up by name): a goal is framed
+  // above its buttons.
+  std::string bottomBarName;
   // Canvases drawn over the world (the HUD, looked up by name): a label that
   // would show under one of their pictures fades out there too.
   std::vector<std::string> overlayCanvasNames;
@@ -54,6 +60,17 @@ class ViewFraming : public hb::Component {
   float labelRadius = 15.0f;
   float labelBackOff = 3.0f;   // how much further back a label may take the camera
   float labelLowestY = -0.3f;  // how low (−1 … 1) a label may push the player on screen
+  // The pad on offer and the nearest pile within this distance are framed
+  // when they fit within goalBackOff more distance, keeping the player at or
+  // above goalLowestY on screen.
+  float goalRadius = 14.0f;
+  float goalBackOff = 16.0f;
+  float goalLowestY = -0.6f;
+  float goalHeight = 1.6f;    // of a pad's price or a pile's goods above the ground
+  float goalHalfSize = 1.2f;  // half a pad's tile
+  // In a tall window, how far the surroundings reach on the side away from a
+  // goal beside them.
+  float portraitGoalSide = 3.0f;
   // Height above a line place that must show: the customer and its wish bubble.
   float lineViewHeight = 3.2f;
   float maxBackOff = 30.0f;  // at most this much further than the rig's distance
@@ -65,9 +82,10 @@ class ViewFraming : public hb::Component {
   float fadeTime = 0.15f;  // seconds for a label to fade in or out
 
   struct Limits {
-    float backOff;  // furthest back, beyond the rig's distance
-    float lowestY;  // the followed point stays at or above this screen height; <
-                    // −1: anywhere
+    float backOff;           // furthest back, beyond the rig's distance
+    float lowestY;           // the followed point stays at or above this screen height; <
+                             // −1: anywhere
+    float bottomShare = -1;  // of the screen height kept clear at the bottom; < 0: the usual
   };
   // Where the camera stands to keep `points` in the safe area for a screen of
   // `aspect` (width / height) while following `target`, with the rig's angle.
@@ -89,8 +107,10 @@ class ViewFraming : public hb::Component {
     float shown = 1;
   };
   void FadeLabelsInBand(float dt);
+  std::vector<hb::Vec3> Goals(hb::Vec3 target) const;
   float BottomShare() const;  // of the screen height kept clear at the bottom
-  hb::Ref<hb::SceneObject> bottomOverlay_;
+  float BarShare() const;     // ... by the bottom bar's buttons
+  hb::Ref<hb::SceneObject> bottomOverlay_, bottomBar_;
   std::vector<hb::Ref<hb::SceneObject>> overlays_;
   float overlayLookup_ = 0;
   hb::Vec3 authoredOffset_;

@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 
 void arrow_waypoints::Update() {
-  if (hb::SceneObject* f = follow.get()) transform().SetPosition(f->transform.position() + hb::Vec3{0, 0.08f, 0});
+  if (hb::SceneObject* f = follow.get()) transform().SetPosition(f->transform.position() + hb::Vec3{0, lift, 0});
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
   auto o = markers::HorizontalOffset(transform().position(), gm->focusPosition);

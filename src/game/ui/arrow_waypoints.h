@@ -13,5 +13,7 @@ class arrow_waypoints : public hb::Component {
   // When set, the arrow stands at this object's feet (the player) without
   // being its child, so it does not swing each time the player turns.
   hb::Ref<hb::SceneObject> follow;
+  // How far above the followed object's feet the arrow lies.
+  float lift = 0.08f;
   void Update() override;
 };

@@ -1,0 +1,190 @@
+// The popups on the real gameplay scene, in a landscape window and on an
+// upright phone: each settles whole on screen above the banner strip, and
+// the upgrade screen, pressed where it is drawn, buys a line's next level.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "OpenedWorld.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelMangament.h"
+#include "game/goods/Goods.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UpgradeItem.h"
+#include "platform/app/HouseAds.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "world/Sections.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+class PopupsRun : public ::testing::TestWithParam<hb::Vec2> {
+ protected:
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("hb-popups-" + std::to_string(::getpid()) + "-" +
+                                                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  hb::Engine e;
+
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    hb::SettingsStore::Get().Open(dir.string());
+    // Corn and tomato open, and money for an upgrade.
+    world_test::StoreOpenedWorld(4, 2000, {6, 3}, {16, 16});
+    hb::Random::Seed(5);
+    e.System<hb::AudioSystem>();
+    e.System<hb::Input>().SetScreenSize(GetParam());
+    world::RegisterScenes(e);
+    e.LoadScene("Haybrook");
+    e.Frame(kStep);
+    e.RunFor(3.5, kStep);  // past the restore window and the HUD's entrance
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  hb::SceneObject* Named(const std::string& name) {
+    hb::SceneObject* found = nullptr;
+    e.ForEachObject([&](hb::SceneObject* o) {
+      if (!found && o->alive() && o->activeInHierarchy() && o->name == name) found = o;
+    });
+    return found;
+  }
+
+  // A press and release at the middle of a widget, as a finger would.
+  void PressAt(hb::SceneObject* widget) {
+    const hb::Vec2 c = widget->GetComponent<hb::RectTransform>()->screenRect.center();
+    const hb::Vec2 at = hb::UiSystem::Get().UiToWindow(c);
+    hb::Input::Get().InjectPointerDown(at);
+    e.Frame(kStep);
+    hb::Input::Get().InjectPointerUp(at);
+    e.Frame(kStep);
+  }
+};
+
+TEST_P(PopupsRun, TheHudButtonOpensTheScreenAndARowBuysItsLine) {
+  ASSERT_TRUE(GameManager::instance && UIManager::instance);
+  GameManager& gm = *GameManager::instance;
+  const float money = gm.money;
+  ASSERT_GE(money, 1000);
+  hb::SceneObject* open = Named("UpgradesButton");
+  ASSERT_TRUE(open);
+  PressAt(open);
+  e.RunFor(1.6, kStep);  // risen and settled
+  hb::SceneObject* screen = Named("UpgradeUI");
+  ASSERT_TRUE(screen) << "the screen opens";
+  EXPECT_FALSE(gm.draggable);
+
+  UpgradeItem* corn = nullptr;
+  for (UpgradeItem* row : e.FindAll<UpgradeItem>()) {
+    LevelMangament* l = row->levelMangament.get();
+    if (l && l->goods && l->goods->id == 1) corn = row;
+  }
+  ASSERT_TRUE(corn) << "the overview lists the corn line";
+  LevelMangament* line = corn->levelMangament.get();
+  ASSERT_EQ(line->level, 0);
+  const hb::UiRect viewport = screen->FindChild("Panel")->GetComponent<hb::RectTransform>()->screenRect;
+  const hb::UiRect buy = corn->upgradeBtn->object()->GetComponent<hb::RectTransform>()->screenRect;
+  EXPECT_TRUE(viewport.min.x <= buy.min.x && buy.max.x <= viewport.max.x && viewport.min.y <= buy.min.y &&
+              buy.max.y <= viewport.max.y)
+      << "the first row's button is inside the panel";
+  ASSERT_TRUE(corn->upgradeBtn->interactable);
+  PressAt(corn->upgradeBtn->object());
+  EXPECT_EQ(line->level, 1);
+  EXPECT_FLOAT_EQ(gm.money, money - line->prices[0]);
+
+  PressAt(screen->FindChild("Close"));
+  e.RunFor(2.0, kStep);
+  EXPECT_FALSE(screen->activeSelf());
+  EXPECT_TRUE(gm.draggable);
+}
+
+bool Under(hb::SceneObject* o, hb::SceneObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// World-space bounds of a renderer's mesh, from its eight corners.
+std::pair<hb::Vec3, hb::Vec3> WorldBounds(hb::MeshRenderer* mr) {
+  const hb::Vec3 a = mr->mesh->boundsMin, b = mr->mesh->boundsMax;
+  hb::Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+  for (int i = 0; i < 8; ++i) {
+    const hb::Vec3 c =
+        mr->object()->transform.TransformPoint({i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z});
+    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+  }
+  return {lo, hi};
+}
+
+// The player starts in the shop, whose floor stands above the grass: the
+// guide arrow at the player's feet must lie on top of it, not inside it.
+TEST_P(PopupsRun, TheGuideArrowLiesAboveTheFloorUnderIt) {
+  hb::SceneObject* arrow = Named("GuideArrow");
+  hb::SceneObject* player = Named("Player");
+  ASSERT_TRUE(arrow && player && arrow->child(0));
+  auto* picture = arrow->child(0)->GetComponent<hb::MeshRenderer>();
+  ASSERT_TRUE(picture && picture->mesh);
+  const auto [alo, ahi] = WorldBounds(picture);
+  const hb::Vec3 mid = (alo + ahi) * 0.5f;
+  float floorTop = -1e9f;
+  for (hb::MeshRenderer* mr : e.FindAll<hb::MeshRenderer>()) {
+    if (mr == picture || !mr->mesh || Under(mr->object(), player)) continue;
+    const auto [lo, hi] = WorldBounds(mr);
+    // Floors and mats under the arrow, not walls or the counter.
+    if (mid.x < lo.x || mid.x > hi.x || mid.z < lo.z || mid.z > hi.z) continue;
+    if (hi.y > player->transform.position().y + 0.6f) continue;
+    floorTop = std::max(floorTop, hi.y);
+  }
+  ASSERT_GT(floorTop, -1e8f) << "something lies under the arrow";
+  EXPECT_GT(ahi.y, floorTop + 0.02f);
+}
+
+// The banner strip is drawn over everything: a button under it cannot be
+// pressed. Every popup's panel, once settled, lies inside the window and
+// above the strip.
+TEST_P(PopupsRun, EveryPopupSettlesWholeAboveTheBanner) {
+  ASSERT_TRUE(GameManager::instance && UIManager::instance);
+  GameManager& gm = *GameManager::instance;
+  UIManager& ui = *UIManager::instance;
+  const hb::Vec2 size = GetParam();
+  const float bannerTop = hb::ads::kBannerHeight * std::min(size.x, size.y) / 1080.0f;
+  auto check = [&](hb::SceneObject* popup, const char* name) {
+    ASSERT_TRUE(popup && popup->activeSelf()) << name << " opens";
+    const hb::UiRect r = popup->FindChild("Panel")->GetComponent<hb::RectTransform>()->screenRect;
+    EXPECT_GE(r.min.x, 0) << name;
+    EXPECT_LE(r.max.x, size.x) << name;
+    EXPECT_LE(r.max.y, size.y) << name;
+    EXPECT_GE(r.min.y, bannerTop) << name << " reaches under the banner strip";
+  };
+  auto close = [&](hb::SceneObject* popup) {
+    ui.TurnOffPopUp(world::UIManagerPanel(popup));
+    e.RunFor(2.0, kStep);
+  };
+  gm.currentExp = gm.maxExp;
+  e.RunFor(1.8, kStep);
+  check(ui.UILevelUp.get(), "level-up");
+  ui.GetLevelUpRewardFree(ui.UILevelUp.get());
+  e.RunFor(2.0, kStep);
+  PressAt(Named("UpgradesButton"));
+  e.RunFor(1.8, kStep);
+  hb::SceneObject* upgrades = Named("UpgradeUI");
+  check(upgrades, "upgrades");
+  close(upgrades);
+  gm.money = 0;
+  ui.shouldShowUnlockReward = true;
+  e.RunFor(1.8, kStep);
+  check(ui.unlockRewardUI.get(), "help");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PopupsRun, ::testing::Values(hb::Vec2{1280, 720}, hb::Vec2{720, 1280}));
+
+}  // namespace
