@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/core/GameManager.h"
+#include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Goods.h"
 #include "game/goods/Shelf.h"
@@ -258,9 +260,20 @@ void AutoplayBot::Update() {
     }
     if (!current) {
       Stop();
+      const bool warned = idleTime > kIdleWarning;
+      idleTime += hb::Time::deltaTime();
+      longestIdle = std::max(longestIdle, idleTime);
+      if (!warned && idleTime > kIdleWarning)
+        hb::Log::Warning("autoplay: nothing to do for " + std::to_string(int(kIdleWarning)) + " s");
       return;
     }
+    idleTime = 0;
     goalTime = 0;
+    ++goalsTaken;
+    // One line per goal, with the game time, so a run's log reads as its story.
+    char line[160];
+    std::snprintf(line, sizeof line, "autoplay: %.1f s: %s (%.1f)", hb::Time::time(), current->name().c_str(), best);
+    hb::Log::Info(line);
     current->Begin(*this);
   }
   if (current->Step(*this)) {
@@ -280,6 +293,15 @@ void StartAutoplay(hb::Engine& engine) {
   AddPadAutoplayGoals(*bot);
   AddEventsAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
+}
+
+bool GoodsHaveAUse(int32_t productId) {
+  for (Shelf* s : hb::FindAll<Shelf>())
+    if (s->productNeeded == productId) return true;
+  for (FarmSlot* f : hb::FindAll<FarmSlot>())
+    if (std::find(f->materialsNeeded.begin(), f->materialsNeeded.end(), productId) != f->materialsNeeded.end())
+      return true;
+  return false;
 }
 
 void AddAutoplayGoal(std::unique_ptr<AutoplayGoal> goal) {

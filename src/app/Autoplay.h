@@ -42,6 +42,11 @@ class AutoplayBot : public hb::Component {
   float maxGoalSeconds = 40;  // a goal that takes longer is dropped
   // Goals whose name holds one of these words are never chosen (--autoplay-ignore).
   static inline std::vector<std::string> ignoredWords;
+  // Game seconds the bot has stood without a goal, now and at most so far;
+  // a stretch past kIdleWarning is logged once as a warning.
+  float idleTime = 0, longestIdle = 0;
+  static constexpr float kIdleWarning = 30;
+  int32_t goalsTaken = 0;
 
   // The walking player, or none (while the car is driven, for instance).
   PlayerControl* Player() const;
@@ -68,6 +73,10 @@ class AutoplayBot : public hb::Component {
   hb::Vec2 sidestep_;
   bool hasPath_ = false;
 };
+
+// Whether goods of this product can go anywhere now: onto an open shelf or
+// into a place that uses them. Goods without a use only fill the stack.
+bool GoodsHaveAUse(int32_t productId);
 
 // Adds the bot to the running gameplay scene (called by the headless and the
 // windowed runs for --autoplay, after the "Haybrook" scene has loaded).

@@ -48,6 +48,8 @@ constexpr float kHungryCeiling = 11.0f;
 // Whether the player standing here now would get something done.
 bool Workable(const FarmSlot* f, const Cart* cart) {
   if (f->workingFarmer) return false;
+  // Goods nobody can shelve or use yet would only clog the stack.
+  if (!GoodsHaveAUse(f->productID)) return false;
   if (f->isFactory) return CarriedMaterial(f, cart) != 0 && TrayHasRoom(f);
   if (f->farmStatus == 2) return PileHasRoom(f);
   if (f->farmStatus == 0) return f->materialsNeeded.empty() || CarriedMaterial(f, cart) != 0;
@@ -148,8 +150,21 @@ class WorkFarmGoal : public AutoplayGoal {
   float stood_ = 0;
 };
 
-// Pick up the material of a hungry pen or an empty factory from its pile.
-class FetchFeedGoal : public AutoplayGoal {
+// Whether a place is waiting for its input: a pen or plot still to be fed,
+// a factory whose table is empty.
+bool Hungry(const FarmSlot* f) {
+  if (f->materialsNeeded.empty() || f->workingFarmer) return false;
+  return f->isFactory ? TrayHasRoom(f) && f->matPlace->currentQuantity == 0 : f->farmStatus == 0;
+}
+
+bool Needs(const FarmSlot* f, int32_t id) {
+  return std::find(f->materialsNeeded.begin(), f->materialsNeeded.end(), id) != f->materialsNeeded.end();
+}
+
+// Feed a hungry pen or an empty factory: fill the stack at the feed's pile,
+// then carry it to every place that waits for it. One goal for the whole
+// trip, or the feed would end up on the shelf the moment the stack is full.
+class FeedGoal : public AutoplayGoal {
  public:
   std::string name() const override { return "fetch feed"; }
 
@@ -161,9 +176,7 @@ class FetchFeedGoal : public AutoplayGoal {
     const float now = float(hb::Time::time());
     float longest = -1;
     for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
-      const bool hungry = !f->materialsNeeded.empty() &&
-                          (f->isFactory ? TrayHasRoom(f) && f->matPlace->currentQuantity == 0 : f->farmStatus == 0);
-      if (!hungry || CarriedMaterial(f, cart) != 0) {
+      if (!Hungry(f) || CarriedMaterial(f, cart) != 0 || !GoodsHaveAUse(f->productID)) {
         hungrySince_.erase(f);
         continue;
       }
@@ -174,6 +187,7 @@ class FetchFeedGoal : public AutoplayGoal {
         for (Stack* s : hb::FindAll<Stack>())
           if (s->productToShow && s->productToShow->id == id && s->currentQuantity >= 2) {
             pile_ = s;
+            material_ = id;
             longest = waited;
           }
     }
@@ -182,27 +196,77 @@ class FetchFeedGoal : public AutoplayGoal {
     return pile_ ? std::min(kHungryCeiling, 5.5f + longest * 0.1f) : 0.0f;
   }
 
-  void Begin(AutoplayBot&) override { waited_ = 0; }
+  void Begin(AutoplayBot&) override {
+    waited_ = 0;
+    stood_ = 0;
+    place_ = nullptr;
+    fetched_ = false;
+  }
 
   bool Step(AutoplayBot& bot) override {
-    Stack* s = pile_.get();
     Cart* cart = PlayerCart(bot);
-    if (!s || !cart) return true;
-    if (!bot.WalkTo(AutoplayBot::VolumeCentre(s->object()), 0.5f)) return false;
+    if (!cart) return true;
+    if (!fetched_) {
+      Stack* s = pile_.get();
+      if (!s) return true;
+      if (!bot.WalkTo(AutoplayBot::VolumeCentre(s->object()), 0.5f)) return false;
+      bot.Stop();
+      if (!cart->taking) waited_ += hb::Time::deltaTime();
+      if (waited_ <= 0.8f && s->currentQuantity > 0) return false;
+      fetched_ = true;
+    }
+    if (cart->CountOf(material_) == 0 && !cart->taking) return true;
+    FarmSlot* f = place_.get();
+    if (!f || (!Hungry(f) && stood_ == 0)) {
+      f = NearestHungry(bot);
+      place_ = f;
+      stood_ = 0;
+      if (!f) return true;  // nobody else wants it: what is left goes to its shelf
+      status_ = f->farmStatus;
+    }
+    const hb::Vec3 spot = f->isCattle ? f->transform().position() : AutoplayBot::VolumeCentre(f->object());
+    if (stood_ == 0 && !bot.WalkTo(spot, f->isCattle ? 0.6f : 0.35f)) return false;
     bot.Stop();
-    if (!cart->taking) waited_ += hb::Time::deltaTime();
-    return waited_ > 0.8f || s->currentQuantity <= 0;
+    stood_ += hb::Time::deltaTime();
+    // Fed (the pen moved on, the tray took what it could) or given up on.
+    const bool fed = f->isFactory
+                         ? !TrayHasRoom(f) || (stood_ > 1.0f && !cart->taking && cart->CountOf(material_) == 0)
+                         : f->farmStatus != status_;
+    if (fed || stood_ > 6.0f) {
+      place_ = nullptr;
+      stood_ = 0;
+      if (f->isFactory && !fed) return true;
+    }
+    return false;
   }
 
  private:
+  FarmSlot* NearestHungry(AutoplayBot& bot) const {
+    FarmSlot* best = nullptr;
+    float bestD = 0;
+    const hb::Vec3 at = bot.PlayerPosition();
+    for (FarmSlot* f : hb::FindAll<FarmSlot>()) {
+      if (!Hungry(f) || !Needs(f, material_)) continue;
+      const float d = bot.Distance2D(at, f->transform().position());
+      if (!best || d < bestD) {
+        best = f;
+        bestD = d;
+      }
+    }
+    return best;
+  }
+
   hb::Ref<Stack> pile_;
+  hb::Ref<FarmSlot> place_;
+  int32_t material_ = 0, status_ = 0;
+  bool fetched_ = false;
   std::unordered_map<const FarmSlot*, float> hungrySince_;  // keys only, as in WorkFarmGoal
-  float waited_ = 0;
+  float waited_ = 0, stood_ = 0;
 };
 
 }  // namespace
 
 void AddFarmAutoplayGoals(AutoplayBot& bot) {
   bot.goals.push_back(std::make_unique<WorkFarmGoal>());
-  bot.goals.push_back(std::make_unique<FetchFeedGoal>());
+  bot.goals.push_back(std::make_unique<FeedGoal>());
 }

@@ -29,7 +29,9 @@ std::vector<AreaEntry> BuildMoneyOrder() {
   v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
                {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
-               80,
+               // With the field's 50, the first-run wheel's smaller prize (120)
+               // pays for the shop too, so a new game never waits for an ad.
+               70,
                15,
                false,
                {{"CornShelf", {0, 0, 2.6f}}},

@@ -67,7 +67,8 @@ void FortuneWheelManager::TurnWheel(bool free) {
   bool found = false;
   for (int32_t i = 0; i < n; ++i) {
     sum += Sectors[size_t(i)].Probability;
-    if (sum >= r) {
+    // A sector of weight 0 is never drawn, not even by a roll of exactly 0.
+    if (sum >= r && Sectors[size_t(i)].Probability > 0) {
       chosen = i;
       found = true;
       break;
