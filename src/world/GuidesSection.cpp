@@ -1,12 +1,16 @@
 // What points a newcomer at the next goal: an arrow at the player's feet
-// turning toward the pad on offer, and edge-of-screen markers for the money
-// piles when they are out of view.
+// turning toward the pad on offer, the first minutes' hints (a line over the
+// player's head and a pulsing ring where to go), and edge-of-screen markers
+// for the money piles when they are out of view.
 #include "game/checkout/MoneyPiile.h"
+#include "game/ui/NewcomerHints.h"
 #include "game/ui/OffscreenMarker.h"
 #include "game/ui/arrow_waypoints.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 #include "world/BuildHelpers.h"
 #include "world/Sections.h"
+#include "world/Texts.h"
 
 namespace world {
 
@@ -20,6 +24,29 @@ hb::MeshPtr ArrowMesh() {
       MeshPiece(hb::Meshes::BevelBox(0.2f), {0, 0, -0.3f}, {0.46f, 0.12f, 0.9f}, 0xFF8A1F),
       MeshPiece(hb::Meshes::Cone(3), {0, 0, 0.55f}, {1.2f, 0.85f, 0.12f}, 0xFF8A1F, {90, 0, 0}),
   });
+}
+
+// The hints' line over the player's head and the ring under the place to go.
+void BuildHints(hb::SceneObject* player, arrow_waypoints* arrow) {
+  hb::SceneObject* root = MakeObject("NewcomerHints");
+  auto* hints = root->AddComponent<NewcomerHints>();
+  hints->lines = {TextId::kHintPad,    TextId::kHintPlant, TextId::kHintGrowing,  TextId::kHintHarvest,
+                  TextId::kHintPickUp, TextId::kHintShelf, TextId::kHintCheckout, TextId::kHintMoney};
+  hints->follow = player;
+  hints->arrow = arrow;
+  hb::SceneObject* line = MakeObject("HintText", root);
+  auto* text = line->AddComponent<hb::WorldText>();
+  text->worldHeight = 0.8f;
+  text->color = hb::Color::Hex(0xFFF6D5);
+  text->font = hb::Fonts::Outlined();
+  text->drawOnTop = true;
+  hints->text = text;
+  hb::SceneObject* ring = MakeObject("HintRing", root);
+  hb::SceneObject* disc = MakeObject("Disc", ring);
+  disc->transform.localScale = {2.6f, 0.02f, 2.6f};
+  auto* mr = disc->AddComponent<hb::MeshRenderer>(hb::Meshes::Cylinder(24), hb::Color{1, 0.84f, 0.28f, 0.5f});
+  mr->castShadows = false;
+  hints->ring = ring;
 }
 
 }  // namespace
@@ -39,6 +66,7 @@ void BuildGuides() {
     arrow->follow = player;
     // Above the shop's raised floor too, which would hide an arrow on the grass's height.
     arrow->lift = 0.26f;
+    BuildHints(player, arrow);
   } else {
     hb::Log::Warning("No player in the scene; the guide arrow is not built");
   }

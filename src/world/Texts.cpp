@@ -156,6 +156,14 @@ const Row kRows[] = {
     /* 115 */ {"Level up", "Lên cấp"},
     /* 116 */
     {"Each level lets you carry one more\nitem on your stack.", "Mỗi cấp cho bạn mang thêm\nmột món trên chồng hàng."},
+    /* 117 */ {"Stand on the pad to open it", "Đứng trên ô để mở khu vực"},
+    /* 118 */ {"Stand on the field to plant", "Đứng trên ruộng để gieo trồng"},
+    /* 119 */ {"The corn is growing...", "Ngô đang lớn..."},
+    /* 120 */ {"Stand on the field to harvest", "Đứng trên ruộng để thu hoạch"},
+    /* 121 */ {"Stand at the pile to pick up the corn", "Đứng ở đống ngô để nhặt ngô"},
+    /* 122 */ {"Carry the corn to the shelf", "Mang ngô lên kệ"},
+    /* 123 */ {"Stand at the checkout", "Đứng ở quầy thu ngân"},
+    /* 124 */ {"Walk over the money to collect it", "Đi qua đống tiền để nhặt tiền"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

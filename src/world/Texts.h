@@ -147,7 +147,16 @@ constexpr int32_t kFirstTip = 101;
 constexpr int32_t kTipCount = 8;
 constexpr int32_t TipTitle(int32_t tip) { return kFirstTip + 2 * tip; }
 constexpr int32_t TipBody(int32_t tip) { return kFirstTip + 2 * tip + 1; }
-constexpr int32_t kCount = 117;
+// The newcomer's hints, over the player's head in the first minutes.
+constexpr int32_t kHintPad = 117;
+constexpr int32_t kHintPlant = 118;
+constexpr int32_t kHintGrowing = 119;
+constexpr int32_t kHintHarvest = 120;
+constexpr int32_t kHintPickUp = 121;
+constexpr int32_t kHintShelf = 122;
+constexpr int32_t kHintCheckout = 123;
+constexpr int32_t kHintMoney = 124;
+constexpr int32_t kCount = 125;
 }  // namespace TextId
 
 }  // namespace world

@@ -8,7 +8,7 @@ void arrow_waypoints::Update() {
   if (hb::SceneObject* f = follow.get()) transform().SetPosition(f->transform.position() + hb::Vec3{0, lift, 0});
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
-  auto o = markers::HorizontalOffset(transform().position(), gm->focusPosition);
+  auto o = markers::HorizontalOffset(transform().position(), hasGoal ? goal : gm->focusPosition);
   if (hb::SceneObject* v = visual.get(); v && hideWithin > 0) {
     const bool near = !o || o->SqrLength() < hideWithin * hideWithin;
     if (v->activeSelf() == near) v->SetActive(!near);

@@ -15,5 +15,9 @@ class arrow_waypoints : public hb::Component {
   hb::Ref<hb::SceneObject> follow;
   // How far above the followed object's feet the arrow lies.
   float lift = 0.08f;
+  // While set, the arrow points at `goal` instead (the newcomer's hints lead
+  // to a field or a shelf before any pad matters).
+  bool hasGoal = false;
+  hb::Vec3 goal;
   void Update() override;
 };
