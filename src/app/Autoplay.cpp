@@ -152,6 +152,90 @@ class RestockShelfGoal : public AutoplayGoal {
   bool retry_ = false;
 };
 
+// A pile on the ground, seen from above, grown by the player's reach.
+struct Box2 {
+  float x0, z0, x1, z1;
+  bool Inside(hb::Vec3 p) const { return p.x > x0 && p.x < x1 && p.z > z0 && p.z < z1; }
+  // Whether the segment a→b passes through (clipped as in Liang–Barsky).
+  bool Crosses(hb::Vec3 a, hb::Vec3 b) const {
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.z - a.z};
+    const float lo[2] = {x0 - a.x, z0 - a.z}, hi[2] = {x1 - a.x, z1 - a.z};
+    for (int k = 0; k < 2; ++k) {
+      if (std::fabs(d[k]) < 1e-6f) {
+        if (lo[k] > 0 || hi[k] < 0) return false;
+        continue;
+      }
+      float ta = lo[k] / d[k], tb = hi[k] / d[k];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+};
+
+// Piles whose goods have no use yet. Touching a pile fills the stack to the
+// brim, and goods that no shelf or place takes would clog it for good.
+std::vector<Box2> PilesToAvoid(hb::Vec3 target) {
+  constexpr float kReach = 0.7f;
+  std::vector<Box2> boxes;
+  for (Stack* p : hb::FindAll<Stack>()) {
+    if (!p->productToShow || GoodsHaveAUse(p->productToShow->id)) continue;
+    auto* v = p->object()->GetComponent<hb::TriggerVolume>();
+    if (!v) continue;
+    hb::Vec3 lo, hi;
+    v->WorldBounds(lo, hi);
+    Box2 b{lo.x - kReach, lo.z - kReach, hi.x + kReach, hi.z + kReach};
+    if (!b.Inside(target)) boxes.push_back(b);
+  }
+  return boxes;
+}
+
+// Walks round the boxes: a leg that would cross one goes by one or two of its
+// corners instead, the shorter way. Legs that start or end inside are kept.
+std::vector<hb::Vec3> Detour(hb::Vec3 from, const std::vector<hb::Vec3>& path, const std::vector<Box2>& boxes) {
+  if (boxes.empty()) return path;
+  auto dist = [](hb::Vec3 a, hb::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); };
+  std::vector<hb::Vec3> out;
+  hb::Vec3 cur = from;
+  for (const hb::Vec3& next : path) {
+    for (const Box2& b : boxes) {
+      if (b.Inside(cur) || b.Inside(next) || !b.Crosses(cur, next)) continue;
+      constexpr float kClear = 0.25f;
+      const hb::Vec3 c[4] = {{b.x0 - kClear, next.y, b.z0 - kClear},
+                             {b.x1 + kClear, next.y, b.z0 - kClear},
+                             {b.x1 + kClear, next.y, b.z1 + kClear},
+                             {b.x0 - kClear, next.y, b.z1 + kClear}};
+      std::vector<hb::Vec3> best;
+      float bestLen = 0;
+      auto consider = [&](std::vector<hb::Vec3> via) {
+        hb::Vec3 p = cur;
+        float len = 0;
+        for (const hb::Vec3& q : via) {
+          if (b.Crosses(p, q)) return;
+          len += dist(p, q);
+          p = q;
+        }
+        if (b.Crosses(p, next)) return;
+        len += dist(p, next);
+        if (best.empty() || len < bestLen) best = std::move(via), bestLen = len;
+      };
+      for (int i = 0; i < 4; ++i) {
+        consider({c[i]});
+        consider({c[i], c[(i + 1) % 4]});
+        consider({c[i], c[(i + 3) % 4]});
+      }
+      for (const hb::Vec3& q : best) out.push_back(q);
+      if (!best.empty()) cur = best.back();
+    }
+    out.push_back(next);
+    cur = next;
+  }
+  return out;
+}
+
 }  // namespace
 
 hb::Vec3 AutoplayBot::VolumeCentre(hb::SceneObject* o) {
@@ -203,6 +287,7 @@ bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
     auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
     path_ = nav ? nav->FindPath(at, target) : std::vector<hb::Vec3>{};
     if (path_.empty()) path_ = {target};  // no mesh or no path: head straight for it
+    path_ = Detour(at, path_, PilesToAvoid(target));
     pathTarget_ = target;
     pathNext_ = 0;
     repathTimer_ = 0.5f;

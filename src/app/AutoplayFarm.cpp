@@ -48,9 +48,12 @@ constexpr float kHungryCeiling = 11.0f;
 // Whether the player standing here now would get something done.
 bool Workable(const FarmSlot* f, const Cart* cart) {
   if (f->workingFarmer) return false;
+  // Feed on the back is better in a pen or a factory than on the stack, even
+  // while what comes out has nowhere to go yet.
+  if (f->isFactory) return CarriedMaterial(f, cart) != 0 && TrayHasRoom(f);
+  if (f->farmStatus == 0 && !f->materialsNeeded.empty() && CarriedMaterial(f, cart) != 0) return true;
   // Goods nobody can shelve or use yet would only clog the stack.
   if (!GoodsHaveAUse(f->productID)) return false;
-  if (f->isFactory) return CarriedMaterial(f, cart) != 0 && TrayHasRoom(f);
   if (f->farmStatus == 2) return PileHasRoom(f);
   if (f->farmStatus == 0) return f->materialsNeeded.empty() || CarriedMaterial(f, cart) != 0;
   return false;

@@ -36,8 +36,11 @@ class PayPadGoal : public AutoplayGoal {
         s = 1.2f;  // a free hand, once an ad is ready; a thin shelf comes first
       } else if (gm->money >= u->remain) {
         s = 30;  // it opens now: nothing matters more
-      } else if (gm->money >= kGoodPart * u->remain && gm->money >= 2.0f * float(gm->moneyPerPack)) {
-        s = 5;
+      } else if (gm->money >= std::min(kGoodPart * u->remain, kBankBelow) &&
+                 gm->money >= 2.0f * float(gm->moneyPerPack)) {
+        // Sales pay half once the purse holds 1000: what is saved for a dear
+        // pad is kept in the pad, which holds it just as well.
+        s = gm->money >= kBankBelow ? 12 : 5;
       }
       if (s > best) {
         best = s;
@@ -77,6 +80,7 @@ class PayPadGoal : public AutoplayGoal {
 
  private:
   static constexpr float kGoodPart = 0.6f;
+  static constexpr float kBankBelow = 700;
   static constexpr float kAdPatience = 12;
   static constexpr double kAdRetrySeconds = 45;
   bool steppingOff_ = false;
