@@ -41,6 +41,7 @@ class RestockShelfGoal : public AutoplayGoal {
     (void)bot;
     phase_ = Phase::ToPile;
     waited_ = 0;
+    steppingOut_ = false;
   }
 
   bool Step(AutoplayBot& bot) override {
@@ -87,8 +88,16 @@ class RestockShelfGoal : public AutoplayGoal {
         break;
       }
       case Phase::StepOut: {
-        hb::Vec3 out = shelf_->object()->transform.position() + hb::Vec3{0, 0, 4.0f};
-        if (bot.WalkTo(out, 0.6f)) {
+        if (!steppingOut_) {
+          out_ = StepOutPoint(bot);
+          steppingOut_ = true;
+          outTime_ = 0;
+        }
+        outTime_ += hb::Time::deltaTime();
+        // Out of the shelf's volume is all that counts; a point that cannot be
+        // reached (a counter in the way) must not hold the goal until it is dropped.
+        if (bot.WalkTo(out_, 0.6f) || outTime_ > kStepOutSeconds) {
+          steppingOut_ = false;
           bot.Stop();
           if (retry_) {
             retry_ = false;
@@ -108,6 +117,24 @@ class RestockShelfGoal : public AutoplayGoal {
 
  private:
   enum class Phase { ToPile, ToShelf, StepOut, Done };
+  static constexpr float kStepOutSeconds = 3;
+
+  // A point just outside the shelf's volume on the side the player stands.
+  hb::Vec3 StepOutPoint(AutoplayBot& bot) const {
+    hb::SceneObject* o = shelf_->object();
+    const hb::Vec3 c = AutoplayBot::VolumeCentre(o);
+    float reach = 1.5f;
+    if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
+      hb::Vec3 lo, hi;
+      v->WorldBounds(lo, hi);
+      reach = 0.5f * std::max(hi.x - lo.x, hi.z - lo.z);
+    }
+    hb::Vec3 d = bot.PlayerPosition() - c;
+    d.y = 0;
+    const float len = d.Length();
+    d = len > 0.05f ? d / len : hb::Vec3{0, 0, 1};
+    return c + d * (reach + 2.0f);
+  }
 
   static bool Full(Cart* cart) {
     GameManager* gm = GameManager::instance.get();
@@ -150,6 +177,9 @@ class RestockShelfGoal : public AutoplayGoal {
   Phase phase_ = Phase::ToPile;
   float waited_ = 0;
   bool retry_ = false;
+  bool steppingOut_ = false;
+  hb::Vec3 out_;
+  float outTime_ = 0;
 };
 
 // A pile on the ground, seen from above, grown by the player's reach.
@@ -327,7 +357,10 @@ void AutoplayBot::Update() {
   }
   goalTime += hb::Time::deltaTime();
   if (current && goalTime > maxGoalSeconds) {
-    hb::Log::Info("autoplay: giving up on " + current->name());
+    const hb::Vec3 at = PlayerPosition();
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.1f, %.1f)", at.x, at.z);
+    hb::Log::Info("autoplay: giving up on " + current->name() + where);
     current = nullptr;
   }
   if (!current) {
