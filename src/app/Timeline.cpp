@@ -4,6 +4,7 @@
 
 #include "game/checkout/Cashier.h"
 #include "game/core/GameManager.h"
+#include "game/core/LevelMangament.h"
 #include "game/goods/Shelf.h"
 #include "game/npc/CustomerSpawner.h"
 #include "platform/core/Time.h"
@@ -45,6 +46,9 @@ std::string TimelineWriter::Row(double seconds, const std::string& fps) {
   r += "," + std::to_string(thefts);
   r += "," + std::to_string(shelfGoods);
   r += "," + std::to_string(workersAwake ? workersAwake() : 0);
+  int32_t upgrades = 0;
+  for (const LevelMangament* l : hb::FindAll<LevelMangament>(true)) upgrades += l->level;
+  r += "," + std::to_string(upgrades);
   r += "," + fps;
   return r;
 }

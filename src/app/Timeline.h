@@ -2,7 +2,8 @@
 // The progress timeline (--timeline FILE): one CSV row every 10 game seconds
 // with what a designer reads off a playthrough — money, level, experience,
 // the unlock order's position, pads open, sales, thefts, goods on shelves,
-// workers awake and, in a window, the frame rate over those 10 seconds.
+// workers awake, upgrades bought (the product lines' levels added up) and, in
+// a window, the frame rate over those 10 seconds.
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,7 @@ class TimelineWriter : public hb::Component {
  public:
   static constexpr double kInterval = 10.0;
   static constexpr const char* kHeader =
-      "seconds,money,level,exp,currentUnlocked,padsOpen,served,thefts,shelfGoods,workersAwake,fps";
+      "seconds,money,level,exp,currentUnlocked,padsOpen,served,thefts,shelfGoods,workersAwake,upgrades,fps";
   bool windowed = false;
   // Hired workers awake now; filled by the hired help (none until then).
   static inline std::function<int32_t()> workersAwake;

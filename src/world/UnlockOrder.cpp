@@ -25,7 +25,9 @@ AreaEntry FarmEntry(const char* root, const char* product, float price, float ex
 
 std::vector<AreaEntry> BuildMoneyOrder() {
   std::vector<AreaEntry> v;
-  // 0–19: the world plan's order.
+  // 0–19: the world plan's order. Entries 2–9 cost a fifth less than the
+  // plan's first guess: played through, the tenth pad then comes in about
+  // twenty minutes instead of nearly thirty.
   v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
                {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
@@ -36,14 +38,14 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                false,
                {{"CornShelf", {0, 0, 2.6f}}},
                {4.0f, 0, -7.8f}});
-  v.push_back(FarmEntry("TomatoField", "Tomato", 150, 20, true, {-12.5f, 0, -1.5f}));
-  v.push_back(ShelfEntry("Tomato", 200, 25, {0.0f, 0, -7.8f}));
-  v.push_back(FarmEntry("ChickenPen", "Egg", 350, 30, true, {-20.0f, 0, 8.0f}));
-  v.push_back(ShelfEntry("Egg", 450, 35, {-4.0f, 0, -7.8f}));
-  v.push_back({"CornField2", {"CornField2"}, 600, 40, true, {{"CornField2", {0, 0, 0}}}, {-30.0f, 0, -4.0f}});
-  v.push_back(FarmEntry("WheatField", "Wheat", 800, 50, true, {-34.0f, 0, -12.0f}));
-  v.push_back(FarmEntry("Bakery", "Bread", 1200, 60, false, {-10.0f, 0, -16.0f}));
-  v.push_back(ShelfEntry("Bread", 1500, 70, {4.0f, 0, -3.6f}));
+  v.push_back(FarmEntry("TomatoField", "Tomato", 120, 20, true, {-12.5f, 0, -1.5f}));
+  v.push_back(ShelfEntry("Tomato", 160, 25, {0.0f, 0, -7.8f}));
+  v.push_back(FarmEntry("ChickenPen", "Egg", 280, 30, true, {-20.0f, 0, 8.0f}));
+  v.push_back(ShelfEntry("Egg", 360, 35, {-4.0f, 0, -7.8f}));
+  v.push_back({"CornField2", {"CornField2"}, 480, 40, true, {{"CornField2", {0, 0, 0}}}, {-30.0f, 0, -4.0f}});
+  v.push_back(FarmEntry("WheatField", "Wheat", 640, 50, true, {-34.0f, 0, -12.0f}));
+  v.push_back(FarmEntry("Bakery", "Bread", 950, 60, false, {-10.0f, 0, -16.0f}));
+  v.push_back(ShelfEntry("Bread", 1200, 70, {4.0f, 0, -3.6f}));
   v.push_back({"HiredCashier",
                {"HiredCashierPlace"},
                2000,

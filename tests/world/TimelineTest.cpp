@@ -29,8 +29,8 @@ TEST(Timeline, WritesAHeaderAndARowEveryTenGameSeconds) {
   EXPECT_EQ(lines[0], TimelineWriter::kHeader);
   EXPECT_EQ(lines[1].substr(0, lines[1].find(',', 6)), "10.00,42.50");
   EXPECT_EQ(lines[3].substr(0, lines[3].find(',', 6)), "30.00,7.00");
-  // Level 1, the first entry, nothing open, no sales; no fps when headless.
-  EXPECT_NE(lines[3].find(",1,0.00,0,0,0,0,0,0,"), std::string::npos) << lines[3];
+  // Level 1, the first entry, nothing open, no sales, no upgrades; no fps when headless.
+  EXPECT_NE(lines[3].find(",1,0.00,0,0,0,0,0,0,0,"), std::string::npos) << lines[3];
   EXPECT_EQ(lines[3].back(), ',');
 }
 
