@@ -89,7 +89,7 @@ class RestockShelfGoal : public AutoplayGoal {
       }
       case Phase::StepOut: {
         if (!steppingOut_) {
-          out_ = StepOutPoint(bot);
+          out_ = shelf_->object()->transform.position() + hb::Vec3{0, 0, 4.0f};
           steppingOut_ = true;
           outTime_ = 0;
         }
@@ -119,22 +119,6 @@ class RestockShelfGoal : public AutoplayGoal {
   enum class Phase { ToPile, ToShelf, StepOut, Done };
   static constexpr float kStepOutSeconds = 3;
 
-  // A point just outside the shelf's volume on the side the player stands.
-  hb::Vec3 StepOutPoint(AutoplayBot& bot) const {
-    hb::SceneObject* o = shelf_->object();
-    const hb::Vec3 c = AutoplayBot::VolumeCentre(o);
-    float reach = 1.5f;
-    if (auto* v = o->GetComponent<hb::TriggerVolume>()) {
-      hb::Vec3 lo, hi;
-      v->WorldBounds(lo, hi);
-      reach = 0.5f * std::max(hi.x - lo.x, hi.z - lo.z);
-    }
-    hb::Vec3 d = bot.PlayerPosition() - c;
-    d.y = 0;
-    const float len = d.Length();
-    d = len > 0.05f ? d / len : hb::Vec3{0, 0, 1};
-    return c + d * (reach + 2.0f);
-  }
 
   static bool Full(Cart* cart) {
     GameManager* gm = GameManager::instance.get();

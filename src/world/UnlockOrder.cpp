@@ -25,15 +25,14 @@ AreaEntry FarmEntry(const char* root, const char* product, float price, float ex
 
 std::vector<AreaEntry> BuildMoneyOrder() {
   std::vector<AreaEntry> v;
-  // 0–19: the world plan's order. Entries 2–9 cost a fifth less than the
-  // plan's first guess: played through, the tenth pad then comes in about
-  // twenty minutes instead of nearly thirty.
+  // 0–19: the world plan's order, its prices tuned by playing it through:
+  // entries 2–9 a fifth below the first guess (the tenth pad in about twenty
+  // minutes, not thirty), entries 10–19 rising more gently (the plan's
+  // doubling left ten minutes and more between two pads late on).
   v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
                {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
-               // With the field's 50, the first-run wheel's smaller prize (120)
-               // pays for the shop too, so a new game never waits for an ad.
-               70,
+               80,
                15,
                false,
                {{"CornShelf", {0, 0, 2.6f}}},
@@ -48,29 +47,29 @@ std::vector<AreaEntry> BuildMoneyOrder() {
   v.push_back(ShelfEntry("Bread", 1200, 70, {4.0f, 0, -3.6f}));
   v.push_back({"HiredCashier",
                {"HiredCashierPlace"},
-               2000,
+               1600,
                80,
                true,
                {{"Checkout1", {2.6f, 0, -1.4f}}},
                {-2.6f, 0, -4.0f},
                0,
                OwnContent::HiredCashierPlace});
-  v.push_back(FarmEntry("CowPen", "Milk", 2500, 90, true, {-30.0f, 0, 8.0f}));
-  v.push_back(ShelfEntry("Milk", 3000, 100, {0.0f, 0, -3.6f}));
+  v.push_back(FarmEntry("CowPen", "Milk", 2000, 90, true, {-30.0f, 0, 8.0f}));
+  v.push_back(ShelfEntry("Milk", 2400, 100, {0.0f, 0, -3.6f}));
   v.push_back(
-      {"Checkout2", {"Checkout2", "MoneyPile2"}, 4000, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
-  v.push_back(FarmEntry("Dairy", "Cheese", 5500, 130, false, {-18.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Cheese", 7000, 150, {4.5f, 0, 4.4f}));
-  v.push_back(FarmEntry("StrawberryField", "Strawberry", 9000, 170, true, {-36.0f, 0, 2.0f}));
-  v.push_back(ShelfEntry("Strawberry", 11000, 190, {8.6f, 0, 4.4f}));
-  v.push_back(FarmEntry("JamKitchen", "Jam", 14000, 220, false, {-26.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Jam", 18000, 250, {6.5f, 0, 9.6f}));
+      {"Checkout2", {"Checkout2", "MoneyPile2"}, 3000, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
+  v.push_back(FarmEntry("Dairy", "Cheese", 3800, 130, false, {-18.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Cheese", 4600, 150, {4.5f, 0, 4.4f}));
+  v.push_back(FarmEntry("StrawberryField", "Strawberry", 5400, 170, true, {-36.0f, 0, 2.0f}));
+  v.push_back(ShelfEntry("Strawberry", 6200, 190, {8.6f, 0, 4.4f}));
+  v.push_back(FarmEntry("JamKitchen", "Jam", 7000, 220, false, {-26.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Jam", 8000, 250, {6.5f, 0, 9.6f}));
   // 20 on: expansions, each 20–40 % dearer than the one before.
   v.push_back(
-      {"TomatoField2", {"TomatoField2"}, 23000, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
+      {"TomatoField2", {"TomatoField2"}, 10400, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
   v.push_back({"MarketAwning",
                {"MarketAwning"},
-               30000,
+               13500,
                290,
                false,
                {},
@@ -78,10 +77,10 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                0,
                OwnContent::MarketAwning,
                {6.5f, 0, 4.5f}});
-  v.push_back({"WheatField2", {"WheatField2"}, 39000, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
+  v.push_back({"WheatField2", {"WheatField2"}, 17500, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
   v.push_back({"Fountain",
                {"TownFountain"},
-               51000,
+               22800,
                330,
                true,
                {},
@@ -91,7 +90,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {-9.5f, 0, 9.0f}});
   v.push_back({"FlowerGarden",
                {"FlowerGarden"},
-               66000,
+               29600,
                350,
                true,
                {},
@@ -101,7 +100,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {21.0f, 0, 4.0f}});
   v.push_back({"Windmill",
                {"Windmill"},
-               86000,
+               38500,
                380,
                false,
                {},

@@ -40,10 +40,10 @@ constexpr Vec2 kWheelCentre{0, 75};
 constexpr int kSectorPrize[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 // Big prizes come up a little less often.
 constexpr float kSectorWeight[8] = {100, 100, 100, 60, 60, 80, 80, 70};
-// The first-run wheel lands on money only: a new game has no other income
-// until the first pad is paid, so experience or a boost there would leave a
-// newcomer with nothing to spend.
-constexpr float kFirstSectorWeight[8] = {0, 100, 0, 60, 0, 0, 0, 0};
+// The first-run wheel lands on its "+150" (150 × the price multiplier): a new
+// game has no other income until the field and the shop are paid, so
+// experience, a boost or the smaller 120 there would leave a newcomer stuck.
+constexpr float kFirstSectorWeight[8] = {0, 0, 0, 100, 0, 0, 0, 0};
 const Color kSectorColour[8] = {Color::Hex(0xFF6B6B), Color::Hex(0xFFD93D), Color::Hex(0x6BCB77), Color::Hex(0x4D96FF),
                                 Color::Hex(0xFF8FAB), Color::Hex(0xFFA94D), Color::Hex(0x9775FA), Color::Hex(0x38D9A9)};
 
