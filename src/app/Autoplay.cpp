@@ -1,15 +1,15 @@
 #include "app/Autoplay.h"
-#include "app/AutoplayFarm.h"
-#include "app/AutoplayPopups.h"
-#include "app/AutoplayRewards.h"
-#include "app/AutoplayEvents.h"
-#include "app/AutoplayPads.h"
-#include "app/AutoplayShop.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "app/AutoplayEvents.h"
+#include "app/AutoplayFarm.h"
+#include "app/AutoplayPads.h"
+#include "app/AutoplayPopups.h"
+#include "app/AutoplayRewards.h"
+#include "app/AutoplayShop.h"
 #include "game/core/GameManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
@@ -118,7 +118,6 @@ class RestockShelfGoal : public AutoplayGoal {
  private:
   enum class Phase { ToPile, ToShelf, StepOut, Done };
   static constexpr float kStepOutSeconds = 3;
-
 
   static bool Full(Cart* cart) {
     GameManager* gm = GameManager::instance.get();
@@ -315,8 +314,10 @@ bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
   d = d / len;
 
   // A walker that makes no headway for a second sidesteps briefly.
-  if (Distance2D(at, lastPos_) < 0.5f * dt) stuckTimer_ += dt;
-  else stuckTimer_ = 0;
+  if (Distance2D(at, lastPos_) < 0.5f * dt)
+    stuckTimer_ += dt;
+  else
+    stuckTimer_ = 0;
   lastPos_ = at;
   if (stuckTimer_ > 1.0f) {
     stuckTimer_ = 0;

@@ -17,7 +17,7 @@
 namespace hb {
 class Engine;
 class SceneObject;
-}
+}  // namespace hb
 class PlayerControl;
 class AutoplayBot;
 

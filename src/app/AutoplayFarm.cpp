@@ -232,9 +232,8 @@ class FeedGoal : public AutoplayGoal {
     bot.Stop();
     stood_ += hb::Time::deltaTime();
     // Fed (the pen moved on, the tray took what it could) or given up on.
-    const bool fed = f->isFactory
-                         ? !TrayHasRoom(f) || (stood_ > 1.0f && !cart->taking && cart->CountOf(material_) == 0)
-                         : f->farmStatus != status_;
+    const bool fed = f->isFactory ? !TrayHasRoom(f) || (stood_ > 1.0f && !cart->taking && cart->CountOf(material_) == 0)
+                                  : f->farmStatus != status_;
     if (fed || stood_ > 6.0f) {
       place_ = nullptr;
       stood_ = 0;

@@ -45,8 +45,7 @@ void OpenHaybrook(hb::Engine& e, uint64_t seed) {
 
 // A data folder of this process's own, removed at the end.
 struct TempStore {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("hb-playthrough-" + std::to_string(::getpid()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hb-playthrough-" + std::to_string(::getpid()));
   TempStore() {
     std::filesystem::remove_all(dir);
     EXPECT_TRUE(hb::SettingsStore::Get().Open(dir.string()));
@@ -75,8 +74,7 @@ class StuckWatch {
         const float dx = p.x - it->second.at.x, dz = p.z - it->second.at.z;
         if (dx * dx + dz * dz < 0.25f) s = it->second;  // still where it was
       }
-      if (walking && now - s.since > kStuckSeconds)
-        worst = std::max(worst, now - s.since), who = a->object()->name;
+      if (walking && now - s.since > kStuckSeconds) worst = std::max(worst, now - s.since), who = a->object()->name;
       next[a] = s;
     }
     seen_ = std::move(next);
@@ -139,7 +137,6 @@ std::vector<int32_t> Watch(hb::Engine& e, NewcomerHints& h, double seconds, std:
   for (double t = 0; t < seconds; t += 0.25) {
     e.RunFor(0.25, kStep);
     if (h.showing && (seen.empty() || seen.back() != h.shownText)) seen.push_back(h.shownText);
-
   }
   return seen;
 }

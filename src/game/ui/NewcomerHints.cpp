@@ -25,8 +25,8 @@ namespace {
 
 // Seconds between two looks at the world; the line follows the player every frame.
 constexpr float kRecheck = 0.1f;
-constexpr float kPulse = 0.25f;       // the ring grows by a quarter
-constexpr float kPulseSpeed = 5.0f;   // radians per second
+constexpr float kPulse = 0.25f;      // the ring grows by a quarter
+constexpr float kPulseSpeed = 5.0f;  // radians per second
 
 float Distance2(hb::Vec3 a, hb::Vec3 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
 
@@ -170,9 +170,8 @@ bool NewcomerHints::Choose(int32_t& textId, hb::Vec3& at) {
       at = till->transform().position();
       return true;
     }
-    Stack* pile = Nearest<Stack>(from, [](Stack* s) {
-      return s->currentQuantity > 0 && s->productToShow && HasShelfFor(s->productToShow->id);
-    });
+    Stack* pile = Nearest<Stack>(
+        from, [](Stack* s) { return s->currentQuantity > 0 && s->productToShow && HasShelfFor(s->productToShow->id); });
     if (pile) {
       textId = lines.pickUp;
       at = pile->transform().position();

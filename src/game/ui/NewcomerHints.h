@@ -27,15 +27,15 @@ class NewcomerHints : public hb::Component {
   // A record this far along was played by someone who knows the loop.
   static constexpr int32_t kKnownFromEntry = 3;
 
-  hb::Ref<hb::SceneObject> follow;   // the player
-  hb::Ref<hb::WorldText> text;       // the line, on an object kept over `follow`
-  hb::Ref<hb::SceneObject> ring;     // moved under the place to go
-  hb::Ref<arrow_waypoints> arrow;    // pointed at the place to go
+  hb::Ref<hb::SceneObject> follow;  // the player
+  hb::Ref<hb::WorldText> text;      // the line, on an object kept over `follow`
+  hb::Ref<hb::SceneObject> ring;    // moved under the place to go
+  hb::Ref<arrow_waypoints> arrow;   // pointed at the place to go
   float textHeight = 3.4f;
 
-  int32_t done = 0;          // bits of the steps done
-  int32_t shownText = -1;    // text id on show, -1: none
-  hb::Vec3 target;           // where the current hint leads
+  int32_t done = 0;        // bits of the steps done
+  int32_t shownText = -1;  // text id on show, -1: none
+  hb::Vec3 target;         // where the current hint leads
   bool showing = false;
 
   bool Done(Step s) const { return (done & (1 << s)) != 0; }
