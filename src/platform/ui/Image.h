@@ -10,17 +10,27 @@ namespace hb {
 
 enum class ImageFill { None, Horizontal, Radial };
 
+struct SpriteRef;
+
 class Image : public Component {
  public:
   std::string sprite;  // name in the sprite atlas; empty = plain colour
   Color color{1, 1, 1, 1};
   ImageFill fillMethod = ImageFill::None;
-  float fillAmount = 1.0f;   // 0..1 when filled
-  float cornerRadius = 0;    // canvas units, for panels and buttons
+  float fillAmount = 1.0f;  // 0..1 when filled
+  float cornerRadius = 0;   // canvas units, for panels and buttons
   bool preserveAspect = false;
-  bool raycastTarget = true; // blocks pointer presses behind it
+  bool raycastTarget = true;  // blocks pointer presses behind it
   Image() = default;
   explicit Image(Color c, std::string spriteName = {}) : sprite(std::move(spriteName)), color(c) {}
+
+ private:
+  friend class UiSystem;
+  // The atlas entry last found for `sprite`: the layout looks it up for every
+  // image every frame, and the name rarely changes.
+  uint64_t foundInAtlas_ = 0;
+  std::string foundName_;
+  const SpriteRef* found_ = nullptr;
 };
 
 }  // namespace hb

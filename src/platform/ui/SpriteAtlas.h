@@ -2,6 +2,8 @@
 // One RGBA page holding every icon, drawn procedurally at start-up. Images,
 // billboards and off-screen markers name their sprite; the renderer samples
 // the page with the sprite's uv rect.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -24,13 +26,20 @@ class SpriteAtlas {
   // Paints a w × h icon and packs it into the page; a sprite of the same name
   // is replaced. False (with an error logged) when the page is full.
   bool Add(const std::string& name, int w, int h, const std::function<void(Painter&)>& paint);
+  // Sprites are replaced in place and never removed, so what Find returns
+  // stays valid (and current) for the atlas's life.
   const SpriteRef* Find(const std::string& name) const;
+  // Unique among every atlas made in this process, so a kept lookup can
+  // tell the atlas it came from.
+  uint64_t id() const { return id_; }
   bool Has(const std::string& name) const { return Find(name) != nullptr; }
   UiImagePtr page() const { return page_; }
   std::vector<std::string> names() const;
   size_t size() const { return sprites_.size(); }
 
  private:
+  static inline std::atomic<uint64_t> lastId_{0};
+  uint64_t id_ = ++lastId_;
   UiImagePtr page_;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
   std::unordered_map<std::string, SpriteRef> sprites_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
 #include <utility>
 
@@ -74,14 +75,40 @@ NodeParts PartsOf(const SceneObject* o) {
     Component* c = owned.get();
     const uint8_t k = KindsOf(c);
     if (!k) continue;
-    if ((k & kRect) && !p.rt) p.rt = dynamic_cast<RectTransform*>(c);
-    if ((k & kButton) && !p.button) p.button = dynamic_cast<Button*>(c);
-    if ((k & kSlider) && !p.slider) p.slider = dynamic_cast<Slider*>(c);
-    if ((k & kImage) && !p.img) p.img = dynamic_cast<Image*>(c);
-    if ((k & kText) && !p.txt) p.txt = dynamic_cast<Text*>(c);
-    if ((k & kList) && !p.list) p.list = dynamic_cast<ScrollList*>(c);
+    // The kinds came from dynamic casts of this very type, so a plain cast is
+    // exact (and it would not compile through a virtual base).
+    if ((k & kRect) && !p.rt) p.rt = static_cast<RectTransform*>(c);
+    if ((k & kButton) && !p.button) p.button = static_cast<Button*>(c);
+    if ((k & kSlider) && !p.slider) p.slider = static_cast<Slider*>(c);
+    if ((k & kImage) && !p.img) p.img = static_cast<Image*>(c);
+    if ((k & kText) && !p.txt) p.txt = static_cast<Text*>(c);
+    if ((k & kList) && !p.list) p.list = static_cast<ScrollList*>(c);
   }
   return p;
+}
+
+// parent × the node's local matrix. Most nodes are neither turned nor
+// scaled: their local matrix is a plain shift, whose product comes out bit for
+// bit as below (the full product adds only zeros to the first three columns,
+// which turns a −0 into +0 and leaves anything else as it is).
+Mat4 ComposeLocal(const Mat4& parent, const Transform& tr) {
+  static constexpr Quat kNoTurn{};
+  static constexpr Vec3 kNoScale{1, 1, 1};
+  if (std::memcmp(&tr.localRotation, &kNoTurn, sizeof kNoTurn) != 0 ||
+      std::memcmp(&tr.localScale, &kNoScale, sizeof kNoScale) != 0)
+    return parent * tr.LocalMatrix();
+  Mat4 r;
+  for (int i = 0; i < 12; ++i) r.m[i] = 0.0f + parent.m[i];
+  const Vec3 t = tr.localPosition;
+  for (int row = 0; row < 4; ++row) {
+    float s = 0;
+    s += parent.m[row] * t.x;
+    s += parent.m[4 + row] * t.y;
+    s += parent.m[8 + row] * t.z;
+    s += parent.m[12 + row];
+    r.m[12 + row] = s;
+  }
+  return r;
 }
 
 // The nearest Button or Slider at or above `o`, whichever comes first.
@@ -142,7 +169,8 @@ UiImagePtr UiSystem::RasterizeText(const std::string& text, const FontPtr& fontI
   int px = std::clamp(int(std::lround(pixelSize)), 4, 400);
   std::string key = text;
   key += '\x1f';
-  key += font->family + (font->bold ? "|b" : "|r") + (font->outline ? "|o" + std::to_string(font->outlineWidth) + ColorKey(font->outlineColor) : "|-");
+  key += font->family + (font->bold ? "|b" : "|r") +
+         (font->outline ? "|o" + std::to_string(font->outlineWidth) + ColorKey(font->outlineColor) : "|-");
   key += '|' + std::to_string(px) + '|' + ColorKey(color) + '|' + std::to_string(int(align));
   int frame = int(Time::frameCount());
   auto it = textCache_.find(key);
@@ -318,7 +346,7 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
     Vec2 lp{tr.localPosition.x, tr.localPosition.y};
     local = {parentRect.min - lp, parentRect.max - lp};
   }
-  Mat4 world = parentWorld * tr.LocalMatrix();
+  Mat4 world = ComposeLocal(parentWorld, tr);
 
   Button* button = parts.button;
   Color savedTint = st.tint;
@@ -351,7 +379,8 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   // The element itself, then (for a list) the clip its content is drawn in.
   if (draw && visible) {
     if (auto* img = parts.img; img && img->isActiveAndEnabled() && rt) {
-      EmitImage(*img, *rt, world, st);
+      const Projected placed{mn, mx, angle};
+      EmitImage(*img, *rt, world, st, &placed);
       if (img->raycastTarget) AddHit(img, mn, mx, st);
     }
     if (button && button->isActiveAndEnabled()) AddHit(button, mn, mx, st);
@@ -407,7 +436,6 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
     }
   }
 
-
   for (SceneObject* child : obj->children())
     if (child->activeSelf()) LayoutNode(child, local, world, st, draw);
 
@@ -418,7 +446,7 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   st.clipMax = savedClipMax;
 }
 
-void UiSystem::EmitImage(Image& img, RectTransform& rt, const Mat4& world, DrawState& st) {
+void UiSystem::EmitImage(Image& img, RectTransform& rt, const Mat4& world, DrawState& st, const Projected* placed) {
   Color c = Mul(img.color, st.tint);
   if (c.a <= 0.001f) return;
   UiQuad q;
@@ -426,7 +454,14 @@ void UiSystem::EmitImage(Image& img, RectTransform& rt, const Mat4& world, DrawS
   q.clipIndex = st.clip;
   UiRect r = rt.localRect;
   if (!img.sprite.empty()) {
-    const SpriteRef* s = atlas.Find(img.sprite);
+    const SpriteRef* s = nullptr;
+    if (img.found_ && img.foundInAtlas_ == atlas.id() && img.foundName_ == img.sprite) {
+      s = img.found_;
+    } else if ((s = atlas.Find(img.sprite))) {
+      img.found_ = s;
+      img.foundInAtlas_ = atlas.id();
+      img.foundName_ = img.sprite;
+    }
     if (s) {
       q.image = s->image;
       q.uvMin = s->uvMin;
@@ -444,12 +479,23 @@ void UiSystem::EmitImage(Image& img, RectTransform& rt, const Mat4& world, DrawS
     }
   }
   float angle;
-  if (!ProjectRect(r, world, st, q.min, q.max, angle)) return;
+  if (placed && std::memcmp(&r, &rt.localRect, sizeof r) == 0) {
+    q.min = placed->min;
+    q.max = placed->max;
+    angle = placed->angle;
+  } else if (!ProjectRect(r, world, st, q.min, q.max, angle)) {
+    return;
+  }
   q.angle = angle;
   switch (img.fillMethod) {
-    case ImageFill::None: break;
-    case ImageFill::Horizontal: q.fill = UiFill::Horizontal; break;
-    case ImageFill::Radial: q.fill = UiFill::Radial; break;
+    case ImageFill::None:
+      break;
+    case ImageFill::Horizontal:
+      q.fill = UiFill::Horizontal;
+      break;
+    case ImageFill::Radial:
+      q.fill = UiFill::Radial;
+      break;
   }
   q.fillAmount = Clamp01(img.fillAmount);
   if (q.fill != UiFill::None && q.fillAmount <= 0) return;
@@ -487,7 +533,9 @@ void UiSystem::EmitText(Text& txt, RectTransform& rt, const Mat4& world, DrawSta
     if (r.size().y > 0 && logical.y * k > r.size().y) k = r.size().y / logical.y;
   }
   Vec2 sz = logical * k;
-  float x0 = txt.align == TextAlign::Left ? r.min.x : txt.align == TextAlign::Right ? r.max.x - sz.x : r.center().x - sz.x * 0.5f;
+  float x0 = txt.align == TextAlign::Left    ? r.min.x
+             : txt.align == TextAlign::Right ? r.max.x - sz.x
+                                             : r.center().x - sz.x * 0.5f;
   float y0 = r.center().y - sz.y * 0.5f;
   UiQuad q;
   q.image = img;

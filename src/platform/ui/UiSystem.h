@@ -90,7 +90,14 @@ class UiSystem : public EngineSystem {
   struct DrawState;
   void LayoutCanvas(Canvas& canvas, bool draw);
   void LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st, bool draw);
-  void EmitImage(class Image& img, RectTransform& rt, const Mat4& world, DrawState& st);
+  // `placed`: the node's own rect as the layout already projected it (the
+  // picture reuses it unless fitting its aspect changes the rect).
+  struct Projected {
+    Vec2 min, max;
+    float angle = 0;
+  };
+  void EmitImage(class Image& img, RectTransform& rt, const Mat4& world, DrawState& st,
+                 const Projected* placed = nullptr);
   void EmitText(class Text& txt, RectTransform& rt, const Mat4& world, DrawState& st, bool draw);
   bool ProjectRect(const UiRect& local, const Mat4& world, const DrawState& st, Vec2& min, Vec2& max,
                    float& angle) const;
