@@ -72,8 +72,8 @@ TEST_F(UiFixture, OverlayScalesByTheShorterSideInPortraitAndLandscape) {
     e.Frame(1.0 / 60);
     float s = c.scale;
     EXPECT_NEAR(canvas->scaleFactor, s, 1e-5f);
-    ExpectRect(badge->screenRect, {c.screen.x - 220 * s, c.screen.y - 120 * s}, {c.screen.x - 20 * s, c.screen.y - 20 * s},
-               "badge at " + std::to_string(int(c.screen.x)));
+    ExpectRect(badge->screenRect, {c.screen.x - 220 * s, c.screen.y - 120 * s},
+               {c.screen.x - 20 * s, c.screen.y - 20 * s}, "badge at " + std::to_string(int(c.screen.x)));
     // An overlay's world units are screen pixels: the position is the pivot on screen.
     Vec3 p = badge->object()->transform.position();
     EXPECT_NEAR(p.x, c.screen.x - 20 * s, 1e-2f);
@@ -168,6 +168,42 @@ TEST_F(UiFixture, DrawListCarriesSpritesFillsTintsAndClipsInTreeOrder) {
   EXPECT_EQ(list.quads[list.quads.size() - 2].clipIndex, -1);  // the list's own background is not clipped
 }
 
+// The sprite found for an image is kept between frames: a renamed sprite, a
+// sprite painted again under its name, and a turned or rescaled image whose
+// rect must be projected afresh all show at once.
+TEST_F(UiFixture, ImagesFollowTheirSpriteNameAndPose) {
+  SetScreen({1000, 1000});
+  ui().atlas.Add("one", 8, 8, [](Painter& p) { p.Fill(Shapes::Circle({4, 4}, 3), {1, 1, 1, 1}); });
+  ui().atlas.Add("two", 8, 8, [](Painter& p) { p.Fill(Shapes::Circle({4, 4}, 3), {1, 1, 1, 1}); });
+  Canvas* canvas = ui::MakeCanvas("hud");
+  Image* img = ui::MakeImage(canvas->object(), "pic", {0.5f, 0.5f}, {0, 0}, {100, 100}, {1, 1, 1, 1}, "one");
+  auto quad = [&]() -> const UiQuad& {
+    e.Frame(1.0 / 60);
+    return ui().drawList.quads.at(0);
+  };
+  const UiQuad& first = quad();
+  EXPECT_EQ(first.uvMin, ui().atlas.Find("one")->uvMin);
+  const float side = first.max.x - first.min.x;  // on screen, through the canvas's scale
+  img->sprite = "two";
+  EXPECT_EQ(quad().uvMin, ui().atlas.Find("two")->uvMin);
+  ui().atlas.Add("two", 16, 16, [](Painter& p) { p.Fill(Shapes::Circle({8, 8}, 6), {1, 1, 1, 1}); });
+  EXPECT_EQ(quad().uvMin, ui().atlas.Find("two")->uvMin);
+  img->preserveAspect = true;
+  ui().atlas.Add("wide", 40, 10, [](Painter& p) { p.Fill(Shapes::Circle({5, 5}, 4), {1, 1, 1, 1}); });
+  img->sprite = "wide";
+  const UiQuad& fitted = quad();
+  EXPECT_NEAR(fitted.max.x - fitted.min.x, side, 1e-3f);
+  EXPECT_NEAR(fitted.max.y - fitted.min.y, side / 4, 1e-3f);
+  img->preserveAspect = false;
+  img->object()->transform.localScale = {2, 1, 1};
+  const UiQuad& wide = quad();
+  EXPECT_NEAR(wide.max.x - wide.min.x, 2 * side, 1e-3f);
+  img->object()->transform.localRotation = Quat::Euler(0, 0, 30);
+  EXPECT_NEAR(quad().angle, -30, 1e-3f);
+  img->sprite = "missing";
+  EXPECT_EQ(quad().uvMin, Vec2{});  // a plain rect, and a warning
+}
+
 TEST_F(UiFixture, HeadlessTextsAreLaidOutByEstimateAndNotDrawn) {
   Canvas* canvas = ui::MakeCanvas("hud");
   Text* t = ui::MakeText(canvas->object(), "t", {0.5f, 0.5f}, {0, 0}, {600, 80}, "Tiếng Việt", 40, {1, 1, 1, 1});
@@ -185,11 +221,14 @@ TEST(SpriteAtlas, PacksWithoutOverlapAndRefusesWhenFull) {
   const SpriteRef* a = atlas.Find("a");
   const SpriteRef* b = atlas.Find("b");
   ASSERT_TRUE(a && b);
-  bool overlap = a->uvMin.x < b->uvMax.x && b->uvMin.x < a->uvMax.x && a->uvMin.y < b->uvMax.y && b->uvMin.y < a->uvMax.y;
+  bool overlap =
+      a->uvMin.x < b->uvMax.x && b->uvMin.x < a->uvMax.x && a->uvMin.y < b->uvMax.y && b->uvMin.y < a->uvMax.y;
   EXPECT_FALSE(overlap);
   // The centre pixel of "b" is green and opaque; its corner transparent.
   const UiImage& page = *atlas.page();
-  auto px = [&](Vec2 uv) { return &page.rgba[(size_t(uv.y * page.height) * page.width + size_t(uv.x * page.width)) * 4]; };
+  auto px = [&](Vec2 uv) {
+    return &page.rgba[(size_t(uv.y * page.height) * page.width + size_t(uv.x * page.width)) * 4];
+  };
   Vec2 mid = (b->uvMin + b->uvMax) * 0.5f;
   EXPECT_GT(px(mid)[1], 200);
   EXPECT_EQ(px(mid)[3], 255);
