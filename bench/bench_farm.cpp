@@ -31,6 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Kept out of line so a profiler can count only the measured frames
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*FarmFrame*').
+[[gnu::noinline]] void FarmFrame(hb::Engine& e) { e.Frame(1.0 / 60); }
+
 hb::SceneObject* Obj(hb::Engine& e, const std::string& n, hb::Vec3 at, hb::SceneObject* parent = nullptr) {
   hb::SceneObject* o = e.CreateObject(n, parent);
   o->transform.SetPosition(at);
@@ -51,7 +55,7 @@ Cart* MakeWorker(hb::Engine& e, hb::Vec3 at) {
 
 struct Farm {
   std::vector<hb::Ref<Stack>> piles;
-  std::vector<hb::Ref<Cart>> feeders;   // workers of pens and factories, kept supplied
+  std::vector<hb::Ref<Cart>> feeders;  // workers of pens and factories, kept supplied
   std::vector<hb::Ref<hb::SceneObject>> factoryWorkers;
   std::vector<hb::Vec3> factorySpots;
 };
@@ -81,8 +85,8 @@ class KeepFarming : public hb::Component {
       if (hb::SceneObject* w = farm->factoryWorkers[i].get())
         w->transform.SetPosition(farm->factorySpots[i] + (off ? hb::Vec3{0, 0, 6} : hb::Vec3{}));
     while (inFlight < 20 && from && to) {
-      hb::SceneObject* item = hb::Instantiate(world::GoodsById(world::kTomato)->itemTemplate,
-                                              from->transform().position(), {});
+      hb::SceneObject* item =
+          hb::Instantiate(world::GoodsById(world::kTomato)->itemTemplate, from->transform().position(), {});
       ++inFlight;
       hb::Ref<hb::SceneObject> ref(item);
       ParabolicMovement(item, to->transform().position(), 0.5f + 0.05f * float(inFlight % 10), 1.5f, [this, ref] {
@@ -98,7 +102,8 @@ Stack* MakePile(hb::Engine& e, int32_t id, hb::Vec3 at) {
   auto* s = o->AddComponent<Stack>();
   s->productToShow = world::GoodsById(id);
   s->stackLimit = 1000;
-  for (int i = 0; i < 16; ++i) s->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{0.5f * float(i % 4), 0, 0.5f * float(i / 4)}, o));
+  for (int i = 0; i < 16; ++i)
+    s->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{0.5f * float(i % 4), 0, 0.5f * float(i / 4)}, o));
   return s;
 }
 
@@ -196,7 +201,7 @@ void BM_FarmWorking(benchmark::State& state) {
   int64_t frames = 0;
   auto t0 = Clock::now();
   for (auto _ : state) {
-    e.Frame(1.0 / 60);
+    FarmFrame(e);
     ++frames;
   }
   const double total = std::chrono::duration<double>(Clock::now() - t0).count();

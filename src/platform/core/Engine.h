@@ -238,9 +238,13 @@ class Engine {
 inline SceneObject* FindWithTag(const std::string& tag) { return Engine::Get().FindWithTag(tag); }
 inline std::vector<SceneObject*> FindAllWithTag(const std::string& tag) { return Engine::Get().FindAllWithTag(tag); }
 template <class T>
-std::vector<T*> FindAll(bool includeInactive = false) { return Engine::Get().FindAll<T>(includeInactive); }
+std::vector<T*> FindAll(bool includeInactive = false) {
+  return Engine::Get().FindAll<T>(includeInactive);
+}
 template <class T>
-T* FindFirst(bool includeInactive = false) { return Engine::Get().FindFirst<T>(includeInactive); }
+T* FindFirst(bool includeInactive = false) {
+  return Engine::Get().FindFirst<T>(includeInactive);
+}
 inline SceneObject* Instantiate(const Template& t, Vec3 p, Quat r, SceneObject* parent = nullptr) {
   return Engine::Get().Instantiate(t, p, r, parent);
 }
@@ -263,20 +267,20 @@ class ConstructionScope {
 // ---- template definitions -------------------------------------------------
 template <class T>
 std::vector<T*> Engine::FindAll(bool includeInactive) {
-  auto* list = CacheFor(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  auto* list = CacheFor(typeid(T), [](Component* c) { return detail::ComponentCast<T>(c) != nullptr; });
   std::vector<T*> out;
   out.reserve(list->size());
   for (Component* c : *list) {
-    if (includeInactive || c->object()->activeInHierarchy()) out.push_back(static_cast<T*>(dynamic_cast<T*>(c)));
+    if (includeInactive || c->object()->activeInHierarchy()) out.push_back(detail::ComponentCast<T>(c));
   }
   return out;
 }
 
 template <class T>
 T* Engine::FindFirst(bool includeInactive) {
-  auto* list = CacheFor(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  auto* list = CacheFor(typeid(T), [](Component* c) { return detail::ComponentCast<T>(c) != nullptr; });
   for (Component* c : *list)
-    if (includeInactive || c->object()->activeInHierarchy()) return dynamic_cast<T*>(c);
+    if (includeInactive || c->object()->activeInHierarchy()) return detail::ComponentCast<T>(c);
   return nullptr;
 }
 

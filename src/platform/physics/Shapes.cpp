@@ -49,8 +49,10 @@ float PointBoxDist2(Vec3 p, Vec3 h) {
   float d = 0;
   for (int i = 0; i < 3; ++i) {
     float v = At(p, i), e = At(h, i);
-    if (v > e) d += (v - e) * (v - e);
-    else if (v < -e) d += (v + e) * (v + e);
+    if (v > e)
+      d += (v - e) * (v - e);
+    else if (v < -e)
+      d += (v + e) * (v + e);
   }
   return d;
 }
@@ -62,6 +64,20 @@ bool BoxSweptSphere(const WorldShape& box, const WorldShape& s) {
   auto f = [&](float t) { return PointBoxDist2(pa + (pb - pa) * t, box.half); };
   if (f(0) <= r2 || f(1) <= r2) return true;
   if ((pb - pa).SqrLength() < 1e-12f) return false;
+  // Every point of the segment lies within its box-local bounds, so it is at
+  // least this far from the box on each axis. Clearly further than the
+  // radius (beyond what rounding in the search could make up), no sample of
+  // the search below could come within it: a body standing beside a volume
+  // whose world bounds it touches would otherwise cost all 40 rounds.
+  float gap2 = 0, size = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float a = At(pa, i), b = At(pb, i), h = At(box.half, i);
+    const float g = std::max({0.0f, std::min(a, b) - h, -h - std::max(a, b)});
+    gap2 += g * g;
+    size = std::max({size, std::fabs(a), std::fabs(b), h});
+  }
+  const float margin = s.r + 1e-3f + 1e-4f * size;
+  if (gap2 > margin * margin) return false;
   // The distance to a convex set is convex along a line: a ternary search finds
   // its minimum; stop as soon as any sample is inside.
   float lo = 0, hi = 1;
@@ -69,8 +85,10 @@ bool BoxSweptSphere(const WorldShape& box, const WorldShape& s) {
     float m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
     float f1 = f(m1), f2 = f(m2);
     if (f1 <= r2 || f2 <= r2) return true;
-    if (f1 < f2) hi = m2;
-    else lo = m1;
+    if (f1 < f2)
+      hi = m2;
+    else
+      lo = m1;
   }
   return f((lo + hi) * 0.5f) <= r2;
 }

@@ -346,6 +346,20 @@ TEST(Trigger, ShapesOverlapInWorldSpace) {
          at(b, {1.6f, 0, 0});
        },
        true},
+      {"lying capsule grazes box top",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<CapsuleVolume>(0.1f, 6.0f);
+         at(b, {0, 1.05f, 0}, {0, 0, 90});
+       },
+       true},
+      {"lying capsule just above box",
+       [&](auto* a, auto* b) {
+         a->template AddComponent<BoxVolume>(Vec3{2, 2, 2});
+         b->template AddComponent<CapsuleVolume>(0.1f, 6.0f);
+         at(b, {0, 1.2f, 0}, {0, 0, 90});
+       },
+       false},
       {"centre offset",
        [&](auto* a, auto* b) {
          a->template AddComponent<BoxVolume>(Vec3{1, 1, 1}, Vec3{0, 0, 5});
