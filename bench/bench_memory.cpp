@@ -1,7 +1,7 @@
 // The game's own memory in a window, against a bare SDL + OpenGL program on
 // the same driver, in one run: each runs in a child process of its own (the
 // bare one opens the same window and context and clears and swaps; the game
-// renders the gameplay scene for a few seconds of frames) and the peak
+// plays the gameplay scene for a few seconds) and the peak
 // resident size of each is read when it ends. The difference is what the
 // game itself holds: meshes, textures, sounds, text images, the scene.
 //
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kFrames = 240;
+constexpr double kSeconds = 6;
 
 int BareProgram() {
   hb::SdlWindow window;
@@ -38,12 +39,14 @@ int BareProgram() {
   return 0;
 }
 
+// The game as played for a few seconds: not a screenshot run, whose picture
+// read back and encoded at the end (some 20 MB at 1280×720) is no part of
+// what a player's game holds.
 int Game(const std::string& dir) {
   Options o;
   o.quiet = true;
   o.dataDir = dir + "/data";
-  o.screenshot = dir + "/shot.png";
-  o.frames = kFrames;
+  o.seconds = kSeconds;
   o.scene = "Haybrook";
   return RunWindowed(o);
 }

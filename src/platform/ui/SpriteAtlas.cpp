@@ -10,16 +10,33 @@ namespace {
 constexpr int kPad = 2;  // keeps bilinear sampling from bleeding neighbours in
 }
 
-SpriteAtlas::SpriteAtlas(int pageSize) : page_(std::make_shared<UiImage>()) {
-  page_->width = page_->height = pageSize;
-  page_->rgba.assign(size_t(pageSize) * pageSize * 4, 0);
+SpriteAtlas::SpriteAtlas(int maxPageSize, int firstPageSize)
+    : maxSize_(maxPageSize), page_(std::make_shared<UiImage>()) {
+  page_->width = std::max(1, maxPageSize);
+  page_->height = std::max(1, std::min(firstPageSize, maxPageSize));
+  page_->rgba.assign(size_t(page_->width) * size_t(page_->height) * 4, 0);
   // A white sprite first: plain quads and the renderer's untextured draws can share the page.
   Add("white", 4, 4, [](Painter& p) { p.Fill([](Vec2) { return -10.0f; }, {1, 1, 1, 1}); });
   Add("circle", 64, 64, [](Painter& p) { p.Fill(Shapes::Circle({32, 32}, 30), {1, 1, 1, 1}); });
 }
 
+bool SpriteAtlas::Grow() {
+  const int h = page_->height;
+  if (h * 2 > maxSize_) return false;
+  // Rows run the full width, so the page grows downwards: the pixels stay
+  // where they are and only the v of each sprite halves (exactly).
+  page_->rgba.resize(size_t(page_->width) * size_t(h) * 2 * 4, 0);
+  page_->height = h * 2;
+  page_->version++;
+  for (auto& [n, ref] : sprites_) {
+    ref.uvMin.y *= 0.5f;
+    ref.uvMax.y *= 0.5f;
+  }
+  return true;
+}
+
 bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function<void(Painter&)>& paint) {
-  if (w <= 0 || h <= 0 || w + 2 * kPad > page_->width || h + 2 * kPad > page_->height) {
+  if (w <= 0 || h <= 0 || w + 2 * kPad > maxSize_ || h + 2 * kPad > maxSize_) {
     Log::Error("SpriteAtlas: sprite '" + name + "' has an impossible size");
     return false;
   }
@@ -28,10 +45,11 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function
     shelfY_ += shelfH_;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + 2 * kPad > page_->height) {
-    Log::Error("SpriteAtlas: page full, sprite '" + name + "' not added");
-    return false;
-  }
+  while (shelfY_ + h + 2 * kPad > page_->height)
+    if (!Grow()) {
+      Log::Error("SpriteAtlas: page full, sprite '" + name + "' not added");
+      return false;
+    }
   Painter painter(w, h);
   paint(painter);
   std::vector<uint8_t> px = painter.ToRgba8();

@@ -22,9 +22,14 @@ struct SpriteRef {
 
 class SpriteAtlas {
  public:
-  explicit SpriteAtlas(int pageSize = 1024);
+  // The page is `maxPageSize` wide; it starts `firstPageSize` tall and
+  // doubles its height (up to square) when an icon no longer fits: a page
+  // several times larger than the icons costs its size twice over, in memory
+  // and again as a texture.
+  explicit SpriteAtlas(int maxPageSize = 1024, int firstPageSize = 256);
   // Paints a w × h icon and packs it into the page; a sprite of the same name
-  // is replaced. False (with an error logged) when the page is full.
+  // is replaced. False (with an error logged) when the page is full at its
+  // largest. A grown page keeps every sprite's pixels; their uv rects follow.
   bool Add(const std::string& name, int w, int h, const std::function<void(Painter&)>& paint);
   // Sprites are replaced in place and never removed, so what Find returns
   // stays valid (and current) for the atlas's life.
@@ -36,8 +41,12 @@ class SpriteAtlas {
   UiImagePtr page() const { return page_; }
   std::vector<std::string> names() const;
   size_t size() const { return sprites_.size(); }
+  // Rows of the page taken so far.
+  int usedHeight() const { return shelfY_ + shelfH_; }
 
  private:
+  bool Grow();
+  int maxSize_;
   static inline std::atomic<uint64_t> lastId_{0};
   uint64_t id_ = ++lastId_;
   UiImagePtr page_;

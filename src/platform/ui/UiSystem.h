@@ -58,7 +58,8 @@ class UiSystem : public EngineSystem {
   int textRasterCount = 0;  // rasterisations done (tests check the cache)
 
   // ---- sprites ----
-  // Room for every icon of the game and its HUD (one 2048² page).
+  // Room for every icon of the game and its HUD (the page grows to at most
+  // 2048², as far as the icons need).
   SpriteAtlas atlas{2048};
 
   // ---- frame ----

@@ -214,6 +214,45 @@ TEST_F(UiFixture, HeadlessTextsAreLaidOutByEstimateAndNotDrawn) {
   EXPECT_EQ(Utf8Length("người chơi"), 10);
 }
 
+// The page starts low and grows as icons come; every icon keeps its own
+// pixels under its (rescaled) uv rect, and the page never passes its largest.
+TEST(SpriteAtlas, GrowsAsIconsComeAndKeepsWhatWasPainted) {
+  SpriteAtlas atlas(256, 32);
+  const int first = atlas.page()->height;  // grown already for the built-in circle
+  EXPECT_EQ(atlas.page()->width, 256);
+  EXPECT_LT(first, 256);
+  const Color shades[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}, {1, 0, 1, 1}};
+  std::vector<std::string> names;
+  for (int i = 0; i < 48; ++i) {
+    const Color c = shades[i % 6];
+    names.push_back("icon" + std::to_string(i));
+    ASSERT_TRUE(atlas.Add(names.back(), 24, 24, [c](Painter& p) { p.Fill([](Vec2) { return -1.0f; }, c); }));
+  }
+  const UiImage& page = *atlas.page();
+  EXPECT_GT(page.height, first);
+  EXPECT_LE(page.height, 256);
+  EXPECT_GE(page.version, 48u);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const SpriteRef* s = atlas.Find(names[i]);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->image, atlas.page());
+    const Vec2 mid = (s->uvMin + s->uvMax) * 0.5f;
+    const uint8_t* px = &page.rgba[(size_t(mid.y * page.height) * page.width + size_t(mid.x * page.width)) * 4];
+    const Color want = shades[i % 6];
+    EXPECT_EQ(px[0], want.r > 0 ? 255 : 0) << names[i];
+    EXPECT_EQ(px[1], want.g > 0 ? 255 : 0) << names[i];
+    EXPECT_EQ(px[2], want.b > 0 ? 255 : 0) << names[i];
+    EXPECT_NEAR((s->uvMax.x - s->uvMin.x) * float(page.width), 24, 1e-3f) << names[i];
+    for (size_t j = 0; j < i; ++j) {
+      const SpriteRef* o = atlas.Find(names[j]);
+      EXPECT_FALSE(s->uvMin.x < o->uvMax.x && o->uvMin.x < s->uvMax.x && s->uvMin.y < o->uvMax.y &&
+                   o->uvMin.y < s->uvMax.y)
+          << names[i] << " over " << names[j];
+    }
+  }
+  EXPECT_FALSE(atlas.Add("too big", 300, 10, [](Painter&) {}));
+}
+
 TEST(SpriteAtlas, PacksWithoutOverlapAndRefusesWhenFull) {
   SpriteAtlas atlas(128);
   ASSERT_TRUE(atlas.Add("a", 20, 20, [](Painter& p) { p.Fill(Shapes::Circle({10, 10}, 8), {1, 0, 0, 1}); }));
