@@ -6,6 +6,7 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GreeneryFocus.h"
 #include "game/core/ResetGameManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SoundTester.h"
@@ -61,9 +62,11 @@ hb::MeshPtr Rubble() {
   std::vector<Meshes::Piece> p;
   p.push_back({Meshes::BevelBox(0.1f), At({0, 0.2f, 0}, {0.9f, 0.4f, 0.7f}, Quat::Euler(0, 20, 8)), stone});
   p.push_back({Meshes::BevelBox(0.1f), At({0.7f, 0.15f, 0.4f}, {0.5f, 0.3f, 0.4f}, Quat::Euler(10, 50, 0)), dark});
-  p.push_back({Meshes::BevelBox(0.08f), At({-0.6f, 0.12f, 0.3f}, {0.45f, 0.22f, 0.3f}, Quat::Euler(0, -30, 12)), brick});
+  p.push_back(
+      {Meshes::BevelBox(0.08f), At({-0.6f, 0.12f, 0.3f}, {0.45f, 0.22f, 0.3f}, Quat::Euler(0, -30, 12)), brick});
   p.push_back({Meshes::Sphere(6), At({0.2f, 0.1f, -0.6f}, {0.35f, 0.25f, 0.35f}), dark});
-  p.push_back({Meshes::BevelBox(0.05f), At({-0.2f, 0.45f, -0.1f}, {0.5f, 0.12f, 0.25f}, Quat::Euler(0, 70, -15)), brick});
+  p.push_back(
+      {Meshes::BevelBox(0.05f), At({-0.2f, 0.45f, -0.1f}, {0.5f, 0.12f, 0.25f}, Quat::Euler(0, 70, -15)), brick});
   return Meshes::Merge(p);
 }
 
@@ -111,10 +114,13 @@ struct DecorationSpot {
   float yaw;
   int kind;  // 0 fence → flower bed, 1 dead tree → tree, 2 rubble → flowers, 3 rubble → fountain
 };
+// The first three stand in front of the shop, where the view around it
+// reaches, so the village visibly turns green while the first pads open; clear
+// of the path, the parked car, the pads and the farm's lots.
 const DecorationSpot kSpots[10] = {
-    {{12, kGround, 14}, 0, 0},  {{-16, kGround, 12}, 30, 1},  {{18, kGround, -6}, 60, 2},
-    {{-20, kGround, -10}, 90, 0}, {{6, kGround, 24}, 0, 1},    {{-8, kGround, -24}, 20, 2},
-    {{26, kGround, 18}, 45, 0},  {{-28, kGround, 22}, 10, 1}, {{30, kGround, -22}, 70, 1},
+    {{-3.8f, kGround, 5.2f}, 0, 0}, {{-7, kGround, 6}, 30, 1},   {{-7.6f, kGround, 3.0f}, 60, 2},
+    {{-4, kGround, 11.5f}, 90, 0},  {{6, kGround, 24}, 0, 1},    {{-8, kGround, -24}, 20, 2},
+    {{26, kGround, 18}, 45, 0},     {{-28, kGround, 22}, 10, 1}, {{30, kGround, -22}, 70, 1},
     {{0, kGround, 30}, 0, 3},
 };
 
@@ -135,13 +141,15 @@ void BuildDecoration(GameManager& gm) {
     const DecorationSpot& s = kSpots[i];
     hb::MeshPtr ruin = s.kind == 0 ? BrokenFence() : s.kind == 1 ? DeadTree() : Rubble();
     hb::MeshPtr green = s.kind == 0 || s.kind == 2 ? FlowerBed(bloomColours[i % 3])
-                        : s.kind == 1            ? GreenTree()
-                                                 : Fountain();
+                        : s.kind == 1              ? GreenTree()
+                                                   : Fountain();
     gm.WarCity.emplace_back(Piece(war, "Ruin" + std::to_string(i), s, ruin));
     hb::SceneObject* g = Piece(nature, "Green" + std::to_string(i), s, green);
     g->SetActive(false);  // switched on level by level
     gm.NatureEnv.emplace_back(g);
   }
+  // Each piece that turns green in play is shown by the focus camera.
+  nature->AddComponent<GreeneryFocus>();
 }
 
 }  // namespace

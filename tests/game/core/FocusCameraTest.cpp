@@ -2,6 +2,7 @@
 // spawner with its first-time banner.
 #include "CoreFixture.h"
 #include "game/core/FocusCamera.h"
+#include "game/core/GreeneryFocus.h"
 #include "game/core/TemplateActivator.h"
 #include "game/core/Unlock.h"
 #include "platform/render/CameraRig.h"
@@ -195,6 +196,44 @@ TEST_F(TemplateActivatorTest, AWatchedObjectWithoutParentIsReportedOnce) {
   for (const auto& l : logLines) warnings += l == "objectToWatch has no parent!";
   EXPECT_EQ(warnings, 1);
   EXPECT_FALSE(ta->alreadyInstantiated);
+}
+
+// Greenery that comes with the levels is shown once it appears in play, each
+// piece in turn after the focus that runs; what a saved game opens at the
+// start is not.
+TEST_F(FocusTest, GreeneryThatAppearsInPlayIsShownInTurn) {
+  MakeFocusCamera();
+  GameManager* gm = MakeGameManager();
+  hb::SceneObject* pieces[3];
+  for (int i = 0; i < 3; ++i) {
+    pieces[i] = e.CreateObject("Green" + std::to_string(i));
+    pieces[i]->transform.localPosition = {float(i) * 5 + 5, 0, -4};
+    pieces[i]->SetActive(i == 0);
+    gm->NatureEnv.emplace_back(pieces[i]);
+  }
+  e.CreateObject("GreeneryFocus")->AddComponent<GreeneryFocus>();
+  Frames(240);
+  ASSERT_GE(gm->playTime, 3.0f);
+  EXPECT_FALSE(ViewOn()) << "the piece the saved game opened is no news";
+
+  hb::SceneObject* pad = e.CreateObject("OfferedPad");
+  fc->SetCameraFocus(pad);
+  Frames(30);
+  pieces[1]->SetActive(true);
+  pieces[2]->SetActive(true);
+  Frames(2);
+  ASSERT_TRUE(ViewOn());
+  EXPECT_EQ(rig->follow->transform.position(), pad->transform.position()) << "the pad keeps its turn";
+  EXPECT_NEAR(OnFor(5), 2.5, 0.05);
+  for (int i : {1, 2}) {
+    Frames(2);
+    ASSERT_TRUE(ViewOn()) << i;
+    EXPECT_EQ(rig->follow->transform.position(), pieces[i]->transform.position());
+    EXPECT_NEAR(OnFor(5), 3.0, 0.1);
+  }
+  Frames(120);
+  EXPECT_FALSE(ViewOn()) << "each piece once";
+  EXPECT_EQ(Markers(), 0);
 }
 
 }  // namespace
