@@ -18,7 +18,8 @@ void WriteShopState(nlohmann::json& out) {
     checkouts.push_back({{"inLine", c->inLine},
                          {"places", c->places()},
                          {"moneyPile", c->moneyPile ? c->moneyPile->currentQuantity : 0.0f},
-                         {"open", c->object()->CompareTag("Cashier")},
+                         // A checkout in an area not open yet keeps the tag it was built with.
+                         {"open", c->object()->activeInHierarchy() && c->object()->CompareTag("Cashier")},
                          {"served", c->served}});
     served += c->served;
   }

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
+#include "OpenedWorld.h"
+#include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
 #include "game/checkout/MoneyPiile.h"
@@ -17,7 +20,6 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavWorld.h"
 #include "platform/store/SettingsStore.h"
-#include "OpenedWorld.h"
 #include "world/Sections.h"
 
 namespace {
@@ -52,6 +54,14 @@ struct SecondCheckout : ::testing::Test {
   }
 
   int OpenCheckouts() { return int(engine->FindAllWithTag("Cashier").size()); }
+  // What the state summary says of checkout 2.
+  bool SummarySaysSecondOpen() {
+    const nlohmann::json s = BuildStateSummary(*engine, true);
+    for (const auto& c : s["checkouts"])
+      if (c["places"] == 6) return c["open"].get<bool>();
+    ADD_FAILURE() << "checkout 2 missing from the summary";
+    return false;
+  }
   void StockShelves() {
     for (Shelf* shelf : engine->FindAll<Shelf>())
       if (shelf->currentQuantity < 10) shelf->currentQuantity += 10;
@@ -64,11 +74,13 @@ TEST_F(SecondCheckout, OpensWithItsPadAndServesItsOwnLine) {
   ASSERT_EQ(gm.currentUnlocked, 13);
   EXPECT_FALSE(second->object()->activeInHierarchy()) << "closed while its pad is on offer";
   EXPECT_EQ(OpenCheckouts(), 1);
+  EXPECT_FALSE(SummarySaysSecondOpen());
 
   gm.unlockOrder[13]->child(1)->GetComponent<Unlock>()->remain = 0;
   engine->RunFor(1.0, kStep);
   ASSERT_TRUE(second->object()->activeInHierarchy());
   EXPECT_EQ(OpenCheckouts(), 2);
+  EXPECT_TRUE(SummarySaysSecondOpen());
   ASSERT_EQ(second->linePos.size(), 6u);
   hb::SceneObject* pile = second->moneyPile ? second->moneyPile->object() : nullptr;
   ASSERT_TRUE(pile && pile != first->moneyPile->object()) << "a money pile of its own";
