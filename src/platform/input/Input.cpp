@@ -32,10 +32,9 @@ bool ParseNumber(const std::string& s, double& out) {
 
 Key KeyFromName(const std::string& name) {
   static const std::pair<const char*, Key> names[] = {
-      {"w", Key::W},         {"a", Key::A},           {"s", Key::S},         {"d", Key::D},
-      {"up", Key::Up},       {"down", Key::Down},     {"left", Key::Left},   {"right", Key::Right},
-      {"space", Key::Space}, {"escape", Key::Escape}, {"enter", Key::Enter}, {"f1", Key::F1},
-      {"f2", Key::F2},       {"f3", Key::F3}};
+      {"w", Key::W},         {"a", Key::A},       {"s", Key::S},         {"d", Key::D},         {"up", Key::Up},
+      {"down", Key::Down},   {"left", Key::Left}, {"right", Key::Right}, {"space", Key::Space}, {"escape", Key::Escape},
+      {"enter", Key::Enter}, {"f1", Key::F1},     {"f2", Key::F2},       {"f3", Key::F3}};
   std::string n = Lower(name);
   for (const auto& [text, key] : names)
     if (n == text) return key;
@@ -51,6 +50,10 @@ bool Input::KeyHeld(Key k) const {
 
 void Input::InjectPointerDown(Vec2 p) {
   pointer_ = p;
+  if (pointerLetGoAtEndOfFrame_) {
+    pointerLetGoAtEndOfFrame_ = false;  // down, up and down again: held after all
+    return;
+  }
   if (!pointerHeld_) {
     pointerHeld_ = true;
     pointerDown_ = true;
@@ -62,28 +65,49 @@ void Input::InjectPointerMove(Vec2 p) { pointer_ = p; }
 
 void Input::InjectPointerUp(Vec2 p) {
   pointer_ = p;
-  if (pointerHeld_) {
-    pointerHeld_ = false;
+  if (pointerHeld_ && !pointerLetGoAtEndOfFrame_) {
     pointerUp_ = true;
+    if (pointerDown_)
+      pointerLetGoAtEndOfFrame_ = true;
+    else
+      pointerHeld_ = false;
   }
 }
 
 void Input::InjectKey(Key k, bool down, int code) {
   int id = (k == Key::Other && code >= 0) ? kOtherBase + code : int(k);
   if (down) {
-    if (keys_.insert(id).second) pressed_.insert(int(k));
+    if (letGo_.erase(id)) return;  // released and pressed again within the frame
+    if (keys_.insert(id).second) {
+      pressed_.insert(int(k));
+      wentDown_.insert(id);
+    }
+  } else if (wentDown_.count(id)) {
+    letGo_.insert(id);
   } else {
     keys_.erase(id);
   }
 }
 
 void Input::ReleaseAll() {
+  // Focus lost: let go at once, also of what went down this frame.
   keys_.clear();
+  wentDown_.clear();
+  letGo_.clear();
   gamepad_ = {};
-  if (pointerHeld_) InjectPointerUp(pointer_);
+  pointerLetGoAtEndOfFrame_ = false;
+  if (pointerHeld_) {
+    pointerHeld_ = false;
+    pointerUp_ = true;
+  }
 }
 
 void Input::OnEndOfFrame() {
+  for (int id : letGo_) keys_.erase(id);
+  letGo_.clear();
+  wentDown_.clear();
+  if (pointerLetGoAtEndOfFrame_) pointerHeld_ = false;
+  pointerLetGoAtEndOfFrame_ = false;
   pointerDown_ = pointerUp_ = pointerDownClaimed_ = false;
   pressed_.clear();
 }
@@ -194,11 +218,16 @@ void Input::OnInput() {
   while (replayNext_ < replay_.size() && replay_[replayNext_].time <= now) {
     const ReplayEvent& ev = replay_[replayNext_++];
     Vec2 p{ev.a, ev.b};
-    if (ev.kind == "stick") SetScriptedStick(p, ev.a != 0 || ev.b != 0);
-    else if (ev.kind == "down") InjectPointerDown(p);
-    else if (ev.kind == "move") InjectPointerMove(p);
-    else if (ev.kind == "up") InjectPointerUp(p);
-    else if (ev.kind == "key") InjectKey(ev.key, ev.keyDown);
+    if (ev.kind == "stick")
+      SetScriptedStick(p, ev.a != 0 || ev.b != 0);
+    else if (ev.kind == "down")
+      InjectPointerDown(p);
+    else if (ev.kind == "move")
+      InjectPointerMove(p);
+    else if (ev.kind == "up")
+      InjectPointerUp(p);
+    else if (ev.kind == "key")
+      InjectKey(ev.key, ev.keyDown);
   }
 }
 

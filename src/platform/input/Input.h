@@ -4,6 +4,9 @@
 // window's event pump and the replay both feed it through the Inject calls.
 // Edges ("down this frame", "pressed this frame") last until the end of the
 // frame in which they were injected; feed events before Engine::Frame.
+// A key or the pointer that goes down and up again before a frame has seen it
+// (a quick tap, or a long stall of the frame loop) still counts as held for
+// that one frame, and lets go at its end: a press is never lost.
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -51,7 +54,10 @@ class Input : public EngineSystem {
   // Lets go of every key and the pointer (focus lost: no key stays stuck).
   void ReleaseAll();
   void InjectGamepadStick(Vec2 v) { gamepad_ = v; }
-  void SetScriptedStick(Vec2 v, bool active) { scripted_ = v; scriptedActive_ = active; }
+  void SetScriptedStick(Vec2 v, bool active) {
+    scripted_ = v;
+    scriptedActive_ = active;
+  }
   void SetScreenSize(Vec2 s) { screen_ = s; }
 
   // Loads a replay file (format in docs/input-replay.md); events fire once the
@@ -62,8 +68,8 @@ class Input : public EngineSystem {
   // of bad lines.
   int LoadReplayText(const std::string& text, const std::string& source = "input");
   bool replayFinished() const { return replayNext_ >= replay_.size(); }
-  void OnInput() override;      // fires due replay events
-  void OnEndOfFrame() override; // clears the per-frame edges
+  void OnInput() override;       // fires due replay events
+  void OnEndOfFrame() override;  // clears the per-frame edges
 
   struct ReplayEvent {
     double time;
@@ -79,8 +85,11 @@ class Input : public EngineSystem {
 
  private:
   bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false, pointerDownClaimed_ = false;
+  bool pointerLetGoAtEndOfFrame_ = false;
   Vec2 pointer_, pointerDownAt_;
-  std::unordered_set<int> keys_, pressed_;
+  // keys_: held now (ids); wentDown_: ids that went down this frame;
+  // letGo_: ids released this frame after going down in it (held until its end).
+  std::unordered_set<int> keys_, pressed_, wentDown_, letGo_;
   Vec2 gamepad_, scripted_;
   bool scriptedActive_ = false;
   Vec2 screen_{1280, 720};

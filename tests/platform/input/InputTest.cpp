@@ -195,11 +195,55 @@ TEST(InputState, EdgesLastOneFrameAndOtherKeysAreTrackedApart) {
   in.InjectKey(Key::Space, false);
   in.InjectKey(Key::Other, true, 40);
   in.InjectKey(Key::Other, true, 41);
+  e.Frame(1.0 / 60);
   in.InjectKey(Key::Other, false, 40);
   EXPECT_TRUE(in.anyKeyHeld());
   EXPECT_TRUE(in.KeyHeld(Key::Other));
   in.InjectKey(Key::Other, false, 41);
   EXPECT_FALSE(in.anyKeyHeld());
+}
+
+// A slow frame can swallow a whole press: down and up both arrive before the
+// frame that should have seen the key. It still counts for that frame.
+TEST_F(JoystickFixture, APressReleasedBeforeItsFrameStillCountsForThatFrame) {
+  in.InjectKey(Key::W, true);
+  in.InjectKey(Key::W, false);
+  EXPECT_TRUE(in.KeyHeld(Key::W));
+  Frame();
+  EXPECT_EQ(stick->axes(), (Vec2{0, 1}));
+  EXPECT_FALSE(in.KeyHeld(Key::W));  // and lets go once the frame is over
+  Frame();
+  EXPECT_EQ(stick->axes(), Vec2{});
+
+  // Released, pressed again: held on.
+  in.InjectKey(Key::D, true);
+  in.InjectKey(Key::D, false);
+  in.InjectKey(Key::D, true);
+  Frame();
+  Frame();
+  EXPECT_EQ(stick->axes(), (Vec2{1, 0}));
+  in.InjectKey(Key::D, false);  // a key held from an earlier frame lets go at once
+  EXPECT_FALSE(in.KeyHeld(Key::D));
+
+  // A whole drag in one frame: the stick follows it for that frame.
+  in.InjectPointerDown({600, 600});
+  in.InjectPointerMove({600, 600 - 45});
+  in.InjectPointerUp({600, 600 - 45});
+  EXPECT_TRUE(in.primaryPointerHeld());
+  EXPECT_TRUE(in.pointerUpThisFrame());
+  Frame();
+  EXPECT_NEAR(stick->Vertical(), 0.5f, 1e-6);
+  EXPECT_FALSE(in.primaryPointerHeld());
+  Frame();
+  EXPECT_FALSE(stick->dragging());
+  EXPECT_EQ(stick->axes(), Vec2{});
+
+  // Losing focus lets go at once, also of a key that went down this frame.
+  in.InjectKey(Key::S, true);
+  in.InjectPointerDown({600, 600});
+  in.ReleaseAll();
+  EXPECT_FALSE(in.KeyHeld(Key::S));
+  EXPECT_FALSE(in.primaryPointerHeld());
 }
 
 // ---- replay ----------------------------------------------------------------------
@@ -217,16 +261,16 @@ TEST(InputReplay, ParsesEveryKindAndSkipsBadLinesWithTheirNumber) {
       "3.0 up 700 600\r\n"
       "4.0 key W down\n"
       "4.5 KEY left UP\n"
-      "0.5 stick 0 0\n"       // out of order: sorted by time
-      "abc stick 0 0\n"       // 10: bad time
-      "-1 down 1 1\n"         // 11: negative time
-      "5 jump 1 2\n"          // 12: unknown event
-      "5 stick 2 0\n"         // 13: out of range
-      "5 down 1\n"            // 14: missing number
-      "5 key Q down\n"        // 15: unknown key
-      "5 key W sideways\n"    // 16: bad key state
-      "5 move nan 3\n"        // 17: not a number
-      "6\n";                  // 18: no event
+      "0.5 stick 0 0\n"     // out of order: sorted by time
+      "abc stick 0 0\n"     // 10: bad time
+      "-1 down 1 1\n"       // 11: negative time
+      "5 jump 1 2\n"        // 12: unknown event
+      "5 stick 2 0\n"       // 13: out of range
+      "5 down 1\n"          // 14: missing number
+      "5 key Q down\n"      // 15: unknown key
+      "5 key W sideways\n"  // 16: bad key state
+      "5 move nan 3\n"      // 17: not a number
+      "6\n";                // 18: no event
   EXPECT_EQ(in.LoadReplayText(text, "walk.txt"), 9);
   ASSERT_EQ(log.errors.size(), 9u);
   const int badLines[] = {10, 11, 12, 13, 14, 15, 16, 17, 18};
