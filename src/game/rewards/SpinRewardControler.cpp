@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "game/core/GameManager.h"
-#if __has_include("game/core/Unlock.h")
 #include "game/core/Unlock.h"
-#define HB_HAS_UNLOCK 1
-#endif
 #include "game/shell/LanguageManager.h"
 #include "game/shell/SoundManager.h"
 #include "game/ui/TweenEffects.h"
@@ -49,13 +46,8 @@ float SpinRewardControler::CurrentPadPrice() const {
   if (c < 0 || c >= int32_t(gm->unlockOrder.size())) return 0;
   hb::SceneObject* entry = gm->unlockOrder[size_t(c)].get();
   hb::SceneObject* pad = entry ? entry->child(1) : nullptr;
-#ifdef HB_HAS_UNLOCK
   Unlock* u = pad ? pad->GetComponent<Unlock>() : nullptr;
   return u ? u->price : 0;
-#else
-  (void)pad;
-  return 0;
-#endif
 }
 
 void SpinRewardControler::OnEnable() { UpdatePrize(); }

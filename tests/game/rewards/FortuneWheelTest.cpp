@@ -17,7 +17,6 @@ std::vector<std::string> Texts(const std::vector<hb::Text*>& ts) {
 }
 
 TEST_F(FortuneWheelTest, RegularLabelsFollowThePadPriceAndTheNextLevel) {
-  if (!HavePads()) GTEST_SKIP() << "no unlock pads yet";
   MakeGame({1000});
   gm->level = 2;  // maxExp 130
   gm->UpdateStats();
@@ -34,7 +33,6 @@ TEST_F(FortuneWheelTest, RegularLabelsFollowThePadPriceAndTheNextLevel) {
 }
 
 TEST_F(FortuneWheelTest, FirstRunLabelsAndPrizesUseTheMultiplier) {
-  if (!HavePads()) GTEST_SKIP() << "no unlock pads yet";
   for (int m : {1, 2}) {
     SCOPED_TRACE(m);
     hb::SettingsStore::Get().SetInt("MultiplierRef", m);
@@ -59,7 +57,6 @@ TEST_F(FortuneWheelTest, FirstRunLabelsAndPrizesUseTheMultiplier) {
 
 // Money and experience arrive in equal shares as each icon lands, never up front.
 TEST_F(FortuneWheelTest, PrizesPayInEqualSharesOnArrival) {
-  if (!HavePads()) GTEST_SKIP() << "no unlock pads yet";
   MakeGame({1000});
   MakeWheel(false);
   gm->money = 0;

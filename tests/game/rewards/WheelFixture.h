@@ -10,10 +10,7 @@
 
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
-#if __has_include("game/core/Unlock.h")
 #include "game/core/Unlock.h"
-#define HB_TEST_HAS_UNLOCK 1
-#endif
 #include "game/rewards/FortuneWheelManager.h"
 #include "game/rewards/SpinRewardControler.h"
 #include "game/shell/LanguageManager.h"
@@ -68,11 +65,9 @@ class WheelFixture : public ::testing::Test {
       content->SetTag("Area");
       hb::SceneObject* pad = e.CreateObject("Pad", entry);
       pad->SetTag("Unlock");
-#ifdef HB_TEST_HAS_UNLOCK
       // As the scene does: the price is set before the pad's creation applies the multiplier.
       hb::ConstructionScope scope(e);
       pad->AddComponent<Unlock>()->price = padPrices[i];
-#endif
       gm->unlockOrder.emplace_back(entry);
     }
   }
@@ -129,14 +124,6 @@ class WheelFixture : public ::testing::Test {
   // Only sector `i` can be drawn.
   void OnlySector(int i) {
     for (size_t k = 0; k < wheel->Sectors.size(); ++k) wheel->Sectors[k].Probability = int(k) == i ? 100.0f : 0.0f;
-  }
-
-  static bool HavePads() {
-#ifdef HB_TEST_HAS_UNLOCK
-    return true;
-#else
-    return false;
-#endif
   }
 
   int CountLines(const std::string& prefix) const {
