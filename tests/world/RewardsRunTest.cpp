@@ -4,7 +4,9 @@
 // ads, not a pile of them.
 #include <gtest/gtest.h>
 
+#include "app/Autoplay.h"
 #include "game/core/GameManager.h"
+#include "game/core/Unlock.h"
 #include "game/rewards/AdsManager.h"
 #include "game/rewards/FortuneWheelManager.h"
 #include "game/rewards/SpinRewardControler.h"
@@ -101,6 +103,88 @@ TEST_F(RewardsRunTest, AdsLoadAndABoostButtonWatchesOne) {
   EXPECT_EQ(house.stats.rewardsEarned, 1);
   EXPECT_GT(GameManager::instance->speedBoostTime, 149);
   EXPECT_EQ(ui->speedRemain->text, "02:29");
+}
+
+float PadPrice(GameManager* gm, size_t i) { return gm->unlockOrder[i]->child(1)->GetComponent<Unlock>()->price; }
+
+// A new game on an engine of its own, with ads that never fill.
+class NoFillRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hb::Application::SetOfflineOverride(0);
+    hb::ads::HouseAds::SetModeOverride(hb::ads::HouseAdsMode::NoFill);
+  }
+  void TearDown() override {
+    hb::ads::HouseAds::SetModeOverride(std::nullopt);
+    hb::Application::SetOfflineOverride(-1);
+  }
+  static void NewGame(hb::Engine& e, uint64_t seed) {
+    hb::SettingsStore::Get().OpenInMemory();
+    hb::Random::Seed(seed);
+    e.System<hb::AudioSystem>();
+    e.System<hb::Input>();
+    world::RegisterScenes(e);
+    e.LoadScene("Haybrook");
+    e.Frame(kStep);
+  }
+};
+
+// A new game has no money: the first-run wheel's prize must reach the shop,
+// where earning starts, whatever it lands on and whether ads come or not.
+// Experience, a boost or the 120 of prize 2 used to leave a game without ads
+// standing at its first pads for good.
+TEST_F(NoFillRunTest, TheFirstRunWheelPaysForTheFirstTwoPads) {
+  for (uint64_t seed : {2, 3}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    hb::Engine e;
+    NewGame(e, seed);
+    GameManager* gm = GameManager::instance.get();
+    FortuneWheelManager* first = Wheel(true);
+    ASSERT_TRUE(gm && first);
+    EXPECT_EQ(gm->money, 0);
+    e.RunFor(1.6, kStep);
+    ASSERT_TRUE(first->FreeTurnButton->Click());
+    e.RunFor(7.5, kStep);  // the turn, the icons' flight, the wheel closing
+    EXPECT_FALSE(first->object()->activeSelf());
+    EXPECT_GE(gm->money, PadPrice(gm, 0) + PadPrice(gm, 1));
+  }
+}
+
+// The bot on a game without ads: it spins the first-run wheel and walks on to
+// open the corn field and the shop.
+TEST_F(NoFillRunTest, TheBotOpensTheFirstPads) {
+  hb::Engine e;
+  NewGame(e, 1);
+  StartAutoplay(e);
+  GameManager* gm = GameManager::instance.get();
+  for (int s = 0; s < 120 && gm->shopUnlocked.size() < 2; ++s) e.RunFor(0.5, kStep);
+  EXPECT_EQ(gm->shopUnlocked, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(hb::ads::HouseAds::Get().stats.rewardsEarned, 0);
+}
+
+// Left while the first-run wheel is still up (quit or killed after the first
+// autosave): the next start has a record, so no wheel; the record must say
+// the wheel was offered, so the game comes back with the money for its first
+// pad. It used to come back with none, and no way to earn any without ads.
+TEST_F(NoFillRunTest, AGameLeftBeforeItsFirstSpinComesBackWithMoneyForTheFirstPad) {
+  {
+    hb::Engine e;
+    NewGame(e, 1);
+    e.RunFor(3, kStep);
+    ASSERT_TRUE(Wheel(true)->object()->activeSelf());
+    e.SendAppQuit();
+  }
+  hb::Engine e;
+  hb::Random::Seed(1);
+  e.System<hb::AudioSystem>();
+  e.System<hb::Input>();
+  world::RegisterScenes(e);
+  e.LoadScene("Haybrook");
+  e.RunFor(0.5, kStep);
+  GameManager* gm = GameManager::instance.get();
+  EXPECT_FALSE(Wheel(true)->object()->activeSelf());
+  EXPECT_EQ(gm->currentUnlocked, 0);
+  EXPECT_GE(gm->money, PadPrice(gm, 0));
 }
 
 // Each reload used to leave the old banner on screen and two ads alive.

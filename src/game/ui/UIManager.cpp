@@ -99,6 +99,16 @@ void UIManager::Start() {
       gm->UpdateUnlocked();
     }
     gm->firstRolled = true;
+    // The game manager's new-game set-up on its first frame clears the flag
+    // again. Set it once that has run, so that the record written soon after
+    // a new game starts says the wheel was offered: a game left before its
+    // first spin then comes back with the money for its first pad instead of
+    // none and no wheel.
+    Delay(
+        [] {
+          if (GameManager* g = GameManager::instance.get()) g->firstRolled = true;
+        },
+        0.1f);
   }
   StartRoutine(AdBreak());
 }
