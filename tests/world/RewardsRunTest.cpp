@@ -18,6 +18,8 @@
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "world/Sections.h"
 
 namespace {
@@ -62,9 +64,17 @@ TEST_F(RewardsRunTest, NewGameOpensOnTheFirstRunWheelWhichHandsOverToTheFirstPad
   EXPECT_FALSE(first->object()->activeSelf());
   EXPECT_FALSE(ui->BottomUI->activeSelf());
   EXPECT_EQ(offered, 0) << "no pad before the wheel closes";
+  // It rises from below the screen as the other popups do, and settles.
+  auto* panel = first->object()->FindChild("Panel")->GetComponent<hb::RectTransform>();
+  const hb::Vec2 place = panel->anchoredPosition;
   e.RunFor(0.6, kStep);
   ASSERT_TRUE(first->object()->activeInHierarchy());
   EXPECT_FALSE(first->btnClose->interactable);
+  EXPECT_FLOAT_EQ(panel->anchoredPosition.y, place.y - hb::UiSystem::Get().screenHeight());
+  e.RunFor(0.95, kStep);
+  EXPECT_GT(panel->anchoredPosition.y, place.y);  // the overshoot
+  e.RunFor(0.6, kStep);
+  EXPECT_EQ(panel->anchoredPosition, place);
 
   // Prize 2 of the first-run wheel pays 120 whatever its label says.
   for (size_t i = 0; i < first->Sectors.size(); ++i) first->Sectors[i].Probability = i == 1 ? 100.0f : 0.0f;

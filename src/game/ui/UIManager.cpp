@@ -113,7 +113,13 @@ void UIManager::Start() {
   StartRoutine(AdBreak());
 }
 
-void UIManager::ShowFirstWheel() { SetActive(FirstSpinWheel.get(), true); }
+// Rises into view like every other popup.
+void UIManager::ShowFirstWheel() {
+  hb::SceneObject* wheel = FirstSpinWheel.get();
+  if (!wheel) return;
+  wheel->SetActive(true);
+  OpenPopUp(PanelOf(wheel));
+}
 
 void UIManager::Update() {
   if (hb::SceneObject* m = musicUI.get()) SetActive(m->child(1), !music);
