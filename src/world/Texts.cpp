@@ -164,6 +164,13 @@ const Row kRows[] = {
     /* 122 */ {"Carry the corn to the shelf", "Mang ngô lên kệ"},
     /* 123 */ {"Stand at the checkout", "Đứng ở quầy thu ngân"},
     /* 124 */ {"Walk over the money to collect it", "Đi qua đống tiền để nhặt tiền"},
+    /* 125 */ {"AD", "QC"},
+    /* 126 */ {"Close", "Đóng"},
+    /* 127 */ {"Close in {0}", "Đóng sau {0}"},
+    /* 128 */ {"Collect", "Nhận"},
+    /* 129 */ {"Watch to the end to earn the reward", "Xem đến hết để nhận thưởng"},
+    /* 130 */ {"Reward earned!", "Đã nhận thưởng!"},
+    /* 131 */ {"The game continues in a moment", "Trò chơi sẽ tiếp tục ngay"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

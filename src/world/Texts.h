@@ -156,7 +156,15 @@ constexpr int32_t kHintPickUp = 121;
 constexpr int32_t kHintShelf = 122;
 constexpr int32_t kHintCheckout = 123;
 constexpr int32_t kHintMoney = 124;
-constexpr int32_t kCount = 125;
+// The house ad card's own words ({0} in kAdCloseIn: the seconds left).
+constexpr int32_t kAdBadge = 125;
+constexpr int32_t kAdClose = 126;
+constexpr int32_t kAdCloseIn = 127;
+constexpr int32_t kAdCollect = 128;
+constexpr int32_t kAdWatchToEnd = 129;
+constexpr int32_t kAdRewardEarned = 130;
+constexpr int32_t kAdContinues = 131;
+constexpr int32_t kCount = 132;
 }  // namespace TextId
 
 }  // namespace world

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "game/rewards/AdsManager.h"
 #include "game/shell/LaguageSetter.h"
 #include "game/shell/LanguageLabel.h"
 #include "game/shell/LanguageManager.h"
@@ -18,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "world/MenuScenes.h"
 #include "world/Sections.h"
@@ -51,6 +54,13 @@ bool FromTable(const std::string& text, bool vietnamese) {
   for (const TextLanguage& row : world::TextTable()->textLanguages) {
     const std::string& w = vietnamese ? row.vni : row.eng;
     if (text == w) return true;
+    // A two-line row drawn as two texts, or on one line.
+    if (w.find('\n') != std::string::npos) {
+      std::string joined = w;
+      std::replace(joined.begin(), joined.end(), '\n', ' ');
+      const size_t nl = w.find('\n');
+      if (text == joined || text == w.substr(0, nl) || text == w.substr(nl + 1)) return true;
+    }
     if (text.size() > w.size() + 1 && text.compare(0, w.size(), w) == 0 && text[w.size()] == ' ' &&
         Symbolic(text.substr(w.size() + 1)))
       return true;
@@ -194,6 +204,51 @@ TEST_F(SceneTexts, TheMenuSwitchChangesTheLanguageAndKeepsIt) {
   engine->RunFor(0.1, 1.0 / 60);
   ExpectAllFromTable(false);
   EXPECT_EQ(hb::SettingsStore::Get().GetFloat("language", 0), 1.0f);
+}
+
+// The house ad card and banner speak the language in use when they are shown,
+// a switch during play included, in the language's font.
+TEST_F(SceneTexts, HouseAdCardsSpeakTheLanguageInUse) {
+  Start("Haybrook", 0);
+  auto& house = hb::ads::HouseAds::Get();
+  house.presentCards = true;
+  engine->RunFor(2.5, 1.0 / 60);  // the ads and the banner load
+  AdsManager* ads = AdsManager::Instance.get();
+  ASSERT_TRUE(ads && ads->IsRewardedAdReady() && ads->IsInterstitialAdReady() && house.bannerShown());
+  ads->ShowRewardedAd(nullptr);
+  engine->RunFor(0.1, 1.0 / 60);
+  ASSERT_TRUE(house.cardShowing());
+  EXPECT_GT(ExpectAllFromTable(true), 1);
+  auto label = [&] {
+    hb::Button* close = house.cardCloseButton();
+    return close ? close->object()->GetComponentInChildren<hb::Text>()->text : std::string();
+  };
+  EXPECT_EQ(label(), "Đóng");
+  engine->RunFor(5.5, 1.0 / 60);  // the countdown, on real time
+  EXPECT_EQ(label(), "Nhận");
+  ExpectAllFromTable(true);
+  house.cardCloseButton()->Click();
+  engine->RunFor(0.1, 1.0 / 60);
+
+  // Switched during play: the banner follows, the next card speaks English.
+  LanguageManager::instance->ChangeLanguage(1);
+  engine->RunFor(0.1, 1.0 / 60);
+  ads->ShowInterstitialAd();
+  engine->RunFor(0.1, 1.0 / 60);
+  ASSERT_TRUE(house.cardShowing());
+  EXPECT_EQ(label(), "Close in 5");
+  int checked = 0;
+  for (hb::Text* t : engine->FindAll<hb::Text>()) {
+    hb::SceneObject* o = t->object();
+    while (o->parent()) o = o->parent();
+    if (o->name != "HouseAdCard" && o->name != "HouseAdBanner") continue;
+    // (The countdown's "Close in 5" is the row "Close in {0}" filled in.)
+    if (t->text.empty() || t->text == label() || Symbolic(t->text)) continue;
+    ++checked;
+    EXPECT_TRUE(FromTable(t->text, false)) << o->name << "/" << t->object()->name << ": \"" << t->text << "\"";
+    EXPECT_EQ(t->font, LanguageManager::instance->FontFor(false)) << t->object()->name;
+  }
+  EXPECT_GE(checked, 8) << "the card's title, body, status and badge, the banner's title, body and badge";
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ std::string TextOf(int id) {
   return lm ? lm->GetText(id) : std::string();
 }
 
+// A label in the language's face, outlined as the scene drew it.
+void SetLabel(hb::Text* t, const std::string& text) {
+  if (!t) return;
+  t->text = text;
+  if (LanguageManager* lm = LanguageManager::instance.get()) t->font = lm->FontFor(t->font && t->font->outline);
+}
+
 int32_t Multiplier() { return hb::SettingsStore::Get().GetInt(SpinRewardControler::MultiplierForReset, 1); }
 
 }  // namespace
@@ -80,7 +87,7 @@ void SpinRewardControler::UpdatePrize() {
                                 TextOf(kSpeedTextId) + " +150s",
                                 TextOf(kFreeSpinTextId)};
   for (int k = 1; k <= 8; ++k)
-    if (hb::Text* t = Label(k)) t->text = labels[k - 1];
+    SetLabel(Label(k), labels[k - 1]);
 }
 
 void SpinRewardControler::FirstPrize() {
@@ -94,7 +101,7 @@ void SpinRewardControler::FirstPrize() {
                                 TextOf(kSpeedTextId) + " +150s",
                                 TextOf(kFreeSpinTextId)};
   for (int k = 1; k <= 8; ++k)
-    if (hb::Text* t = Label(k)) t->text = labels[k - 1];
+    SetLabel(Label(k), labels[k - 1]);
 }
 
 std::function<void()> SpinRewardControler::MoneyPrize(float amount, int32_t times) {

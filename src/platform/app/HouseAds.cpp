@@ -243,6 +243,7 @@ class HouseAds::Banner : public BannerView, public std::enable_shared_from_this<
   bool destroyed() const { return destroyed_; }
 
   Ref<SceneObject> strip;
+  int creative = 0;  // what the strip shows
 
  private:
   HouseAds* sdk_;
@@ -305,6 +306,14 @@ void HouseAds::Unregister(const Banner* banner) {
 }
 
 Button* HouseAds::cardCloseButton() const { return card_.close.get(); }
+
+HouseAdWords HouseAds::WordsFor(const HouseAdCreative& creative) const {
+  HouseAdWords w;
+  w.title = creative.title;
+  w.body = creative.body;
+  if (localise) localise(creative, w);
+  return w;
+}
 
 const HouseAdCreative& HouseAds::Creative(int index) const {
   if (creatives.empty()) return FallbackCreative();
@@ -485,11 +494,19 @@ namespace {
 const Color kInk = Color::Hex(0x2B2F3A);
 const Color kMuted = Color::Hex(0x6B7280);
 const Color kPaper = Color::Hex(0xFFFBF2);
+
+// "{0}" in `pattern` replaced by the number.
+std::string WithSeconds(const std::string& pattern, int secs) {
+  std::string out = pattern;
+  if (size_t at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, std::to_string(secs));
+  return out;
+}
 }  // namespace
 
 bool HouseAds::ShowCard(const std::shared_ptr<FullScreen>& ad) {
   if (!Engine::TryGet()) return false;
   const HouseAdCreative& c = Creative(ad->creative());
+  HouseAdWords w = WordsFor(c);
   Canvas* canvas = ui::MakeCanvas("HouseAdCard", 1000);
   SceneObject* root = canvas->object();
   // The backdrop takes every press, so nothing behind the card is touched.
@@ -510,7 +527,7 @@ bool HouseAds::ShowCard(const std::shared_ptr<FullScreen>& ad) {
   }
   // The "Ad" mark.
   Image* badge = ui::MakeImage(p, "AdBadge", {0, 1}, {80, -48}, {104, 52}, Color::Hex(0xFFD447), {}, 26);
-  ui::MakeText(badge->object(), "Text", {0.5f, 0.5f}, {0, 0}, {90, 44}, "AD", 32, kInk);
+  ui::MakeText(badge->object(), "Text", {0.5f, 0.5f}, {0, 0}, {90, 44}, w.ad, 32, kInk, w.font);
   // The countdown: a ring that empties and the seconds left.
   Image* ringBg = ui::MakeImage(p, "CountdownBg", {1, 1}, {-74, -58}, {92, 92}, Color{0, 0, 0, 0.28f}, "circle");
   Image* ring = ui::MakeImage(ringBg->object(), "Ring", {0.5f, 0.5f}, {0, 0}, {92, 92}, {1, 1, 1, 0.95f}, "circle");
@@ -519,19 +536,21 @@ bool HouseAds::ShowCard(const std::shared_ptr<FullScreen>& ad) {
   ui::MakeImage(ringBg->object(), "Hole", {0.5f, 0.5f}, {0, 0}, {72, 72}, c.accent, "circle")->raycastTarget = false;
   Text* count = ui::MakeText(ringBg->object(), "Seconds", {0.5f, 0.5f}, {0, 0}, {70, 60}, "", 40, {1, 1, 1, 1});
 
-  ui::MakeText(p, "Title", {0.5f, 1}, {0, -450}, {740, 80}, c.title, 58, kInk);
-  std::string body = c.body, line2;
+  ui::MakeText(p, "Title", {0.5f, 1}, {0, -450}, {740, 80}, w.title, 58, kInk, w.font);
+  std::string body = w.body, line2;
   if (size_t nl = body.find('\n'); nl != std::string::npos) {
     line2 = body.substr(nl + 1);
     body = body.substr(0, nl);
   }
-  ui::MakeText(p, "Body1", {0.5f, 1}, {0, -530}, {740, 56}, body, 38, kMuted);
-  if (!line2.empty()) ui::MakeText(p, "Body2", {0.5f, 1}, {0, -584}, {740, 56}, line2, 38, kMuted);
-  Text* status = ui::MakeText(p, "Status", {0.5f, 0}, {0, 220}, {740, 50}, "", 34, kMuted);
-  Button* close = ui::MakeButton(p, "Close", {0.5f, 0}, {0, 110}, {420, 120}, Color::Hex(0x3BB273), "Close", 52);
+  ui::MakeText(p, "Body1", {0.5f, 1}, {0, -530}, {740, 56}, body, 38, kMuted, w.font);
+  if (!line2.empty()) ui::MakeText(p, "Body2", {0.5f, 1}, {0, -584}, {740, 56}, line2, 38, kMuted, w.font);
+  Text* status = ui::MakeText(p, "Status", {0.5f, 0}, {0, 220}, {740, 50}, "", 34, kMuted, w.font);
+  Button* close =
+      ui::MakeButton(p, "Close", {0.5f, 0}, {0, 110}, {420, 120}, Color::Hex(0x3BB273), w.close, 52, w.font);
 
   card_ = Card{};
   card_.active = true;
+  card_.words = std::move(w);
   card_.root = root;
   card_.countdown = count;
   card_.status = status;
@@ -557,15 +576,16 @@ void HouseAds::RefreshCard() {
   if (c.ring && secs == 0) c.ring->object()->parent()->SetActive(false);
   Button* close = c.close.get();
   Text* label = close && close->object()->childCount() > 0 ? close->object()->child(0)->GetComponent<Text>() : nullptr;
+  const HouseAdWords& w = c.words;
   if (c.rewarded) {
-    if (c.status) c.status->text = c.rewardGranted ? "Reward earned!" : "Watch to the end to earn the reward";
+    if (c.status) c.status->text = c.rewardGranted ? w.rewardEarned : w.watchToEnd;
     if (c.status) c.status->color = c.rewardGranted ? Color::Hex(0x2E9D5B) : kMuted;
     if (close) close->interactable = true;
-    if (label) label->text = c.rewardGranted ? "Collect" : "Close";
+    if (label) label->text = c.rewardGranted ? w.collect : w.close;
   } else {
-    if (c.status) c.status->text = secs > 0 ? "The game continues in a moment" : "";
+    if (c.status) c.status->text = secs > 0 ? w.continues : "";
     if (close) close->interactable = secs == 0;
-    if (label) label->text = secs > 0 ? "Close in " + std::to_string(secs) : "Close";
+    if (label) label->text = secs > 0 ? WithSeconds(w.closeIn, secs) : w.close;
   }
 }
 
@@ -599,7 +619,23 @@ void HouseAds::DismissCard(bool notify) {
 
 void HouseAds::ShowBannerStrip(Banner* banner, int creative) {
   if (!Engine::TryGet() || banner->strip) return;
-  const HouseAdCreative& c = Creative(creative);
+  banner->creative = creative;
+  BuildBannerStrip(banner);
+  stats.bannersLoaded++;
+}
+
+void HouseAds::RefreshWords() {
+  if (!Engine::TryGet()) return;
+  for (const auto& b : banners_)
+    if (b->strip && !b->destroyed()) {
+      HideBannerStrip(b.get());
+      BuildBannerStrip(b.get());
+    }
+}
+
+void HouseAds::BuildBannerStrip(Banner* banner) {
+  const HouseAdCreative& c = Creative(banner->creative);
+  const HouseAdWords w = WordsFor(c);
   Canvas* canvas = ui::MakeCanvas("HouseAdBanner", 900);
   SceneObject* root = canvas->object();
   Image* strip =
@@ -607,16 +643,15 @@ void HouseAds::ShowBannerStrip(Banner* banner, int creative) {
   SceneObject* s = strip->object();
   ui::MakeImage(s, "Accent", {0, 0.5f}, {70, 0}, {100, 100}, c.accent, "circle");
   if (!c.sprite.empty()) ui::MakeImage(s, "Art", {0, 0.5f}, {70, 0}, {78, 78}, {1, 1, 1, 1}, c.sprite);
-  Text* title = ui::MakeText(s, "Title", {0, 0.5f}, {480, 22}, {620, 52}, c.title, 38, kInk);
+  Text* title = ui::MakeText(s, "Title", {0, 0.5f}, {480, 22}, {620, 52}, w.title, 38, kInk, w.font);
   title->align = TextAlign::Left;
-  std::string body = c.body;
+  std::string body = w.body;
   std::replace(body.begin(), body.end(), '\n', ' ');
-  Text* line = ui::MakeText(s, "Body", {0, 0.5f}, {480, -26}, {620, 40}, body, 28, kMuted);
+  Text* line = ui::MakeText(s, "Body", {0, 0.5f}, {480, -26}, {620, 40}, body, 28, kMuted, w.font);
   line->align = TextAlign::Left;
   Image* badge = ui::MakeImage(s, "AdBadge", {1, 0.5f}, {-60, 0}, {76, 40}, Color::Hex(0xFFD447), {}, 20);
-  ui::MakeText(badge->object(), "Text", {0.5f, 0.5f}, {0, 0}, {70, 36}, "AD", 26, kInk);
+  ui::MakeText(badge->object(), "Text", {0.5f, 0.5f}, {0, 0}, {70, 36}, w.ad, 26, kInk, w.font);
   banner->strip = root;
-  stats.bannersLoaded++;
 }
 
 void HouseAds::HideBannerStrip(Banner* banner) {

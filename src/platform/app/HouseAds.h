@@ -38,11 +38,11 @@
 
 #include "platform/app/AdSdk.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace hb {
 class Button;
 class Image;
-class Text;
 }  // namespace hb
 
 namespace hb::ads {
@@ -58,6 +58,20 @@ struct HouseAdCreative {
   std::string body;    // up to two lines, split at '\n'
   std::string sprite;  // atlas picture for the art; empty: a plain disc
   Color accent{0.25f, 0.6f, 0.95f, 1};
+};
+
+// Every word a card or a banner shows, in the player's language. The defaults
+// are English; `HouseAds::localise` fills them in the language in use.
+struct HouseAdWords {
+  std::string title, body;  // the creative's own
+  std::string ad = "AD";
+  std::string close = "Close";
+  std::string closeIn = "Close in {0}";  // {0}: the seconds left
+  std::string collect = "Collect";
+  std::string watchToEnd = "Watch to the end to earn the reward";
+  std::string rewardEarned = "Reward earned!";
+  std::string continues = "The game continues in a moment";
+  FontPtr font;  // none: the default face
 };
 
 struct HouseAdsStats {
@@ -94,6 +108,14 @@ class HouseAds : public EngineSystem, public AdSdk {
   float expirySeconds = 3600;           // a loaded ad can no longer be shown after this long
   bool presentCards = false;            // false: shown ads are skipped at once
   std::vector<HouseAdCreative> creatives;
+  // Puts the words of a card or a banner into the player's language; asked
+  // each time one is made, so a language switch shows on the next ad. Unset:
+  // the creative's own words and English.
+  std::function<void(const HouseAdCreative&, HouseAdWords&)> localise;
+  HouseAdWords WordsFor(const HouseAdCreative& creative) const;
+  // Builds the banner strip again in the words `localise` gives now (after a
+  // language switch); a card on screen keeps its words until it closes.
+  void RefreshWords();
 
   HouseAdsStats stats;
   bool bannerShown() const;
@@ -136,6 +158,7 @@ class HouseAds : public EngineSystem, public AdSdk {
   bool ShowCard(const std::shared_ptr<FullScreen>& ad);
   void DismissCard(bool notify);
   void ShowBannerStrip(Banner* banner, int creative);
+  void BuildBannerStrip(Banner* banner);
   void HideBannerStrip(Banner* banner);
   const HouseAdCreative& Creative(int index) const;
   void Register(std::shared_ptr<FullScreen> ad) { ads_.push_back(std::move(ad)); }
@@ -166,6 +189,7 @@ class HouseAds : public EngineSystem, public AdSdk {
   };
   struct Card {
     bool active = false;
+    HouseAdWords words;
     Ref<SceneObject> root;
     Ref<Text> countdown, status;
     Ref<Image> ring;
