@@ -68,6 +68,7 @@ int RunHeadless(const Options &o) {
   hb::Engine engine;
   hb::Random::Seed(o.seed);
   engine.System<hb::AudioSystem>(); // the silent backend
+  hb::Log::Info("Headless run: no sound device is opened; sounds are played silently");
   hb::Input &input = engine.System<hb::Input>();
   if (!o.inputFile.empty() && !input.LoadReplay(o.inputFile))
     return 2;
