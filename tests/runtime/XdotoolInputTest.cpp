@@ -98,8 +98,8 @@ TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
   float x = json["player"]["x"].get<float>(), z = json["player"]["z"].get<float>();
   // W is stick up, which walks toward −z (up the screen); the drag to the
   // right is stick right, which walks toward −x.
-  EXPECT_LT(z, world::kPlayerStart.z - 2.0f) << json.dump();
-  EXPECT_LT(x, world::kPlayerStart.x - 2.0f) << json.dump();
+  EXPECT_LT(z, world::kPlayerStart.z - 2.0f) << json.dump() << "\n" << ReadAll(log);
+  EXPECT_LT(x, world::kPlayerStart.x - 2.0f) << json.dump() << "\n" << ReadAll(log);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/input/sdl/SdlEventPump.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -52,6 +54,10 @@ Vec2 SdlEventPump::StickFromRaw(int16_t x, int16_t y) {
 void SdlEventPump::SetPaused(Engine& engine, Input& input, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  // Said in the log: a run whose keys did nothing can be told from one that
+  // never had the keyboard.
+  Log::Info(paused ? std::string("The window lost focus or was hidden: the game pauses and lets go of every key")
+                   : std::string("The window is back: the game goes on"));
   if (paused) input.ReleaseAll();  // no key stays held while we are away
   engine.SendAppPause(paused);
 }
