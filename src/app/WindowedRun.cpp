@@ -112,6 +112,7 @@ int RunWindowed(const Options& o) {
   const auto frameBudget = std::chrono::duration<double>(1.0 / fps);
   auto last = std::chrono::steady_clock::now();
   auto start = last;
+  constexpr int kWarmFrames = 10;
   int frame = 0, exitCode = 0;
   bool autoplayStarted = false;
   bool timelineStarted = false;
@@ -157,6 +158,16 @@ int RunWindowed(const Options& o) {
       // window may exist while the first frame is still being built.
       hb::Log::Info("First frame presented");
       start = std::chrono::steady_clock::now();
+    }
+    // The frame after the first is slow too (the world's first full draw, the
+    // HUD's first texts): seconds on a loaded machine, during which a key
+    // pressed and released counts for one frame only. This line says the
+    // frames flow, and what the start cost.
+    if (frame == kWarmFrames) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "%d frames presented; frames 2 to %d took %.2f s", kWarmFrames, kWarmFrames,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      hb::Log::Info(buf);
     }
     if (!screenshotRun && o.seconds > 0 &&
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= o.seconds) {

@@ -59,7 +59,7 @@ TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
 
   std::vector<std::string> env = {"DISPLAY=" + disp, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                   "ASAN_OPTIONS=detect_leaks=0"};
-  pid_t gamePid = Spawn({game.string(), "--scene", "Haybrook", "--seconds", "14", "--size", "640x360", "--state-out",
+  pid_t gamePid = Spawn({game.string(), "--scene", "Haybrook", "--seconds", "22", "--size", "640x360", "--state-out",
                          state, "--data-dir", (dir / "data").string()},
                         env, log);
   ASSERT_GT(gamePid, 0);
@@ -69,6 +69,10 @@ TEST(XdotoolInput, HoldingWAndDraggingTheMouseWalkThePlayer) {
   // so wait for the game to say it has presented one; its run time counts from
   // there.
   ASSERT_TRUE(WaitForLine(log, "First frame presented", 120)) << "the game never presented a frame\n" << ReadAll(log);
+  // The frame after the first can take seconds more under load: a whole press
+  // inside it would count for that one frame only. Wait until frames flow.
+  ASSERT_TRUE(WaitForLine(log, "10 frames presented", 120)) << "the game stalled after its first frame\n"
+                                                            << ReadAll(log);
   // Find the window, give it the keyboard, hold W for three seconds: on a
   // loaded machine a single frame can take over a second, and a press and
   // release seen in one frame move nobody.
