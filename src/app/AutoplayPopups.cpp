@@ -4,6 +4,7 @@
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
+#include "game/core/Unlock.h"
 #include "game/goods/Goods.h"
 #include "game/rewards/AdsManager.h"
 #include "game/ui/GetUpgradeForTab.h"
@@ -74,27 +75,6 @@ class PopupTaps : public hb::Component {
     return Tap(ButtonNamed(popup, "NoThanks")) || true;
   }
 
-  // The line whose next upgrade is affordable and cheap beside the pad.
-  LevelMangament* Affordable() const {
-    GameManager* gm = GameManager::instance.get();
-    if (!gm) return nullptr;
-    float padRemain = 0;
-    if (gm->currentUnlocked >= 0 && size_t(gm->currentUnlocked) < gm->unlockOrder.size() &&
-        DataManager::sources.padRemain)
-      if (hb::SceneObject* entry = gm->unlockOrder[size_t(gm->currentUnlocked)].get())
-        if (hb::SceneObject* pad = entry->child(1); pad && pad->activeInHierarchy())
-          padRemain = DataManager::sources.padRemain(pad);
-    LevelMangament* best = nullptr;
-    for (LevelMangament* l : hb::FindAll<LevelMangament>()) {
-      if (!l->AreaOpen() || l->level >= LevelMangament::kMaxLevel || size_t(l->level) >= l->prices.size()) continue;
-      const float price = l->prices[size_t(l->level)];
-      if (price > gm->money) continue;
-      if (padRemain > 0 && price > 0.8f * padRemain) continue;  // saving for the pad comes first
-      if (!best || price < best->prices[size_t(best->level)]) best = l;
-    }
-    return best;
-  }
-
   bool BuyUpgrade() {
     UIManager* ui = UIManager::instance.get();
     GameManager* gm = GameManager::instance.get();
@@ -116,13 +96,15 @@ class PopupTaps : public hb::Component {
             target_ = nullptr;
             return true;
           }
+        hb::Log::Info("autoplay: upgrade of product " + std::to_string(want->goods ? want->goods->id : 0) +
+                      " no longer affordable");
       }
       target_ = nullptr;
       if (Tap(ButtonNamed(screen, "Close"))) shopping_ = kShoppingInterval;
       return true;
     }
     if (shopping_ > 0 || !gm->draggable) return false;
-    LevelMangament* l = Affordable();
+    LevelMangament* l = AffordableUpgrade();
     if (!l) {
       shopping_ = kShoppingInterval * 0.25f;
       return false;
@@ -140,5 +122,27 @@ class PopupTaps : public hb::Component {
 };
 
 }  // namespace
+
+LevelMangament* AffordableUpgrade() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return nullptr;
+  for (Unlock* pad : hb::FindAll<Unlock>())
+    if (pad->playerInside && !pad->unlockByRewardAd && pad->remain > 0) return nullptr;
+  float padRemain = 0;
+  if (gm->currentUnlocked >= 0 && size_t(gm->currentUnlocked) < gm->unlockOrder.size() &&
+      DataManager::sources.padRemain)
+    if (hb::SceneObject* entry = gm->unlockOrder[size_t(gm->currentUnlocked)].get())
+      if (hb::SceneObject* pad = entry->child(1); pad && pad->activeInHierarchy())
+        padRemain = DataManager::sources.padRemain(pad);
+  LevelMangament* best = nullptr;
+  for (LevelMangament* l : hb::FindAll<LevelMangament>()) {
+    if (!l->AreaOpen() || l->level >= LevelMangament::kMaxLevel || size_t(l->level) >= l->prices.size()) continue;
+    const float price = l->prices[size_t(l->level)];
+    if (price > gm->money) continue;
+    if (padRemain > 0 && price > 0.8f * padRemain) continue;  // saving for the pad comes first
+    if (!best || price < best->prices[size_t(best->level)]) best = l;
+  }
+  return best;
+}
 
 void AddPopupsAutoplay(AutoplayBot& bot) { bot.object()->AddComponent<PopupTaps>(); }

@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include "OpenedWorld.h"
+#include "app/AutoplayPopups.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
+#include "game/core/Unlock.h"
 #include "game/goods/Goods.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradeItem.h"
@@ -28,21 +30,22 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
-class PopupsRun : public ::testing::TestWithParam<hb::Vec2> {
+// The gameplay scene from a record with the first `opened` entries open.
+template <class Base>
+class SceneFixture : public Base {
  protected:
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("hb-popups-" + std::to_string(::getpid()) + "-" +
                                                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   hb::Engine e;
 
-  void SetUp() override {
+  void Open(hb::Vec2 screen, int opened, float money) {
     std::filesystem::remove_all(dir);
     hb::SettingsStore::Get().Open(dir.string());
-    // Corn and tomato open, and money for an upgrade.
-    world_test::StoreOpenedWorld(4, 2000, {6, 3}, {16, 16});
+    world_test::StoreOpenedWorld(opened, money, {6, 3}, {16, 16});
     hb::Random::Seed(5);
     e.System<hb::AudioSystem>();
-    e.System<hb::Input>().SetScreenSize(GetParam());
+    e.System<hb::Input>().SetScreenSize(screen);
     world::RegisterScenes(e);
     e.LoadScene("Haybrook");
     e.Frame(kStep);
@@ -67,6 +70,12 @@ class PopupsRun : public ::testing::TestWithParam<hb::Vec2> {
     hb::Input::Get().InjectPointerUp(at);
     e.Frame(kStep);
   }
+};
+
+class PopupsRun : public SceneFixture<::testing::TestWithParam<hb::Vec2>> {
+ protected:
+  // Corn and tomato open, and money for an upgrade.
+  void SetUp() override { Open(GetParam(), 4, 2000); }
 };
 
 TEST_P(PopupsRun, TheHudButtonOpensTheScreenAndARowBuysItsLine) {
@@ -183,6 +192,39 @@ TEST_P(PopupsRun, EveryPopupSettlesWholeAboveTheBanner) {
   ui.shouldShowUnlockReward = true;
   e.RunFor(1.8, kStep);
   check(ui.unlockRewardUI.get(), "help");
+}
+
+// A pad of 2000 on offer, 1000 in hand: corn's first upgrade (500) is cheap
+// beside the pad. Standing on the pad, the bot leaves the
+// upgrade screen alone: the pad takes the money while the screen slides in,
+// and the purchase would find the row no longer affordable.
+class BotUpgrades : public SceneFixture<::testing::Test> {
+ protected:
+  void SetUp() override { Open({1280, 720}, 8, 1000); }
+};
+
+TEST_F(BotUpgrades, NoUpgradeIsChosenWhileStandingOnAPadThatOwes) {
+  GameManager& gm = *GameManager::instance;
+  hb::SceneObject* player = Named("Player");
+  ASSERT_TRUE(player);
+  Unlock* pad = gm.unlockOrder[size_t(gm.currentUnlocked)]->child(1)->GetComponent<Unlock>();
+  ASSERT_TRUE(pad && pad->load);
+  // Dear beside the upgrade, whatever the table's price of this entry.
+  pad->price = pad->remain = 2000;
+  LevelMangament* pick = AffordableUpgrade();
+  ASSERT_TRUE(pick && pick->goods);
+  EXPECT_EQ(pick->goods->id, 1);
+  const hb::Vec3 away = player->transform.position();
+  player->transform.SetPosition(pad->transform().position());
+  e.RunFor(0.1, kStep);
+  ASSERT_TRUE(pad->playerInside);
+  ASSERT_GT(gm.money, 500);  // still enough in hand, but it is flowing into the pad
+  EXPECT_EQ(AffordableUpgrade(), nullptr);
+  player->transform.SetPosition(away);
+  e.RunFor(0.1, kStep);
+  ASSERT_FALSE(pad->playerInside);
+  gm.money = 1000;
+  EXPECT_EQ(AffordableUpgrade(), pick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PopupsRun, ::testing::Values(hb::Vec2{1280, 720}, hb::Vec2{720, 1280}));

@@ -54,6 +54,30 @@ class PopupsTest : public ::testing::Test {
     panel->AddComponent<hb::Image>(hb::Color{1, 1, 1, 0.9f});
     return rt;
   }
+  // The ad service on quick house ads; a rewarded ad is ready about a
+  // second later.
+  AdsManager* StartAds() {
+    hb::ads::HouseAds& house = hb::ads::HouseAds::Get();
+    house.initDelay = 0.1f;
+    house.loadDelay = 0.2f;
+    house.networkLatencySeconds = 0;
+    return e.CreateObject("AdsManager")->AddComponent<AdsManager>();
+  }
+  // The level-up popup with its four texts, announced by the game manager
+  // at level 1; returns its canvas.
+  hb::SceneObject* AnnounceLevelUp() {
+    hb::RectTransform* panel = Popup("UILevelUp");
+    hb::SceneObject* canvas = panel->object()->parent();
+    canvas->SetActive(false);
+    ui->UILevelUp = canvas;
+    for (auto* f : {&ui->oldCart, &ui->newCart, &ui->reward, &ui->expBonus})
+      *f = e.CreateObject("Text", panel->object())->AddComponent<hb::Text>();
+    GameManager::showLevelUp = [this](int32_t o, int32_t n, float r, float b) { ui->ShowLevelUp(o, n, r, b); };
+    gm->currentExp = gm->maxExp;
+    Frames(1);
+    GameManager::showLevelUp = nullptr;
+    return canvas;
+  }
   static float Sum(const std::vector<float>& v) {
     float s = 0;
     for (float x : v) s += x;
@@ -130,16 +154,7 @@ TEST_F(PopupsTest, OpenTabShowsOneTabScrolledToTheTopAndDisablesOnlyItsButton) {
 // bonus 13. The free button pays the reward and 13 experience once, however
 // many taps reach it (a tap during the closing slide, a double tap).
 TEST_F(PopupsTest, TheLevelUpPopupShowsItsNumbersAndPaysTheFreeRewardOnce) {
-  hb::RectTransform* panel = Popup("UILevelUp");
-  hb::SceneObject* canvas = panel->object()->parent();
-  canvas->SetActive(false);
-  ui->UILevelUp = canvas;
-  for (auto* f : {&ui->oldCart, &ui->newCart, &ui->reward, &ui->expBonus})
-    *f = e.CreateObject("Text", panel->object())->AddComponent<hb::Text>();
-  GameManager::showLevelUp = [this](int32_t o, int32_t n, float r, float b) { ui->ShowLevelUp(o, n, r, b); };
-  gm->currentExp = gm->maxExp;
-  Frames(1);
-  GameManager::showLevelUp = nullptr;
+  hb::SceneObject* canvas = AnnounceLevelUp();
   ASSERT_TRUE(canvas->activeSelf());
   EXPECT_EQ(ui->oldCart->text, "10");
   EXPECT_EQ(ui->newCart->text, "11");
@@ -155,6 +170,34 @@ TEST_F(PopupsTest, TheLevelUpPopupShowsItsNumbersAndPaysTheFreeRewardOnce) {
   EXPECT_EQ(gm->level, 2);
   EXPECT_FLOAT_EQ(Sum(moneyFlights), 100 * 0.3f);
   EXPECT_NEAR(Sum(expFlights), 13, 1e-4);
+  EXPECT_FALSE(canvas->activeSelf());
+}
+
+// The ad button: with no ad ready nothing happens and the popup stays; with
+// one, a double tap shows one ad, which pays three times the money and 13
+// experience once, restarts the ad-break clock and closes the popup.
+TEST_F(PopupsTest, TheAdRewardPaysThreeTimesOnceAndRestartsTheAdBreakClock) {
+  hb::SceneObject* canvas = AnnounceLevelUp();
+  StartAds();
+  Frames(1);
+  ASSERT_FALSE(AdsManager::Instance->IsRewardedAdReady());
+  ui->GetLevelUpRewardAds(canvas);
+  Frames(90);  // settled, and now an ad is ready
+  EXPECT_TRUE(canvas->activeSelf());
+  EXPECT_TRUE(ui->levelUpRewardPending);
+  EXPECT_TRUE(moneyFlights.empty());
+  ASSERT_TRUE(AdsManager::Instance->IsRewardedAdReady());
+  gm->interTimer = 50;
+  gm->playTimer = 50;
+  ui->GetLevelUpRewardAds(canvas);
+  ui->GetLevelUpRewardAds(canvas);
+  Frames(240);
+  EXPECT_EQ(hb::ads::HouseAds::Get().stats.rewardedShown, 1);
+  EXPECT_EQ(gm->level, 2);
+  EXPECT_NEAR(Sum(moneyFlights), 3 * 30.000002f, 1e-3f);
+  EXPECT_NEAR(Sum(expFlights), 13, 1e-4);
+  EXPECT_LT(gm->interTimer, 5);
+  EXPECT_LT(gm->playTimer, 5);
   EXPECT_FALSE(canvas->activeSelf());
 }
 
@@ -216,11 +259,7 @@ TEST_F(PopupsTest, TheHelpOfferShowsOnlyWhenBrokeOnAnOlderPadPastTheFirstEntry) 
 // The help's ad takes 30 % of the price off what is owed, never all of it,
 // and goes to the money pad even when an ad pad stands first in the scene.
 TEST_F(PopupsTest, TheHelpAdTakesPartOfTheMoneyPadsPriceOff) {
-  hb::ads::HouseAds& house = hb::ads::HouseAds::Get();
-  house.initDelay = 0.1f;
-  house.loadDelay = 0.2f;
-  house.networkLatencySeconds = 0;
-  e.CreateObject("AdsManager")->AddComponent<AdsManager>();
+  StartAds();
   hb::RectTransform* panel = Popup("UnlockRewardUI");
   hb::SceneObject* popup = panel->object()->parent();
   popup->SetActive(false);
