@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/ui/ButtonAnimation.h"
+
 namespace world {
 
 hb::Meshes::Piece MeshPiece(hb::MeshPtr mesh, hb::Vec3 at, hb::Vec3 scale, uint32_t rgb, hb::Vec3 euler) {
@@ -27,6 +29,20 @@ std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag) {
   });
   std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
   return out;
+}
+
+void PressFeedback(hb::Button* b, bool upgrade) {
+  if (!b) return;
+  auto* anim = b->object()->AddComponent<ButtonAnimation>();
+  anim->upgrade = upgrade;
+  // A button laid out at another scale (the landscape HUD row) squashes from
+  // and returns to its own.
+  anim->originalScale = b->object()->transform.localScale;
+  hb::Ref<ButtonAnimation> a(anim);
+  hb::Ref<hb::SceneObject> o(b->object());
+  b->AddListener([a, o] {
+    if (a && o) a->OnButtonClick(o.get());
+  });
 }
 
 }  // namespace world

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
 
 namespace world {
 
@@ -17,5 +18,9 @@ hb::SceneObject* MakeObject(const std::string& name, hb::SceneObject* parent = n
 // The earliest made wins.
 hb::SceneObject* FindBuilt(const std::string& name);
 std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag);  // in creation order
+
+// Press feedback: the button squashes and clicks when pressed, also while the
+// game is paused (`upgrade` plays the purchase sound instead of the click).
+void PressFeedback(hb::Button* b, bool upgrade = false);
 
 }  // namespace world

@@ -370,6 +370,7 @@ hb::Button* PillButton(hb::SceneObject* parent, const std::string& name, hb::Vec
                        Color face, int32_t textId, const std::string& label, float fontSize) {
   hb::Button* b = hb::ui::MakeButton(parent, name, anchor, pos, size, face, label, fontSize, hb::Fonts::Outlined());
   b->GetComponent<hb::Image>()->cornerRadius = size.y * 0.5f;
+  PressFeedback(b);
   if (hb::SceneObject* l = b->object()->FindChild("Label")) Localise(l->GetComponent<hb::Text>(), textId, true);
   return b;
 }
@@ -391,6 +392,7 @@ void BuildCarOffer(hb::SceneObject* hud, UIManager* manager, hb::SceneObject* ca
   hb::Button* close = hb::ui::MakeButton(p, "Close", {1, 1}, {-40, -40}, {64, 64}, Color::Hex(0xE04B3A), "X", 40,
                                          hb::Fonts::Outlined());
   close->GetComponent<hb::Image>()->cornerRadius = 32;
+  PressFeedback(close);
   hb::Ref<hb::SceneObject> offer(p);
   hb::Ref<hb::TriggerVolume> carVolume(car->GetComponent<hb::TriggerVolume>());
   drive->AddListener([offer, carVolume] {

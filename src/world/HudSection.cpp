@@ -21,6 +21,7 @@
 #include "platform/app/HouseAds.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiBuild.h"
+#include "world/BuildHelpers.h"
 #include "world/HudSprites.h"
 #include "world/Sections.h"
 #include "world/Sprites.h"
@@ -64,6 +65,7 @@ hb::Button* RoundButton(hb::SceneObject* parent, const std::string& name, float 
   hb::Image* bg =
       ui::MakeImage(parent, name, {1, 1}, {-kMargin - kButton / 2, y}, {kButton, kButton}, face, HudSprite::kRound);
   auto* b = bg->object()->AddComponent<hb::Button>();
+  PressFeedback(b);
   Picture(bg->object(), "Icon", {0.5f, 0.5f}, {0, 0}, {kButton * 0.62f, kButton * 0.62f}, icon);
   if (withOffMark) {
     hb::Image* off =
@@ -174,6 +176,7 @@ hb::SceneObject* BuildPausePanel(UIManager* manager) {
     hb::Button* b = ui::MakeButton(p, rows[i].name, {0.5f, 1}, {0, -230 - i * 140.0f}, {480, 112},
                                    Color::Hex(rows[i].colour), rows[i].name, 56);
     b->AddListener(rows[i].action);
+    PressFeedback(b);
     Localise(b->object()->FindChild("Label")->GetComponent<hb::Text>(), rows[i].text, true);
   }
   root->SetActive(false);

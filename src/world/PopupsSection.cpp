@@ -5,7 +5,6 @@
 // reference, whose shorter side fills the window's shorter side, so the
 // panels fit a portrait phone and a landscape window alike.
 #include "game/core/GameManager.h"
-#include "game/ui/ButtonAnimation.h"
 #include "game/ui/GetUpgradeForTab.h"
 #include "game/ui/PopOut.h"
 #include "game/ui/UIManager.h"
@@ -13,6 +12,7 @@
 #include "game/ui/UpgradeItem.h"
 #include "platform/app/HouseAds.h"
 #include "platform/ui/UiBuild.h"
+#include "world/BuildHelpers.h"
 #include "world/HudSprites.h"
 #include "world/Sections.h"
 #include "world/Sprites.h"
@@ -41,17 +41,6 @@ UIManager* FindUiManager() {
     if (!found) found = o->GetComponent<UIManager>();
   });
   return found;
-}
-
-// Every button of the popups squashes when pressed, also while paused.
-void PressFeedback(hb::Button* b, bool upgrade = false) {
-  auto* anim = b->object()->AddComponent<ButtonAnimation>();
-  anim->upgrade = upgrade;
-  hb::Ref<ButtonAnimation> a(anim);
-  hb::Ref<hb::SceneObject> o(b->object());
-  b->AddListener([a, o] {
-    if (a && o) a->OnButtonClick(o.get());
-  });
 }
 
 hb::Text* Label(hb::SceneObject* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, int32_t row,

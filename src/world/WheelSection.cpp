@@ -16,6 +16,7 @@
 #include "game/ui/UIOpen.h"
 #include "platform/app/HouseAds.h"
 #include "platform/ui/UiBuild.h"
+#include "world/BuildHelpers.h"
 #include "world/RewardSprites.h"
 #include "world/Sections.h"
 #include "world/Sounds.h"
@@ -129,6 +130,7 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   hb::Button* close =
       ui::MakeButton(panel, "Close", {0.5f, 0.5f}, {kRimSize / 2 + 10, kWheelCentre.y + kRimSize / 2 - 10}, {104, 104},
                      Color::Hex(0xE8505B), "X", 56);
+  for (hb::Button* b : {free, paid, close}) PressFeedback(b);
   // The first-run wheel gives one spin, then closes itself.
   if (first) {
     paid->object()->SetActive(false);
@@ -201,7 +203,7 @@ hb::Template NoAdNotice() {
 // the seconds left ("3m" while idle).
 hb::Text* BoostButton(hb::SceneObject* bar, const std::string& name, float x, Color face, const char* icon) {
   hb::Image* bg = ui::MakeImage(bar, name, {0.5f, 0.5f}, {x, 0}, {270, 130}, face, {}, 40);
-  bg->object()->AddComponent<hb::Button>();
+  PressFeedback(bg->object()->AddComponent<hb::Button>());
   Picture(bg->object(), "Ad", {112, 48}, {58, 58}, RewardSprite::kAd);
   ui::MakeText(bg->object(), "x2", {0.5f, 0.5f}, {84, -2}, {90, 70}, "x2", 50, Color::Hex(0xFFE066),
                hb::Fonts::Outlined());
@@ -232,6 +234,7 @@ void BuildBottomBar(UIManager& m, hb::Ref<FortuneWheelManager> regular, hb::Scen
       ui::MakeImage(bar, "WheelButton", {0.5f, 0.5f}, {0, 8}, {160, 160}, {1, 1, 1, 1}, RewardSprite::kWheel);
   wheelFace->preserveAspect = true;
   auto* wheelButton = wheelFace->object()->AddComponent<hb::Button>();
+  PressFeedback(wheelButton);
   hb::Image* notice =
       ui::MakeImage(wheelFace->object(), "SpinNotice", {0.5f, 0.5f}, {58, 58}, {92, 50}, Color::Hex(0xF0463C), {}, 25);
   notice->raycastTarget = false;

@@ -123,6 +123,28 @@ TEST_F(HudRunTest, PauseButtonAndResumePanel) {
   EXPECT_FALSE(panel->activeSelf());
 }
 
+// The HUD's own buttons answer a press as the popups' do: a quick squash,
+// then back to the size they were laid out at, also while the game is paused.
+TEST_F(HudRunTest, EveryHudButtonSquashesWhenPressed) {
+  for (const char* name : {"PauseButton", "SoundButton", "MusicButton", "LanguageButton", "IncomeBoost", "SpeedBoost",
+                           "WheelButton", "Resume"}) {
+    SCOPED_TRACE(name);
+    hb::SceneObject* o = Named(name);
+    ASSERT_TRUE(o);
+    // The bottom bar waits behind the first-run wheel; show it as the wheel's
+    // closing does.
+    for (hb::SceneObject* up = o->parent(); up; up = up->parent()) up->SetActive(true);
+    hb::Button* b = o->GetComponent<hb::Button>();
+    ASSERT_TRUE(b);
+    const float start = o->transform.localScale.x;
+    b->Click();
+    e.RunFor(0.06, kStep);
+    EXPECT_LT(o->transform.localScale.x, start * 0.95f);
+    e.RunFor(0.4, kStep);
+    EXPECT_NEAR(o->transform.localScale.x, start, 1e-3f);
+  }
+}
+
 // In a desktop window, a phone held upright and a full-HD screen, the HUD's
 // pieces stay on screen, do not overlap one another or the world's labels
 // (the shelf counts), and every button is at least 48 px each way.
@@ -161,20 +183,25 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
       }
       // A wide window has little height: the HUD keeps to the top band
       // (the camera frames the world below it).
-      if (size.x > size.y) EXPECT_GE(r.min.y, size.y * (1 - 0.12f)) << name << " reaches below the top band";
+      if (size.x > size.y) {
+        EXPECT_GE(r.min.y, size.y * (1 - 0.12f)) << name << " reaches below the top band";
+      }
       rects.emplace_back(name, r);
     }
     // The bottom bar's buttons stand above the ad banner, whatever the shape.
     hb::SceneObject* banner = Named("HouseAdBanner");
     ASSERT_TRUE(banner);
     float bannerTop = 0;
-    for (hb::SceneObject* c : banner->children())
+    for (hb::SceneObject* c : banner->children()) {
       if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut)
         bannerTop = std::max(bannerTop, rt->screenRect.max.y);
+    }
     ASSERT_GT(bannerTop, 0);
-    for (hb::SceneObject* c : bottomBar->children())
-      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && c->GetComponent<hb::Button>())
+    for (hb::SceneObject* c : bottomBar->children()) {
+      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && c->GetComponent<hb::Button>()) {
         EXPECT_GE(rt->screenRect.min.y, bannerTop) << c->name << " under the ad banner";
+      }
+    }
     int labels = 0;
     // The labels that tell the game's state (the shop's sign is scenery that
     // scrolls by with the camera).

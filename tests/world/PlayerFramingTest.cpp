@@ -177,11 +177,13 @@ TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
       hb::SceneObject* bar = engine->FindByName("BottomUI");
       ASSERT_TRUE(bar);
       float barTop = 0;
-      for (hb::SceneObject* b : bar->children())
+      for (hb::SceneObject* b : bar->children()) {
         if (auto* rt = b->GetComponent<hb::RectTransform>(); rt && rt->laidOut && bar->activeInHierarchy())
           barTop = std::max(barTop, rt->screenRect.max.y);
-      if (c.screen.y > c.screen.x)
+      }
+      if (c.screen.y > c.screen.x) {
         EXPECT_LT(cam->WorldToScreen(pile->transform.position(), c.screen).y, c.screen.y - barTop);
+      }
     }
     // Every label is clear of the HUD's band, or faded out while it reaches into it.
     int clear = 0;
