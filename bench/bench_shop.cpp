@@ -3,7 +3,9 @@
 // core; reported as microseconds per frame, with the navigation crowd's share.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "game/checkout/Cashier.h"
@@ -22,6 +24,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 // Two systems around the navigation crowd time its update.
 struct CrowdClock {
@@ -72,7 +80,8 @@ Shelf* MakeShelf(hb::Engine& e, int32_t id, hb::Vec3 at) {
   auto* s = o->AddComponent<Shelf>();
   s->productNeeded = id;
   s->productToShow = world::GoodsById(id);
-  for (int i = 0; i < 12; ++i) s->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{-1.35f + 0.54f * float(i % 6), 0.5f, 0}, o));
+  for (int i = 0; i < 12; ++i)
+    s->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{-1.35f + 0.54f * float(i % 6), 0.5f, 0}, o));
   auto* mp = Obj(e, "MatPlace", at, o)->AddComponent<MatPlace>();
   mp->pos.emplace_back(Obj(e, "slot", at, mp->object()));
   s->matPlace = mp;
@@ -92,11 +101,13 @@ Cashier* MakeCheckout(hb::Engine& e, hb::Vec3 at) {
   auto* c = o->AddComponent<Cashier>();
   o->AddComponent<hb::BoxVolume>(hb::Vec3{1.6f, 2, 1.4f}, hb::Vec3{0, 1, 1.45f});
   o->AddComponent<hb::NavObstacle>()->size = {3.6f, 2, 1.5f};
-  for (int i = 0; i < 8; ++i) c->linePos.emplace_back(Obj(e, "LinePos", at + hb::Vec3{0, 0, 1.45f + 1.05f * float(i)}, o));
+  for (int i = 0; i < 8; ++i)
+    c->linePos.emplace_back(Obj(e, "LinePos", at + hb::Vec3{0, 0, 1.45f + 1.05f * float(i)}, o));
   hb::SceneObject* po = Obj(e, "MoneyPile", at + hb::Vec3{3, 0, 0});
   hb::ConstructionScope scope(e);
   auto* pile = po->AddComponent<MoneyPiile>();
-  for (int i = 0; i < 12; ++i) pile->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{3, 0.1f + 0.13f * float(i / 4), 0}, po));
+  for (int i = 0; i < 12; ++i)
+    pile->pos.emplace_back(Obj(e, "pos", at + hb::Vec3{3, 0.1f + 0.13f * float(i / 4), 0}, po));
   pile->productToShow = world::MoneyBillTemplate();
   c->moneyPile = pile;
   c->moneyTemplate = world::MoneyBillTemplate();
@@ -128,12 +139,20 @@ void BM_ShopBusiest(benchmark::State& state) {
   crowd.seconds = 0;
   int64_t frames = 0;
   auto t0 = Clock::now();
+  const double cpu0 = ThreadCpuSeconds();
+  double busiestCpu = 0;
   for (auto _ : state) {
+    const double c0 = ThreadCpuSeconds();
     e.Frame(1.0 / 60);
+    busiestCpu = std::max(busiestCpu, ThreadCpuSeconds() - c0);
     ++frames;
   }
   double total = std::chrono::duration<double>(Clock::now() - t0).count();
   state.counters["us_per_frame"] = 1e6 * total / double(frames);
+  // CPU time of this thread: on a shared machine a preempted frame reads long
+  // on the wall clock without having cost more.
+  state.counters["cpu_us_per_frame"] = 1e6 * (ThreadCpuSeconds() - cpu0) / double(frames);
+  state.counters["busiest_cpu_us"] = 1e6 * busiestCpu;
   state.counters["crowd_us_per_frame"] = 1e6 * crowd.seconds / double(frames);
   state.counters["crowd_share_pct"] = 100.0 * crowd.seconds / total;
   state.counters["customers"] = double(e.FindAllWithTag("Customer").size());

@@ -9,16 +9,10 @@
 
 namespace {
 
-// Every line in the scene, open or not; the engine's finds skip inactive
-// objects, but an entry that is not offered yet is inactive and still a line.
-std::vector<LevelMangament*> AllLines() {
-  std::vector<LevelMangament*> out;
-  hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (!o->alive()) return;
-    if (auto* l = o->GetComponent<LevelMangament>()) out.push_back(l);
-  });
-  return out;
-}
+// Every line in the scene, open or not: an entry that is not offered yet is
+// inactive and still a line. The checkouts ask at every contact step, so this
+// reads the engine's list of lines rather than looking at every object.
+std::vector<LevelMangament*> AllLines() { return hb::Engine::Get().FindAll<LevelMangament>(true); }
 
 }  // namespace
 

@@ -10,22 +10,36 @@ namespace hb {
 namespace {
 
 // Bilinear resampling of a square grid with `channels` values per sample.
+// The source positions and weights of each column and row are worked out
+// once (the same expressions, so the same values), not per sample and channel.
 std::vector<float> Resample(const std::vector<float>& src, int from, int to, int channels) {
   std::vector<float> out(size_t(to) * size_t(to) * size_t(channels), 0.0f);
   if (from <= 0 || src.empty()) return out;
-  for (int z = 0; z < to; ++z)
+  struct Tap {
+    size_t i0, i1;
+    float t;
+  };
+  std::vector<Tap> taps(static_cast<size_t>(to));
+  for (int k = 0; k < to; ++k) {
+    const float f = to > 1 ? float(k) * float(from - 1) / float(to - 1) : 0;
+    const int k0 = std::min(int(f), from - 1), k1 = std::min(k0 + 1, from - 1);
+    taps[size_t(k)] = {size_t(k0), size_t(k1), f - float(k0)};
+  }
+  const size_t ch = size_t(channels), stride = size_t(from) * ch;
+  for (int z = 0; z < to; ++z) {
+    const Tap& tz = taps[size_t(z)];
+    const float* row0 = src.data() + tz.i0 * stride;
+    const float* row1 = src.data() + tz.i1 * stride;
+    float* dst = out.data() + size_t(z) * size_t(to) * ch;
     for (int x = 0; x < to; ++x) {
-      const float fx = to > 1 ? float(x) * float(from - 1) / float(to - 1) : 0;
-      const float fz = to > 1 ? float(z) * float(from - 1) / float(to - 1) : 0;
-      const int x0 = std::min(int(fx), from - 1), z0 = std::min(int(fz), from - 1);
-      const int x1 = std::min(x0 + 1, from - 1), z1 = std::min(z0 + 1, from - 1);
-      const float tx = fx - float(x0), tz = fz - float(z0);
-      for (int c = 0; c < channels; ++c) {
-        auto at = [&](int ix, int iz) { return src[(size_t(iz) * size_t(from) + size_t(ix)) * size_t(channels) + c]; };
-        const float a = Lerp(at(x0, z0), at(x1, z0), tx), b = Lerp(at(x0, z1), at(x1, z1), tx);
-        out[(size_t(z) * size_t(to) + size_t(x)) * size_t(channels) + c] = Lerp(a, b, tz);
+      const Tap& tx = taps[size_t(x)];
+      for (size_t c = 0; c < ch; ++c) {
+        const float a = Lerp(row0[tx.i0 * ch + c], row0[tx.i1 * ch + c], tx.t);
+        const float b = Lerp(row1[tx.i0 * ch + c], row1[tx.i1 * ch + c], tx.t);
+        dst[size_t(x) * ch + c] = Lerp(a, b, tz.t);
       }
     }
+  }
   return out;
 }
 

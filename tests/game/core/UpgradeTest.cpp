@@ -136,6 +136,13 @@ TEST_F(UpgradeTest, TheCheckoutCountsMultipleTimesLevel) {
   EXPECT_FLOAT_EQ(rateOf(), 0);  // the checkout then prices it once
   line->level = 2;
   EXPECT_FLOAT_EQ(rateOf(), 3);
+  // A line whose entry is not offered yet (its object inactive) is a line too.
+  LevelMangament* later = Line(egg, 0, /*open=*/false, /*offered=*/false);
+  later->level = 1;
+  int eggs = 0;
+  for (const ProductLineRate& r : Cashier::CollectProductLines())
+    if (r.goodsId == egg.id) eggs += r.multipleTimesLevel == 1.5f;
+  EXPECT_EQ(eggs, 1);
 }
 
 // Only open lines are saved, so a row must stay locked while its entry is on
