@@ -10,6 +10,7 @@
 #include "app/AutoplayPopups.h"
 #include "app/AutoplayRewards.h"
 #include "app/AutoplayShop.h"
+#include "app/AutoplayWorkers.h"
 #include "game/core/GameManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
@@ -395,6 +396,7 @@ void StartAutoplay(hb::Engine& engine) {
   AddFarmAutoplayGoals(*bot);
   AddPadAutoplayGoals(*bot);
   AddEventsAutoplayGoals(*bot);
+  AddWorkersAutoplayGoals(*bot);
   hb::Log::Info("autoplay: on");
 }
 

@@ -24,3 +24,8 @@ void WritePopupsState(nlohmann::json& out);
 void WriteEventsState(nlohmann::json& out);
 // Unlock pads (money and ad) and whether the focus camera is on.
 void WriteUnlockState(nlohmann::json& out);
+// Hired workers ("farmer", "shipper", "cashier"): awake, job, goods carried,
+// seconds asleep; and the slaps that woke them.
+void WriteWorkersState(nlohmann::json& out);
+// Hired workers awake now (the timeline's column).
+int32_t WorkersAwake();

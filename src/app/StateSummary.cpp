@@ -24,6 +24,7 @@ nlohmann::json BuildStateSummary(hb::Engine& engine, bool gameScene) {
     WriteHudState(out);
     WriteFarmState(out);
     WriteUnlockState(out);
+    WriteWorkersState(out);
   }
   return out;
 }

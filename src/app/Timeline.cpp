@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/StateSections.h"
 #include "game/checkout/Cashier.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
@@ -69,5 +70,6 @@ void TimelineWriter::Update() {
 bool StartTimeline(hb::Engine& engine, const std::string& path, bool windowed) {
   auto* w = engine.CreateObject("Timeline")->AddComponent<TimelineWriter>();
   w->windowed = windowed;
+  if (!TimelineWriter::workersAwake) TimelineWriter::workersAwake = WorkersAwake;
   return w->Open(path);
 }

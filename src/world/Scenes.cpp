@@ -32,6 +32,7 @@ void RegisterScenes(hb::Engine& engine) {
                              BuildUnlockOrder();
                              BuildProductLines();
                              BuildPadMarkers();
+                             BuildWorkers();
                            }}});
 }
 

@@ -38,6 +38,9 @@ void LinkFarm();
 // The area entries of the unlock order with their pads, gathering what the
 // sections before built; the focus camera. Runs last.
 void BuildUnlockOrder();
+// The hired help inside the entries that hire it, the slap buttons and the
+// nap hint. After the unlock order.
+void BuildWorkers();
 // Debug content (the test pad that opens everything); set before loading.
 extern bool debugContent;
 

@@ -56,6 +56,7 @@ void AIController::Start() {
   cashier = ChooseCashier();
   kaam = true;
   cps = object()->GetComponent<hb::CapsuleVolume>();
+  if (!customer) WorkerStart();
 }
 
 Cashier* AIController::ChooseCashier() const {
@@ -119,6 +120,7 @@ void AIController::Update() {
   if (customer && !shopChose) ChooseShop(false);
   if (CheckCompletePath() && destination && !famer) RotateObject(destination.get());
   if (animator && nav) animator->SetFloat("Speed", nav->velocity().Length());
+  if (!customer) WorkerUpdate();
   if (nav) {
     bool want = kaam;
     if (nav->enabled() != want) nav->SetEnabled(want);
@@ -369,8 +371,10 @@ void AIController::SetRandomDestination() {
 }
 
 void AIController::OnTriggerStay(hb::TriggerVolume& other) {
-  if (!customer) return;
   hb::SceneObject* body = other.object();
+  if (famer) FarmerTriggerStay(body);
+  if (shipper) ShipperTriggerStay(body);
+  if (!customer) return;
   if (!body->CompareTag("Shelf")) return;
   Shelf* shelf = ShelfOf(body);
   if (!shelf || shelf->productNeeded != producttNeed) return;

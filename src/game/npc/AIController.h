@@ -106,6 +106,38 @@ class AIController : public hb::Component {
   // checkout is open.
   Cashier* ChooseCashier() const;
 
+  // ---- farm worker and shipper (AIControllerWorkers.cpp) --------------------
+  void FindFarmsThatNeedsWorker();
+  void WorkFarm();
+  void HarvestFarm();
+  void GetMats();
+  hb::Routine GrowFarm();
+  hb::Routine Harvest();
+  void GetAllShelvesAndStacks();
+  void SortList();
+  void GoToStacks();
+  void Ship();
+  // Goods now on the worker's stack (counted at once, unlike Cart::inCart).
+  int32_t Carried() const;
+  // What the worker is doing, in one word: "asleep", "fetching", "working",
+  // "harvesting", "shipping" or "idle".
+  const char* Job() const;
+
+  // ---- naps and the slap (AIControllerSleep.cpp) ----------------------------
+  // A farm worker's first nap timer (untracked), and `kaam`.
+  void getitstart();
+  hb::Routine StopWorkAfterDelay(float delay);
+  void StopFarmerWork();
+  void StartFarmerWorkAfterDelay();
+  // The slap.
+  void doit();
+  // Farm workers nap after this many seconds of work.
+  static constexpr float kMinWorkSeconds = 100, kMaxWorkSeconds = 300;
+  // Times this worker was slapped, and the game time it last fell asleep
+  // (the state summary).
+  int32_t slapped = 0;
+  double sleptAt = 0;
+
   // ---- movement shared by all roles ----------------------------------------
   bool CheckCompletePath() const;
   void RotateObject(hb::SceneObject* target);
@@ -113,6 +145,7 @@ class AIController : public hb::Component {
   hb::Vec3 GetRandomPointAroundTarget(hb::Vec3 center, float halfSideLength) const;
 
   void OnCreate() override;
+  void OnEnable() override;  // AIControllerWorkers.cpp
   void Start() override;
   void Update() override;
   void OnTriggerStay(hb::TriggerVolume& other) override;
@@ -120,6 +153,12 @@ class AIController : public hb::Component {
   void OnDestroy() override;
 
  private:
+  void WorkerStart();
+  void StartSurveys();
+  void WorkerUpdate();
+  void FarmerTriggerStay(hb::SceneObject* body);
+  void ShipperTriggerStay(hb::SceneObject* body);
+  void ShowTool(bool on);
   void ShowWish(int32_t index);
   void SetFeeling(int32_t index, bool shown);
   int32_t SlotCount() const;

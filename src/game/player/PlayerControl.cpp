@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/checkout/Cashier.h"
+#include "game/checkout/CollectMoney.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
@@ -15,6 +16,7 @@
 #include "game/events/ZombieManager.h"
 #include "game/player/CamFollow.h"
 #include "game/player/TapKetHang.h"
+#include "game/npc/AIController.h"
 #include "game/shell/SoundManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
@@ -29,6 +31,11 @@ void PlayerControl::ShowHud(hb::Ref<hb::SceneObject> UIManager::*button, bool on
 void PlayerControl::Show(hb::Ref<hb::SceneObject>& obj, bool on) {
   if (hb::SceneObject* o = obj.get())
     if (o->activeSelf() != on) o->SetActive(on);
+}
+
+void PlayerControl::onbuttonclick() {
+  if (AIController* ai = farmertoslap.get()) ai->doit();
+  if (SoundManager* sm = SoundManager::instance.get()) sm->PlaySound(sm->Slot(12));
 }
 
 void PlayerControl::Start() {
@@ -112,8 +119,14 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
     // The zombie fell asleep while the player stands by it: the button goes.
     if (ZombieManager* z = ZombieManager::instance.get(); z && z->isPaused) ShowHud(&UIManager::ZombieButton, false);
   }
-  // "STOP" (a sleeping farmer's slap zone) and "NO" / "MoneyReciver" (the
-  // hired cashier) come here, in that order, with the parts that build them.
+  if (t == "STOP") {
+    // The zone hangs three levels below the worker's root.
+    hb::SceneObject* root = o->parent() && o->parent()->parent() ? o->parent()->parent()->parent() : nullptr;
+    farmertoslap = root ? root->GetComponent<AIController>() : nullptr;
+    ShowHud(&UIManager::SLAPButton, farmertoslap && !farmertoslap->kaam);
+  }
+  if (t == "NO") ShowHud(&UIManager::cashierslap, true);
+  if (t == "MoneyReciver") ShowHud(&UIManager::cashierslap, false);
   if (t == "Farm" || t == "Farm2" || t == "Farm3") {
     // The player stands on one place for many steps: look its FarmSlot up once.
     if (o != farmObject_.get()) {
@@ -169,7 +182,8 @@ void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
   }
   if (o->CompareTag("Zombie"))
     if (ZombieManager* z = ZombieManager::instance.get(); z && !z->isPaused) ShowHud(&UIManager::ZombieButton, false);
-  // Then: "STOP" and "NO" hide their buttons, with the parts that build them.
+  if (o->CompareTag("STOP")) ShowHud(&UIManager::SLAPButton, false);
+  if (o->CompareTag("NO")) ShowHud(&UIManager::cashierslap, false);
 }
 
 void PlayerControl::TakeMyMoney(MoneyPiile* piile) {
@@ -178,40 +192,10 @@ void PlayerControl::TakeMyMoney(MoneyPiile* piile) {
   StartRoutine(DelayTake(piile));
 }
 
-// One pack from the pile to the player. The amount is credited at once; the
-// flying bill is only a picture.
+// One pack from the pile to the player, a frame apart.
 hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
   takingMoney = true;
-  GameManager* gm = GameManager::instance.get();
-  MoneyPiile* p = piile.get();
-  if (gm && p) {
-    const float pack = MoneyPiile::PackSize();
-    // A pile holding more than its slots can show hands the excess over at once.
-    const float most = pack * float(p->pos.size());
-    if (p->currentQuantity > most) {
-      gm->money += p->currentQuantity - most;
-      p->currentQuantity = most;
-    }
-    if (p->currentQuantity > 0) {
-      hb::SceneObject* bill = p->productToShow ? hb::Instantiate(p->productToShow, p->prevPos, hb::Quat::Identity())
-                                               : nullptr;
-      p->UpdateNextPos(false);
-      const float taken = p->currentQuantity >= pack ? pack : p->currentQuantity;
-      p->currentQuantity -= taken;
-      gm->money += taken;
-      if (bill) {
-        hb::Ref<hb::SceneObject> billRef(bill);
-        ::ParabolicMovement(bill, transform().position(), 0.2f, 1.0f, [billRef] {
-          if (hb::SceneObject* b = billRef.get()) hb::Destroy(b);
-        });
-      }
-      if (hb::Random::Range(0, 4) == 0) {
-        if (SoundManager* sm = SoundManager::instance.get())
-          if (hb::ClipPtr clip = sm->Slot(5)) sm->CreateSound(clip, transform().position(), 0.5f);
-      }
-      co_await hb::NextFrame();
-    }
-  }
+  if (CollectOnePack(piile.get(), transform().position())) co_await hb::NextFrame();
   takingMoney = false;
 }
 

@@ -77,6 +77,9 @@ class PlayerControl : public hb::Component {
   void GetCar(hb::TriggerVolume* other);
   // Leaves the car (on the car's controller, when the fuel has run out).
   void GetOff();
+  // The slap button: wakes the farm worker whose slap zone the player stands
+  // in and plays the slap sound.
+  void onbuttonclick();
   hb::TweenPtr ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration, float height,
                                  std::function<void()> onComplete = {});
 

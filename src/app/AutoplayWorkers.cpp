@@ -1,0 +1,102 @@
+#include "app/AutoplayWorkers.h"
+
+#include <algorithm>
+
+#include "app/Autoplay.h"
+#include "game/npc/AIController.h"
+#include "game/player/NewPlayer.h"
+#include "game/player/PlayerControl.h"
+#include "game/ui/UIManager.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+
+namespace {
+
+// A sleeper is worth more the longer it sleeps: a fresh nap weighs about as
+// much as an empty shelf or a waiting customer (10), a long one more than
+// any of the farm's or the shop's chores.
+constexpr float kBaseScore = 10.5f;
+constexpr float kMostScore = 13.0f;
+constexpr float kScorePerSecond = 0.05f;
+// Farther sleepers wait a little longer than near ones.
+constexpr float kScorePerUnit = 0.02f;
+
+hb::SceneObject* SlapZone(hb::SceneObject* o) {
+  for (hb::SceneObject* c : o->children()) {
+    if (c->CompareTag("STOP")) return c;
+    if (hb::SceneObject* z = SlapZone(c)) return z;
+  }
+  return nullptr;
+}
+
+class WakeStaffGoal : public AutoplayGoal {
+ public:
+  std::string name() const override { return "slap sleeping staff"; }
+
+  float Score(AutoplayBot& bot) override {
+    farmer_ = nullptr;
+    cashier_ = nullptr;
+    if (!bot.Player() || bot.Player()->car) return 0;
+    const hb::Vec3 at = bot.PlayerPosition();
+    const double now = hb::Time::time();
+    float best = 0;
+    auto rate = [&](hb::Vec3 where, double since) {
+      const float asleep = float(now - since);
+      return std::min(kMostScore, kBaseScore + kScorePerSecond * asleep) - kScorePerUnit * bot.Distance2D(at, where);
+    };
+    for (AIController* ai : hb::FindAll<AIController>()) {
+      if (!ai->famer || ai->kaam || !SlapZone(ai->object())) continue;
+      const float s = rate(ai->transform().position(), ai->sleptAt);
+      if (s > best) {
+        best = s;
+        farmer_ = ai;
+        cashier_ = nullptr;
+      }
+    }
+    for (NewPlayer* np : hb::FindAll<NewPlayer>()) {
+      if (np->kaam1) continue;
+      const float s = rate(np->transform().position(), np->sleptAt);
+      if (s > best) {
+        best = s;
+        cashier_ = np;
+        farmer_ = nullptr;
+      }
+    }
+    return best;
+  }
+
+  bool Step(AutoplayBot& bot) override {
+    UIManager* ui = UIManager::instance.get();
+    PlayerControl* pc = bot.Player();
+    if (!ui || !pc) return true;
+    if (AIController* ai = farmer_.get()) {
+      if (ai->kaam) return true;
+      hb::SceneObject* zone = SlapZone(ai->object());
+      if (!zone || !bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) return false;
+      bot.Stop();
+      if (pc->farmertoslap.get() == ai) Press(ui->SLAPButton.get());
+      return ai->kaam;
+    }
+    if (NewPlayer* np = cashier_.get()) {
+      if (np->kaam1) return true;
+      if (!bot.WalkTo(np->transform().position(), 0.8f)) return false;
+      bot.Stop();
+      Press(ui->cashierslap.get());
+      return np->kaam1;
+    }
+    return true;
+  }
+
+ private:
+  // Presses a shown button the way a tap would.
+  static void Press(hb::SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return;
+    if (hb::Button* b = o->GetComponent<hb::Button>()) b->Click();
+  }
+  hb::Ref<AIController> farmer_;
+  hb::Ref<NewPlayer> cashier_;
+};
+
+}  // namespace
+
+void AddWorkersAutoplayGoals(AutoplayBot& bot) { bot.goals.push_back(std::make_unique<WakeStaffGoal>()); }

@@ -1,0 +1,51 @@
+#include "game/events/SleepManager.h"
+
+#include "game/npc/AIController.h"
+#include "game/player/NewPlayer.h"
+#include "game/ui/BannerSlide.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Text.h"
+
+namespace {
+
+hb::Text* FirstText(hb::SceneObject* o) {
+  if (auto* t = o->GetComponent<hb::Text>()) return t;
+  for (hb::SceneObject* c : o->children())
+    if (hb::Text* t = FirstText(c)) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+void SleepManager::Start() {
+  if (hb::SceneObject* panel = targetToEnable.get(); panel && panel->childCount() > 1)
+    messageText = FirstText(panel->child(1));
+  if (hb::SettingsStore::Get().GetInt(kKey, 0) == 1) triggered = true;
+}
+
+void SleepManager::Update() {
+  if (triggered) return;
+  bool cashierAsleep = false;
+  for (NewPlayer* n : hb::FindAll<NewPlayer>())
+    if (!n->kaam1) cashierAsleep = true;
+  bool farmerAsleep = false;
+  for (AIController* ai : hb::FindAll<AIController>())
+    if (ai->famer && !ai->kaam) farmerAsleep = true;
+  if (!cashierAsleep && !farmerAsleep) return;
+  triggered = true;
+  hb::SettingsStore& store = hb::SettingsStore::Get();
+  store.SetInt(kKey, 1);
+  store.Save();
+  if (hb::Text* t = messageText.get()) t->text = cashierAsleep ? kCashierMessage : kFarmerMessage;
+  hb::Log::Info("Sleep detected \u2014 showing UI with message.");
+  HandleStealingUI();
+}
+
+void SleepManager::HandleStealingUI() {
+  if (!targetToEnable) {
+    hb::Log::Warning("Target to enable is not assigned.");
+    return;
+  }
+  StartRoutine(SlideBanner(targetToEnable, "Stealing UI hidden again after animation."));
+}
