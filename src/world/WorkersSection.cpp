@@ -164,13 +164,12 @@ hb::ParticleEffect* BuildNap(SceneObject* root, float headY, bool farmer) {
   fx->endColor = Color{0.85f, 0.92f, 1.0f, 0};
   auto* show = nap->AddComponent<NapShow>();
   show->effect = fx;
-  for (int i = 0; i < 3; ++i) {
-    SceneObject* z = MakeObject("Z" + std::to_string(i), nap);
+  for (int i = 0; i < 2; ++i) {
+    SceneObject* z = MakeObject("Zzz" + std::to_string(i), nap);
     auto* t = z->AddComponent<hb::WorldText>();
-    t->text = "Z";
     t->color = Color::Hex(0xBFE3FF);
-    t->font = hb::Fonts::Outlined();
     t->drawOnTop = true;
+    Localise(t, TextId::kSnore, true);
     z->SetActive(false);
     show->zs.emplace_back(t);
   }
@@ -342,8 +341,7 @@ void BuildHud(NewPlayer* cashier) {
   if (cashier) cashier->stealingUI = SlideBanner("CashierNapBanner", 160, Color::Hex(0x6A4C93), TextId::kSleepHint, "");
   // The one-time hint sits a little higher, so both fit on her first nap.
   SceneObject* hint = SlideBanner("SleepHint", 420, Color::Hex(0x3D5A80), -1, "");
-  // The message goes in the panel's second child.
-  hint->child(1)->GetComponent<hb::Text>()->text = SleepManager::kFarmerMessage;
+  // SleepManager writes its message into the panel's second child when it shows it.
   auto* sm = MakeObject("SleepManager")->AddComponent<SleepManager>();
   sm->targetToEnable = hint;
 }

@@ -12,6 +12,7 @@
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/core/GameManager.h"
+#include "game/player/NewPlayer.h"
 #include "game/goods/Stack.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -60,15 +61,17 @@ void Restock(hb::Engine& e) {
 
 // One run covers the three events (a run of the whole scene is not cheap):
 // level 4, the piles full, money in hand and nobody told to staff the checkout
-// (nor to pay into the next pad, which lies beside it).
+// (nor to pay into the next pad, which lies beside it, nor to wake the hired
+// cashier, who starts the run asleep).
 TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal) {
   nlohmann::json state = RunScene("all", 200,
                                   [](hb::Engine& e) {
                                     GameManager::instance->level = 4;
                                     GameManager::instance->money = 200;
                                     Restock(e);
+                                    for (NewPlayer* n : e.FindAll<NewPlayer>()) n->StopCashierWork();
                                   },
-                                  {"checkout", "pad"});
+                                  {"checkout", "pad", "slap"});
   // A trip ended when the fuel ran out; a parked car holds nothing.
   EXPECT_GE(state["car"]["trips"].get<int>(), 1);
   if (!state["car"]["driving"].get<bool>()) {

@@ -11,6 +11,7 @@
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
+#include "game/player/NewPlayer.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
@@ -71,6 +72,7 @@ struct SecondCheckout : ::testing::Test {
 TEST_F(SecondCheckout, OpensWithItsPadAndServesItsOwnLine) {
   GameManager& gm = *GameManager::instance;
   engine->RunFor(0.5, kStep);
+  for (NewPlayer* n : engine->FindAll<NewPlayer>()) n->StopCashierWork();
   ASSERT_EQ(gm.currentUnlocked, 13);
   EXPECT_FALSE(second->object()->activeInHierarchy()) << "closed while its pad is on offer";
   EXPECT_EQ(OpenCheckouts(), 1);
@@ -95,7 +97,8 @@ TEST_F(SecondCheckout, OpensWithItsPadAndServesItsOwnLine) {
   ASSERT_GE(way.size(), 2u);
   EXPECT_LT(hb::Distance(way.back(), second->LinePosition(0)), 0.3f);
 
-  // The player staffs checkout 2 only: its line is served, checkout 1's is not.
+  // The player staffs checkout 2 only: its line is served, checkout 1's is
+  // not (its hired cashier naps from the start).
   CashierWorkPlace* work = nullptr;
   for (CashierWorkPlace* w : engine->FindAll<CashierWorkPlace>())
     if (w->cashier.get() == second) work = w;
