@@ -45,7 +45,7 @@ class WakeStaffGoal : public AutoplayGoal {
       return std::min(kMostScore, kBaseScore + kScorePerSecond * asleep) - kScorePerUnit * bot.Distance2D(at, where);
     };
     for (AIController* ai : hb::FindAll<AIController>()) {
-      if (!ai->famer || ai->kaam || !SlapZone(ai->object())) continue;
+      if (!ai->famer || !ai->started() || ai->kaam || !SlapZone(ai->object())) continue;
       const float s = rate(ai->transform().position(), ai->sleptAt);
       if (s > best) {
         best = s;
@@ -54,7 +54,7 @@ class WakeStaffGoal : public AutoplayGoal {
       }
     }
     for (NewPlayer* np : hb::FindAll<NewPlayer>()) {
-      if (np->kaam1) continue;
+      if (!np->started() || np->kaam1) continue;
       const float s = rate(np->transform().position(), np->sleptAt);
       if (s > best) {
         best = s;

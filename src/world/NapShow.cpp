@@ -37,8 +37,8 @@ void NapShow::Update() {
     hb::WorldText* t = zs[i].get();
     if (!t) continue;
     const float phase = std::fmod(time_ / kRiseSeconds + float(i) / n, 1.0f);
-    t->object()->transform.localPosition = {0.15f + 0.35f * phase, 0.9f * phase, 0};
-    t->worldHeight = 0.3f + 0.3f * phase;
+    t->object()->transform.localPosition = {0.2f + 0.4f * phase, 0.2f + 1.1f * phase, 0};
+    t->worldHeight = 0.5f + 0.4f * phase;
     t->color.a = phase < 0.15f ? phase / 0.15f : 1.0f - (phase - 0.15f) / 0.85f;
   }
   if (hb::AudioSource* s = snore.get()) {

@@ -41,6 +41,9 @@ void BuildUnlockOrder();
 // The hired help inside the entries that hire it, the slap buttons and the
 // nap hint. After the unlock order.
 void BuildWorkers();
+// One more farm worker serving `tagFarm`, dressed as the field hand, standing
+// at `at` under `parent` (the benchmark's larger crew).
+hb::SceneObject* BuildExtraFarmWorker(const std::string& tagFarm, hb::SceneObject* parent, hb::Vec3 at);
 // Debug content (the test pad that opens everything); set before loading.
 extern bool debugContent;
 

@@ -308,11 +308,11 @@ hb::Button* SlapButton(SceneObject* hud, const std::string& name, hb::Vec2 pos, 
 // A banner that slides down from above the top edge (it starts `y` over it).
 SceneObject* SlideBanner(const std::string& name, float y, Color face, int32_t textId, const char* text) {
   hb::Canvas* canvas = hb::ui::MakeCanvas(name + "UI", 41);
-  hb::Image* banner = hb::ui::MakeImage(canvas->object(), name, {0.5f, 1}, {0, y}, {940, 200}, face, {}, 44);
+  hb::Image* banner = hb::ui::MakeImage(canvas->object(), name, {0.5f, 1}, {0, y}, {760, 190}, face, {}, 44);
   banner->raycastTarget = false;
-  hb::ui::MakeImage(banner->object(), "Edge", {0.5f, 0}, {0, 6}, {900, 8}, Color::Hex(0xFFFFFF, 0.35f), {}, 4)
+  hb::ui::MakeImage(banner->object(), "Edge", {0.5f, 0}, {0, 6}, {720, 8}, Color::Hex(0xFFFFFF, 0.35f), {}, 4)
       ->raycastTarget = false;
-  hb::Text* t = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0.5f}, {0, 0}, {880, 170}, text, 42,
+  hb::Text* t = hb::ui::MakeText(banner->object(), "Text", {0.5f, 0.5f}, {0, 0}, {720, 160}, text, 40,
                                  Color::Hex(0xFFF8EE), hb::Fonts::Outlined());
   if (textId >= 0) Localise(t, textId, true);
   banner->object()->SetActive(false);
@@ -326,21 +326,23 @@ void BuildHud(NewPlayer* cashier) {
     hb::Log::Warning("workers section: no HUD (MainUI with UIManager); no slap buttons");
     return;
   }
-  hb::Button* slap = SlapButton(hud, "SLAPButton", {0, 600}, Color::Hex(0xF57C00));
+  // Just above the boost buttons, below the player in the middle of the view.
+  hb::Button* slap = SlapButton(hud, "SLAPButton", {0, 400}, Color::Hex(0xF57C00));
   slap->AddListener([] {
     hb::SceneObject* walker = hb::FindWithTag("Player");
     if (PlayerControl* pc = walker ? walker->GetComponent<PlayerControl>() : nullptr) pc->onbuttonclick();
   });
   manager->SLAPButton = slap->object();
-  hb::Button* wake = SlapButton(hud, "cashierslap", {0, 600}, Color::Hex(0xE0457B));
+  hb::Button* wake = SlapButton(hud, "cashierslap", {0, 400}, Color::Hex(0xE0457B));
   hb::Ref<NewPlayer> np(cashier);
   wake->AddListener([np] {
     if (np) np->doit();
   });
   manager->cashierslap = wake->object();
-  if (cashier) cashier->stealingUI = SlideBanner("CashierNapBanner", 160, Color::Hex(0x6A4C93), TextId::kSleepHint, "");
-  // The one-time hint sits a little higher, so both fit on her first nap.
-  SceneObject* hint = SlideBanner("SleepHint", 420, Color::Hex(0x3D5A80), -1, "");
+  if (cashier) cashier->stealingUI = SlideBanner("CashierNapBanner", 700, Color::Hex(0x6A4C93), TextId::kSleepHint, "");
+  // Both end near the top, clear of the slap buttons; the one-time hint
+  // above the cashier's banner, so both fit on her first nap.
+  SceneObject* hint = SlideBanner("SleepHint", 920, Color::Hex(0x3D5A80), -1, "");
   // SleepManager writes its message into the panel's second child when it shows it.
   auto* sm = MakeObject("SleepManager")->AddComponent<SleepManager>();
   sm->targetToEnable = hint;
@@ -357,6 +359,12 @@ void StartHiredWorker(SceneObject* hired) {
 }
 
 }  // namespace
+
+hb::SceneObject* BuildExtraFarmWorker(const std::string& tagFarm, hb::SceneObject* parent, hb::Vec3 at) {
+  HirePlan plan = kHires[0];
+  plan.tagFarm = tagFarm.c_str();
+  return BuildWorker(plan, parent, at)->object();
+}
 
 void BuildWorkers() {
   hb::Engine& e = hb::Engine::Get();

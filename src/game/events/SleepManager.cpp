@@ -26,12 +26,14 @@ void SleepManager::Start() {
 
 void SleepManager::Update() {
   if (triggered) return;
+  // A hand switched on this frame has not started yet: its flag does not
+  // say it is awake until it has (a restored game switches them on mid-frame).
   bool cashierAsleep = false;
   for (NewPlayer* n : hb::FindAll<NewPlayer>())
-    if (!n->kaam1) cashierAsleep = true;
+    if (n->started() && !n->kaam1) cashierAsleep = true;
   bool farmerAsleep = false;
   for (AIController* ai : hb::FindAll<AIController>())
-    if (ai->famer && !ai->kaam) farmerAsleep = true;
+    if (ai->famer && ai->started() && !ai->kaam) farmerAsleep = true;
   if (!cashierAsleep && !farmerAsleep) return;
   triggered = true;
   hb::SettingsStore& store = hb::SettingsStore::Get();

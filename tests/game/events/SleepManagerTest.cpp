@@ -111,6 +111,22 @@ TEST_F(SleepManagerTest, ShownOnceAcrossRestarts) {
   EXPECT_EQ(Message(again), "as authored");
 }
 
+// Hands switched on in the middle of a frame (a restored game opens their
+// areas) have not started yet: they are not taken for sleepers.
+TEST_F(SleepManagerTest, HandsNotStartedYetAreNotSleepers) {
+  SleepManager* sm = MakeHint();
+  hb::SceneObject* area = e.CreateObject("Area");
+  area->SetActive(false);
+  MakeWorker(true)->object()->SetParent(area, true);
+  MakeCashier()->object()->SetParent(area, true);
+  Frames(2);
+  area->SetActive(true);
+  sm->Update();  // a later update of the frame that switched them on
+  EXPECT_FALSE(sm->triggered);
+  Frames(2);
+  EXPECT_FALSE(sm->triggered);
+}
+
 // Without a panel the hint only warns, and is still not retried.
 TEST_F(SleepManagerTest, WithoutAPanelItWarnsAndStoresAnyway) {
   auto* sm = e.CreateObject("SleepManager")->AddComponent<SleepManager>();
