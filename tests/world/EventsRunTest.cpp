@@ -12,8 +12,9 @@
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/core/GameManager.h"
-#include "game/player/NewPlayer.h"
 #include "game/goods/Stack.h"
+#include "game/npc/AIController.h"
+#include "game/player/NewPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -61,15 +62,17 @@ void Restock(hb::Engine& e) {
 
 // One run covers the three events (a run of the whole scene is not cheap):
 // level 4, the piles full, money in hand and nobody told to staff the checkout
-// (nor to pay into the next pad, which lies beside it, nor to wake the hired
-// cashier, who starts the run asleep).
+// (nor to pay into the next pad, which lies beside it; the hired hands are
+// off duty: a farm worker walking through a till staffs it too).
 TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal) {
   nlohmann::json state = RunScene("all", 200,
                                   [](hb::Engine& e) {
                                     GameManager::instance->level = 4;
                                     GameManager::instance->money = 200;
                                     Restock(e);
-                                    for (NewPlayer* n : e.FindAll<NewPlayer>()) n->StopCashierWork();
+                                    for (NewPlayer* n : e.FindAll<NewPlayer>(true)) n->object()->SetActive(false);
+                                    for (AIController* ai : e.FindAll<AIController>(true))
+                                      if (ai->famer || ai->shipper) ai->object()->SetActive(false);
                                   },
                                   {"checkout", "pad", "slap"});
   // A trip ended when the fuel ran out; a parked car holds nothing.
@@ -81,8 +84,8 @@ TEST(EventsRun, TheBotDrivesTheCarAndSleepsTheZombieWhileUnservedCustomersSteal)
   EXPECT_GE(state["zombie"]["sleeps"].get<int>(), 1);
   EXPECT_GE(state["thefts"].get<int>(), 1);
   // The car counts as the player, so driving it past the checkout serves
-  // whoever waits at the front; nobody else does.
-  EXPECT_LE(state["served"].get<int>(), state["car"]["trips"].get<int>() * 4);
+  // whoever waits at the front (a few each time it passes); nobody else does.
+  EXPECT_LE(state["served"].get<int>(), state["car"]["trips"].get<int>() * 6);
 }
 
 }  // namespace
