@@ -171,6 +171,12 @@ const Row kRows[] = {
     /* 129 */ {"Watch to the end to earn the reward", "Xem đến hết để nhận thưởng"},
     /* 130 */ {"Reward earned!", "Đã nhận thưởng!"},
     /* 131 */ {"The game continues in a moment", "Trò chơi sẽ tiếp tục ngay"},
+    /* 132 */
+    {"Your cashier has entered power-saving mode. Kindly wake her up before customers start stacking.",
+     "Thu ngân của bạn đã vào chế độ tiết kiệm năng lượng. Hãy đánh thức cô ấy trước khi khách xếp hàng dài."},
+    /* 133 */
+    {"The crops aren\u2019t going to harvest themselves... wake your farmer up!",
+     "Mùa màng sẽ không tự thu hoạch đâu... hãy đánh thức nông dân của bạn!"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

@@ -164,7 +164,9 @@ constexpr int32_t kAdCollect = 128;
 constexpr int32_t kAdWatchToEnd = 129;
 constexpr int32_t kAdRewardEarned = 130;
 constexpr int32_t kAdContinues = 131;
-constexpr int32_t kCount = 132;
+constexpr int32_t kCashierNapHint = 132;
+constexpr int32_t kFarmerNapHint = 133;
+constexpr int32_t kCount = 134;
 }  // namespace TextId
 
 }  // namespace world

@@ -346,6 +346,8 @@ void BuildHud(NewPlayer* cashier) {
   // SleepManager writes its message into the panel's second child when it shows it.
   auto* sm = MakeObject("SleepManager")->AddComponent<SleepManager>();
   sm->targetToEnable = hint;
+  sm->cashierMessageId = TextId::kCashierNapHint;
+  sm->farmerMessageId = TextId::kFarmerNapHint;
 }
 
 // Hiring through an ad pad starts the worker's work and nap cycle once more:

@@ -2,6 +2,7 @@
 
 #include "game/npc/AIController.h"
 #include "game/player/NewPlayer.h"
+#include "game/shell/LanguageManager.h"
 #include "game/ui/BannerSlide.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
@@ -39,7 +40,13 @@ void SleepManager::Update() {
   hb::SettingsStore& store = hb::SettingsStore::Get();
   store.SetInt(kKey, 1);
   store.Save();
-  if (hb::Text* t = messageText.get()) t->text = cashierAsleep ? kCashierMessage : kFarmerMessage;
+  if (hb::Text* t = messageText.get()) {
+    const int32_t id = cashierAsleep ? cashierMessageId : farmerMessageId;
+    if (LanguageManager* lm = LanguageManager::instance.get(); lm && id >= 0)
+      lm->SetText(id, t, false);
+    else
+      t->text = cashierAsleep ? kCashierMessage : kFarmerMessage;
+  }
   hb::Log::Info("Sleep detected \u2014 showing UI with message.");
   HandleStealingUI();
 }

@@ -16,6 +16,10 @@ class SleepManager : public hb::Component {
   hb::Ref<hb::SceneObject> targetToEnable;  // the hint panel
   bool triggered = false;
   hb::Ref<hb::Text> messageText;
+  // Rows of the text table holding the two messages in the player's language;
+  // without them (or without a language service) the English texts below show.
+  int32_t cashierMessageId = -1;
+  int32_t farmerMessageId = -1;
 
   static constexpr const char* kKey = "SleepTriggered";
   static constexpr const char* kCashierMessage =

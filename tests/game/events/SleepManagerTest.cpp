@@ -7,7 +7,9 @@
 #include "../npc/WorkerFixture.h"
 #include "game/events/SleepManager.h"
 #include "game/player/NewPlayer.h"
+#include "game/shell/LanguageManager.h"
 #include "platform/ui/Text.h"
+#include "world/Texts.h"
 
 namespace worker_test {
 namespace {
@@ -83,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, SleepHintMessageTest,
                          ::testing::Values(MessageCase{true, false, SleepManager::kFarmerMessage},
                                            MessageCase{false, true, SleepManager::kCashierMessage},
                                            MessageCase{true, true, SleepManager::kCashierMessage}));
+
+// With the scene's text rows the message speaks the player's language.
+TEST_F(SleepManagerTest, SpeaksThePlayersLanguage) {
+  auto* lm = e.CreateObject("LanguageManager")->AddComponent<LanguageManager>();
+  lm->file = world::TextTable();
+  lm->language = 0;  // Vietnamese
+  SleepManager* sm = MakeHint();
+  sm->cashierMessageId = world::TextId::kCashierNapHint;
+  sm->farmerMessageId = world::TextId::kFarmerNapHint;
+  AIController* ai = MakeWorker(true);
+  Frames(2);
+  ai->StopFarmerWork();
+  Frames(1);
+  ASSERT_TRUE(sm->triggered);
+  EXPECT_EQ(Message(sm), lm->file->textLanguages[size_t(world::TextId::kFarmerNapHint)].vni);
+  EXPECT_NE(Message(sm), SleepManager::kFarmerMessage);
+}
 
 // Once shown, the hint is remembered in the settings store and never shown
 // again, also after a restart.
