@@ -11,6 +11,7 @@
 #include "app/AutoplayRewards.h"
 #include "app/AutoplayShop.h"
 #include "app/AutoplayWorkers.h"
+#include "game/checkout/CashierWorkPlace.h"
 #include "game/core/GameManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
@@ -204,6 +205,18 @@ std::vector<Box2> PilesToAvoid(hb::Vec3 target) {
     Box2 b{lo.x - kReach, lo.z - kReach, hi.x + kReach, hi.z + kReach};
     if (!b.Inside(target)) boxes.push_back(b);
   }
+  // A bot told to leave the checkout alone does not cross its mat either:
+  // passing over it serves whoever waits.
+  const auto& ignored = AutoplayBot::ignoredWords;
+  if (std::any_of(ignored.begin(), ignored.end(),
+                  [](const std::string& w) { return std::string("checkout").find(w) != std::string::npos; }))
+    for (CashierWorkPlace* w : hb::FindAll<CashierWorkPlace>())
+      if (auto* v = w->object()->GetComponent<hb::TriggerVolume>()) {
+        hb::Vec3 lo, hi;
+        v->WorldBounds(lo, hi);
+        Box2 b{lo.x - kReach, lo.z - kReach, hi.x + kReach, hi.z + kReach};
+        if (!b.Inside(target)) boxes.push_back(b);
+      }
   return boxes;
 }
 

@@ -15,17 +15,22 @@ struct Row {
   float income;
   float exp;
 };
-// income and experience per the world plan
+// Income and experience. Played through, the plan's incomes left the shop a
+// small part of what a player earns late on (the wheel and the level-up
+// rewards, which follow the pad's price, did the rest) and ten minutes and
+// more between two pads; twice the plan's incomes keep the shop the engine.
+// The later goods give twice the plan's experience, so levels keep coming
+// while their dearer pads are saved for.
 constexpr std::array<Row, kGoodsCount> kRows{{
-    {kCorn, "Corn", 5, 4},
-    {kTomato, "Tomato", 7, 5},
-    {kEgg, "Egg", 10, 6},
-    {kWheat, "Wheat", 6, 4},
-    {kBread, "Bread", 22, 9},
-    {kMilk, "Milk", 14, 7},
-    {kCheese, "Cheese", 30, 11},
-    {kStrawberry, "Strawberry", 12, 7},
-    {kJam, "Jam", 40, 14},
+    {kCorn, "Corn", 10, 4},
+    {kTomato, "Tomato", 14, 5},
+    {kEgg, "Egg", 20, 6},
+    {kWheat, "Wheat", 12, 4},
+    {kBread, "Bread", 44, 18},
+    {kMilk, "Milk", 28, 14},
+    {kCheese, "Cheese", 60, 22},
+    {kStrawberry, "Strawberry", 24, 14},
+    {kJam, "Jam", 80, 28},
 }};
 
 std::array<Goods, kGoodsCount>& Storage() {
