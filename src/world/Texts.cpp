@@ -175,7 +175,7 @@ const Row kRows[] = {
     {"Your cashier has entered power-saving mode. Kindly wake her up before customers start stacking.",
      "Thu ngân của bạn đã vào chế độ tiết kiệm năng lượng. Hãy đánh thức cô ấy trước khi khách xếp hàng dài."},
     /* 133 */
-    {"The crops aren\u2019t going to harvest themselves... wake your farmer up!",
+    {"The crops aren't going to harvest themselves... wake your farmer up!",
      "Mùa màng sẽ không tự thu hoạch đâu... hãy đánh thức nông dân của bạn!"},
 };
 
