@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlCommon.h"
 #include "platform/render/gl/GlRenderer.h"
 
 namespace hb {
@@ -168,89 +169,7 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
-struct Program {
-  GLuint id = 0;
-  std::unordered_map<std::string, GLint> uniforms;
-  GLint U(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    GLint loc = gl::GetUniformLocation(id, name);
-    uniforms[name] = loc;
-    return loc;
-  }
-};
-
-GLuint Compile(GLenum type, const char* body, bool gles) {
-  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                           "precision mediump sampler2D;\n"
-                         : "#version 330 core\n";
-  src += body;
-  GLuint s = gl::CreateShader(type);
-  const char* p = src.c_str();
-  gl::ShaderSource(s, 1, &p, nullptr);
-  gl::CompileShader(s);
-  GLint ok = 0;
-  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("Terrain shader compile failed: ") + log);
-    gl::DeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-bool Build(Program& prog, const char* vs, const char* fs, bool gles) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);
-  if (!v || !f) return false;
-  prog.id = gl::CreateProgram();
-  gl::AttachShader(prog.id, v);
-  gl::AttachShader(prog.id, f);
-  gl::LinkProgram(prog.id);
-  gl::DeleteShader(v);
-  gl::DeleteShader(f);
-  GLint ok = 0;
-  gl::GetProgramiv(prog.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetProgramInfoLog(prog.id, sizeof log, nullptr, log);
-    Log::Error(std::string("Terrain shader link failed: ") + log);
-    return false;
-  }
-  return true;
-}
-
-void SetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
-void SetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
-
-// Frustum planes of a view-projection (Gribb and Hartmann) and a box test.
-struct Plane {
-  Vec3 n;
-  float d;
-};
-void Planes(const Mat4& m, Plane out[6]) {
-  auto row = [&](int r) { return std::array<float, 4>{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
-  const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  const int sign[6] = {1, -1, 1, -1, 1, -1};
-  const std::array<float, 4>* rows[6] = {&r0, &r0, &r1, &r1, &r2, &r2};
-  for (int i = 0; i < 6; ++i) {
-    const auto& a = *rows[i];
-    Vec3 n{r3[0] + sign[i] * a[0], r3[1] + sign[i] * a[1], r3[2] + sign[i] * a[2]};
-    float d = r3[3] + sign[i] * a[3];
-    const float len = n.Length();
-    out[i] = {n / len, d / len};
-  }
-}
-bool Visible(const Plane p[6], Vec3 lo, Vec3 hi) {
-  const Vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
-  for (int i = 0; i < 6; ++i) {
-    const float r = e.x * std::fabs(p[i].n.x) + e.y * std::fabs(p[i].n.y) + e.z * std::fabs(p[i].n.z);
-    if (Dot(p[i].n, c) + p[i].d < -r) return false;
-  }
-  return true;
-}
+bool Visible(const GlPlane p[6], Vec3 lo, Vec3 hi) { return GlBoxVisible(p, (lo + hi) * 0.5f, (hi - lo) * 0.5f); }
 float DistanceToBox(Vec3 p, Vec3 lo, Vec3 hi) {
   const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
   const float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
@@ -286,7 +205,7 @@ struct GrassVertex {
 
 struct GlTerrain::Impl {
   bool gles = false;
-  Program ground, grass, shadow;
+  GlProgram ground, grass, shadow;
   GLuint lodIbo[kLods] = {};
   GLsizei lodCount[kLods] = {};
   GLuint noiseTex = 0;
@@ -330,8 +249,9 @@ GlTerrain::~GlTerrain() = default;
 bool GlTerrain::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  if (!Build(s.ground, kGroundVS, kGroundFS, gles) || !Build(s.grass, kGrassVS, kGrassFS, gles) ||
-      !Build(s.shadow, kShadowVS, kShadowFS, gles))
+  if (!s.ground.Build(kGroundVS, kGroundFS, gles, "Terrain shader") ||
+      !s.grass.Build(kGrassVS, kGrassFS, gles, "Terrain shader") ||
+      !s.shadow.Build(kShadowVS, kShadowFS, gles, "Terrain shader"))
     return false;
   s.BuildLods();
   // A soft tiling noise that keeps each ground layer from being one flat colour.
@@ -354,11 +274,7 @@ bool GlTerrain::Init(bool gles) {
     }
   gl::GenTextures(1, &s.noiseTex);
   gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  GlTexImageRgba(n, n, px.data(), GL_REPEAT);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
@@ -370,8 +286,7 @@ void GlTerrain::Shutdown() {
   for (GLuint& b : s.lodIbo)
     if (b) gl::DeleteBuffers(1, &b), b = 0;
   if (s.noiseTex) gl::DeleteTextures(1, &s.noiseTex), s.noiseTex = 0;
-  for (Program* p : {&s.ground, &s.grass, &s.shadow})
-    if (p->id) gl::DeleteProgram(p->id), p->id = 0;
+  for (GlProgram* p : {&s.ground, &s.grass, &s.shadow}) p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
@@ -406,14 +321,8 @@ void GlTerrain::Impl::BuildLods() {
 }
 
 void GlTerrain::Impl::Release(Cache& c) {
-  for (auto& ch : c.chunks) {
-    gl::DeleteVertexArrays(1, &ch.vao);
-    gl::DeleteBuffers(1, &ch.vbo);
-  }
-  for (auto& p : c.patches) {
-    gl::DeleteVertexArrays(1, &p.vao);
-    gl::DeleteBuffers(1, &p.vbo);
-  }
+  for (auto& ch : c.chunks) GlDeleteVertexArray(ch.vao, ch.vbo);
+  for (auto& p : c.patches) GlDeleteVertexArray(p.vao, p.vbo);
   c.chunks.clear();
   c.patches.clear();
   if (c.splatTex) gl::DeleteTextures(1, &c.splatTex), c.splatTex = 0;
@@ -467,15 +376,9 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
         verts[size_t(row * row + 2 * row + k)] = vertexAt(x0 + k, z0 + N, kSkirt);
         verts[size_t(row * row + 3 * row + k)] = vertexAt(x0, z0 + k, kSkirt);
       }
-      gl::GenVertexArrays(1, &ch.vao);
-      gl::BindVertexArray(ch.vao);
-      gl::GenBuffers(1, &ch.vbo);
-      gl::BindBuffer(GL_ARRAY_BUFFER, ch.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GroundVertex)), verts.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, p));
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, n));
+      GlMakeVertexArray(ch.vao, ch.vbo, sizeof(GroundVertex),
+                        {{0, 3, offsetof(GroundVertex, p)}, {1, 3, offsetof(GroundVertex, n)}}, verts.data(),
+                        verts.size() * sizeof(GroundVertex));
       c.chunks.push_back(ch);
     }
   gl::BindVertexArray(0);
@@ -526,17 +429,10 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
               Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
         }
       if (verts.empty()) continue;
-      gl::GenVertexArrays(1, &patch.vao);
-      gl::BindVertexArray(patch.vao);
-      gl::GenBuffers(1, &patch.vbo);
-      gl::BindBuffer(GL_ARRAY_BUFFER, patch.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GrassVertex)), verts.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, p));
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, c));
-      gl::EnableVertexAttribArray(2);
-      gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, x));
+      GlMakeVertexArray(
+          patch.vao, patch.vbo, sizeof(GrassVertex),
+          {{0, 3, offsetof(GrassVertex, p)}, {1, 4, offsetof(GrassVertex, c)}, {2, 3, offsetof(GrassVertex, x)}},
+          verts.data(), verts.size() * sizeof(GrassVertex));
       patch.vertices = GLsizei(verts.size());
       c.patches.push_back(patch);
     }
@@ -547,11 +443,7 @@ void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d, bool needBas
   auto upload = [](GLuint& tex, int res, const std::vector<uint8_t>& px) {
     gl::GenTextures(1, &tex);
     gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res, res, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GlTexImageRgba(res, res, px.data(), GL_CLAMP_TO_EDGE);
   };
   // The splat maps: the first four layers' weights in one image, one texel a sample.
   const int ar = std::max(2, d.alphamapResolution());
@@ -619,10 +511,7 @@ void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
     BuildTextures(c, d, needBaseMap);
   }
   if (mapsChanged || c.density != t.detailObjectDensity) {
-    for (auto& p : c.patches) {
-      gl::DeleteVertexArrays(1, &p.vao);
-      gl::DeleteBuffers(1, &p.vbo);
-    }
+    for (auto& p : c.patches) GlDeleteVertexArray(p.vao, p.vbo);
     c.patches.clear();
     BuildGrass(c, t, d);
   }
@@ -643,8 +532,8 @@ GlTerrain::Impl::Cache* GlTerrain::Impl::CacheFor(const Terrain& t) {
 void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPos, RenderStats& stats) {
   Impl& s = *impl_;
   if (!s.shadow.id) return;
-  Plane planes[6];
-  Planes(lightViewProj, planes);
+  GlPlane planes[6];
+  GlFrustumPlanes(lightViewProj, planes);
   for (Terrain* t : engine.FindAll<Terrain>()) {
     if (!t->enabled() || !t->drawHeightmap || t->shadowCastingMode == ShadowCastingMode::Off || !t->terrainData)
       continue;
@@ -652,7 +541,7 @@ void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPo
     s.Rebuild(*c, *t, *t->terrainData);
     const Vec3 o = t->transform().position();
     gl::UseProgram(s.shadow.id);
-    SetMat(s.shadow.U("uLightViewProj"), lightViewProj);
+    GlSetMat(s.shadow.U("uLightViewProj"), lightViewProj);
     gl::Uniform3f(s.shadow.U("uOrigin"), o.x, o.y, o.z);
     for (auto& ch : c->chunks) {
       // Only hills cast: flat ground far below every caster is skipped.
@@ -675,8 +564,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
   if (!s.ground.id) return;
   std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
   if (terrains.empty()) return;
-  Plane planes[6];
-  Planes(f.viewProj, planes);
+  GlPlane planes[6];
+  GlFrustumPlanes(f.viewProj, planes);
   gl::Disable(GL_CULL_FACE);
   for (Terrain* t : terrains) {
     if (!t->enabled() || !t->terrainData) continue;
@@ -685,17 +574,17 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
     s.Rebuild(*c, *t, d);
     const Vec3 o = t->transform().position();
     if (t->drawHeightmap) {
-      Program& p = s.ground;
+      GlProgram& p = s.ground;
       gl::UseProgram(p.id);
-      SetMat(p.U("uViewProj"), f.viewProj);
-      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      GlSetMat(p.U("uViewProj"), f.viewProj);
+      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
       gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
       gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
       gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      SetColor3(p.U("uSunColor"), f.sunColor);
-      SetColor3(p.U("uSkyAmb"), f.skyAmb);
-      SetColor3(p.U("uGroundAmb"), f.groundAmb);
-      SetColor3(p.U("uFogColor"), f.fogColor);
+      GlSetColor3(p.U("uSunColor"), f.sunColor);
+      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
+      GlSetColor3(p.U("uGroundAmb"), f.groundAmb);
+      GlSetColor3(p.U("uFogColor"), f.fogColor);
       gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
       gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
       gl::Uniform1f(p.U("uTexel"), f.shadowTexel);
@@ -741,20 +630,20 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::BindVertexArray(0);
     }
     if (t->drawTreesAndFoliage && t->detailObjectDistance > 0 && !c->patches.empty()) {
-      Program& p = s.grass;
+      GlProgram& p = s.grass;
       gl::UseProgram(p.id);
-      SetMat(p.U("uViewProj"), f.viewProj);
-      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      GlSetMat(p.U("uViewProj"), f.viewProj);
+      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
       gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
       gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
       gl::Uniform1f(p.U("uTime"), f.time);
       gl::Uniform4f(p.U("uWave"), d.wavingGrassSpeed, d.wavingGrassAmount, d.wavingGrassStrength,
                     t->detailObjectDistance);
-      SetColor3(p.U("uTint"), d.wavingGrassTint);
+      GlSetColor3(p.U("uTint"), d.wavingGrassTint);
       gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      SetColor3(p.U("uSunColor"), f.sunColor);
-      SetColor3(p.U("uSkyAmb"), f.skyAmb);
-      SetColor3(p.U("uFogColor"), f.fogColor);
+      GlSetColor3(p.U("uSunColor"), f.sunColor);
+      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
+      GlSetColor3(p.U("uFogColor"), f.fogColor);
       gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
       gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
       gl::ActiveTexture(GL_TEXTURE0);
