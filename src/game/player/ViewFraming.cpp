@@ -120,17 +120,19 @@ bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const st
   // worked out on paper, brackets the search: a depth found to fit shows that
   // every depth further back fits, one found not to fit that every nearer one
   // does not, so the halving asks about only the few depths in between.
+  const double kx = double(xr * tanH), ky = double(yHi * tanV), kb = double(yLo * tanV),
+               kt = double(limits.lowestY * tanV);
+  const bool oneWay = kx > 0 && ky >= 0 && kb <= 0 && (!limitTarget || kt <= 0);
   float fitsUpTo = -std::numeric_limits<float>::infinity(), failsFrom = std::numeric_limits<float>::infinity();
   auto fits = [&](float cf) {
+    if (!oneWay) return fitsAt(cf);
     if (cf <= fitsUpTo) return true;
     if (cf >= failsFrom) return false;
     const bool f = fitsAt(cf);
     (f ? fitsUpTo : failsFrom) = cf;
     return f;
   };
-  const double kx = double(xr * tanH), ky = double(yHi * tanV), kb = double(yLo * tanV),
-               kt = double(limits.lowestY * tanV);
-  if (kx > 0 && ky >= 0 && kb <= 0 && (!limitTarget || kt <= 0)) {
+  if (oneWay) {
     // The view fits at depth cf while every point is far enough ahead, and
     // while for any two points the left bound of one stays left of the right
     // bound of the other (the same for the bottom and top bounds).
