@@ -34,8 +34,7 @@ struct Yard {
     return o->AddComponent<NavAgent>();
   }
   static bool Arrived(const NavAgent& a) {
-    return a.remainingDistance() <= a.stoppingDistance && !a.pathPending() &&
-           (!a.hasPath() || a.velocity() == Vec3{});
+    return a.remainingDistance() <= a.stoppingDistance && !a.pathPending() && (!a.hasPath() || a.velocity() == Vec3{});
   }
   static bool InWall(Vec3 p, float margin) { return std::fabs(p.x) < 0.5f + margin && std::fabs(p.z) < 6 + margin; }
 };
@@ -211,4 +210,41 @@ TEST(Nav, DisabledAgentLeavesTheCrowdAndIsReaddedWhereItStands) {
   a->ResetPath();
   EXPECT_FALSE(a->hasPath());
   EXPECT_TRUE(std::isinf(a->remainingDistance()));
+}
+
+// Walkers on a collision course plan round each other; walkers whose ways do
+// not meet keep to their straight line (avoidance would make them weave).
+TEST(Nav, WalkersSteerRoundOnlyThoseTheyWouldMeet) {
+  struct Case {
+    const char* name;
+    Vec3 fromA, toA, fromB, toB;
+    bool meet;
+  };
+  const Case cases[] = {
+      {"head on", {-6, kGround, -8}, {6, kGround, -8}, {6, kGround, -8.1f}, {-6, kGround, -8.1f}, true},
+      {"crossing", {-6, kGround, -8}, {6, kGround, -8}, {3, kGround, 1}, {3, kGround, -9.5f}, true},
+      {"side by side", {-6, kGround, -8}, {6, kGround, -8}, {-6, kGround, 8}, {6, kGround, 8}, false},
+      {"one behind the other", {-8, kGround, -8}, {8, kGround, -8}, {-5, kGround, -8}, {9, kGround, -8}, false},
+  };
+  for (const Case& c : cases) {
+    Yard y;
+    NavAgent* a = y.Agent(c.fromA);
+    NavAgent* b = y.Agent(c.fromB);
+    a->SetDestination(c.toA);
+    b->SetDestination(c.toB);
+    float closest = 1e9f, offLine = 0;
+    for (int f = 0; f < 60 * 10 && !(Yard::Arrived(*a) && Yard::Arrived(*b)); ++f) {
+      y.e.Frame(kFrame);
+      Vec3 pa = a->transform().position(), pb = b->transform().position();
+      closest = std::min(closest, Distance(Vec3{pa.x, 0, pa.z}, Vec3{pb.x, 0, pb.z}));
+      offLine = std::max(offLine, std::fabs(pa.z - c.fromA.z));
+    }
+    EXPECT_TRUE(Yard::Arrived(*a) && Yard::Arrived(*b)) << c.name;
+    if (c.meet) {
+      // They pass without walking into each other (two radii are 0.8).
+      EXPECT_GT(closest, 0.7f) << c.name;
+    } else {
+      EXPECT_LT(offLine, 1e-3f) << c.name;
+    }
+  }
 }
