@@ -320,6 +320,23 @@ struct NavWorld::Impl {
     a.lastWritten_ = a.transform().position();
   }
 
+  // Between crowd steps: the crowd's position carried on at its velocity
+  // for the time since the step (a halted agent stays where it is).
+  void Coast(NavAgent& a, const dtCrowdAgent* ag, float since) {
+    Vec3 p{ag->npos[0] + ag->vel[0] * since, ag->npos[1], ag->npos[2] + ag->vel[2] * since};
+    p.y = RefineHeight(p);
+    a.transform().SetPosition(p);
+    a.lastWritten_ = a.transform().position();
+  }
+
+  static void Face(NavAgent& a, float dt) {
+    if (!a.updateRotation || dt <= 0) return;
+    Vec3 flat{a.velocity_.x, 0, a.velocity_.z};
+    if (flat.SqrLength() <= 1e-4f) return;
+    Transform& t = a.transform();
+    t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a.angularSpeed * dt));
+  }
+
   void AddToCrowd(NavAgent& a) {
     Vec3 pos = a.transform().position();
     a.lastWritten_ = pos;
@@ -705,9 +722,17 @@ void NavWorld::OnUpdate() {
     if (a->requestPending_ && a->onMesh_) m.SubmitRequest(*a);
   }
 
+  // The crowd steps at most every crowdStep seconds; the frames between
+  // carry each agent on at the velocity of the last step.
+  bool stepped = false;
   if (dt > 0) {
-    m.PlanSteering();
-    m.crowd->update(dt, nullptr);
+    sinceStep_ += dt;
+    if (!stepTaken_ || sinceStep_ + 1e-6f >= crowdStep) {
+      m.PlanSteering();
+      m.crowd->update(sinceStep_, nullptr);
+      sinceStep_ = 0;
+      stepTaken_ = stepped = true;
+    }
   }
 
   // Read back: positions, facing, path state, arrival.
@@ -715,6 +740,11 @@ void NavWorld::OnUpdate() {
     NavAgent* a = m.agents[i].get();
     if (!a || a->crowdIndex < 0) continue;
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
+    if (!stepped) {
+      if (a->onMesh_) m.Coast(*a, ag, sinceStep_);
+      Impl::Face(*a, dt);
+      continue;
+    }
     a->onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
     if (!a->onMesh_) {
       // Off the mesh: it waits where it is until its object is moved onto it.
@@ -761,13 +791,7 @@ void NavWorld::OnUpdate() {
         a->velocity_ = {};
         break;
     }
-    if (a->updateRotation && dt > 0) {
-      Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
-      if (flat.SqrLength() > 1e-4f) {
-        Transform& t = a->transform();
-        t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
-      }
-    }
+    Impl::Face(*a, dt);
   }
 }
 

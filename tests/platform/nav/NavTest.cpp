@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
@@ -212,37 +213,42 @@ TEST(Nav, DisabledAgentLeavesTheCrowdAndIsReaddedWhereItStands) {
   EXPECT_TRUE(std::isinf(a->remainingDistance()));
 }
 
-// Walkers on a collision course plan round each other; walkers whose ways do
-// not meet keep to their straight line (avoidance would make them weave).
+// Walkers on a collision course plan round each other; a walker whose way
+// meets nobody's keeps to its straight line, even passing near others (the
+// crowd's avoidance would make it weave).
 TEST(Nav, WalkersSteerRoundOnlyThoseTheyWouldMeet) {
   struct Case {
     const char* name;
-    Vec3 fromA, toA, fromB, toB;
+    Vec3 fromA, toA, fromB;
+    std::optional<Vec3> toB;  // none: B stands
     bool meet;
   };
   const Case cases[] = {
-      {"head on", {-6, kGround, -8}, {6, kGround, -8}, {6, kGround, -8.1f}, {-6, kGround, -8.1f}, true},
-      {"crossing", {-6, kGround, -8}, {6, kGround, -8}, {3, kGround, 1}, {3, kGround, -9.5f}, true},
-      {"side by side", {-6, kGround, -8}, {6, kGround, -8}, {-6, kGround, 8}, {6, kGround, 8}, false},
-      {"one behind the other", {-8, kGround, -8}, {8, kGround, -8}, {-5, kGround, -8}, {9, kGround, -8}, false},
+      {"head on", {-6, kGround, -8}, {6, kGround, -8}, {6, kGround, -8.1f}, Vec3{-6, kGround, -8.1f}, true},
+      {"crossing", {-6, kGround, -8}, {6, kGround, -8}, {3, kGround, 1}, Vec3{3, kGround, -9.5f}, true},
+      {"passing one who stands", {-6, kGround, -8}, {6, kGround, -8}, {0, kGround, -9.5f}, std::nullopt, false},
+      {"following one ahead", {-8, kGround, -8}, {2, kGround, -8}, {-6, kGround, -8}, Vec3{9, kGround, -8}, false},
   };
   for (const Case& c : cases) {
     Yard y;
     NavAgent* a = y.Agent(c.fromA);
     NavAgent* b = y.Agent(c.fromB);
+    if (!c.meet) a->separationWeight = b->separationWeight = 0;  // keeping apart is not avoiding
     a->SetDestination(c.toA);
-    b->SetDestination(c.toB);
+    if (c.toB) b->SetDestination(*c.toB);
     float closest = 1e9f, offLine = 0;
-    for (int f = 0; f < 60 * 10 && !(Yard::Arrived(*a) && Yard::Arrived(*b)); ++f) {
+    auto done = [&] { return Yard::Arrived(*a) && (!c.toB || Yard::Arrived(*b)); };
+    for (int f = 0; f < 60 * 10 && !done(); ++f) {
       y.e.Frame(kFrame);
       Vec3 pa = a->transform().position(), pb = b->transform().position();
       closest = std::min(closest, Distance(Vec3{pa.x, 0, pa.z}, Vec3{pb.x, 0, pb.z}));
       offLine = std::max(offLine, std::fabs(pa.z - c.fromA.z));
     }
-    EXPECT_TRUE(Yard::Arrived(*a) && Yard::Arrived(*b)) << c.name;
+    EXPECT_TRUE(done()) << c.name;
     if (c.meet) {
-      // They pass without walking into each other (two radii are 0.8).
-      EXPECT_GT(closest, 0.7f) << c.name;
+      // They swerve in time and never touch (two radii are 0.8); bumping
+      // shoulders and pushing through left them about 0.75 apart.
+      EXPECT_GT(closest, 1.0f) << c.name;
     } else {
       EXPECT_LT(offLine, 1e-3f) << c.name;
     }
