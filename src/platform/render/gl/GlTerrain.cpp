@@ -341,12 +341,7 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
       Chunk ch;
       ch.lo = Vec3{1e9f, 1e9f, 1e9f};
       ch.hi = Vec3{-1e9f, -1e9f, -1e9f};
-      const std::vector<float>& hs = d.heights();
-      auto h = [&](int gx, int gz) {
-        gx = std::clamp(gx, 0, res - 1);
-        gz = std::clamp(gz, 0, res - 1);
-        return hs[size_t(gz) * size_t(res) + size_t(gx)] * d.size.y;
-      };
+      auto h = [&](int gx, int gz) { return d.GetHeight(gx, gz) * d.size.y; };
       auto vertexAt = [&](int gx, int gz, float drop) {
         gx = std::min(gx, res - 1);
         gz = std::min(gz, res - 1);
@@ -448,17 +443,16 @@ void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d, bool needBas
   // The splat maps: the first four layers' weights in one image, one texel a sample.
   const int ar = std::max(2, d.alphamapResolution());
   const int layers = int(d.layers.size());
-  const std::vector<float>& weights = d.alphamaps();
-  const bool haveWeights =
-      d.alphamapResolution() >= 2 && layers > 0 && weights.size() == size_t(ar) * size_t(ar) * size_t(layers);
+  const bool haveWeights = d.alphamapResolution() >= 2 && layers > 0;
   std::vector<uint8_t> splat(size_t(ar) * size_t(ar) * 4, 0);
   for (size_t i = 0; i < size_t(ar) * size_t(ar); ++i) {
     if (!haveWeights) {
       splat[i * 4] = 255;
       continue;
     }
+    const int x = int(i % size_t(ar)), z = int(i / size_t(ar));
     for (int k = 0; k < std::min(4, layers); ++k)
-      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(weights[i * size_t(layers) + size_t(k)], 0.0f, 1.0f) * 255);
+      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(d.GetAlphamap(x, z, k), 0.0f, 1.0f) * 255);
   }
   upload(c.splatTex, ar, splat);
   // The base map: the layers already blended (each at the middle of its two
