@@ -387,6 +387,7 @@ struct GlRenderer::Impl {
     std::weak_ptr<UiImage> source;
     GLuint id = 0;
     uint64_t version = 0;
+    int width = 0, height = 0;
   };
   std::unordered_map<const UiImage*, GpuTexture> textures;
 
@@ -601,18 +602,77 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   return &(s.meshes[mesh.get()] = g);
 }
 
+// A texture whose image grew (a sprite page taller by its new rows): a new
+// texture of the new size keeps the old one's texels, copied on the GPU, and
+// starts clear below them.
+void RegrowTexture(GlRenderer::Impl::GpuTexture& t, int width, int height) {
+  GLuint fresh = 0;
+  gl::GenTextures(1, &fresh);
+  gl::BindTexture(GL_TEXTURE_2D, fresh);
+  GlTexImageRgba(width, height, nullptr, GL_CLAMP_TO_EDGE);
+  // The new rows are cleared a band at a time, so clearing costs no
+  // image-sized buffer.
+  constexpr int kBand = 64;
+  const std::vector<uint8_t> clear(size_t(width) * kBand * 4, 0);
+  for (int y = std::min(t.height, height); y < height; y += kBand)
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(kBand, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
+                      clear.data());
+  GLint readFbo = 0;
+  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  if (gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, width), std::min(t.height, height));
+  else
+    Log::Error("Renderer: a grown image could not keep its pixels");
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+  gl::DeleteFramebuffers(1, &fbo);
+  gl::DeleteTextures(1, &t.id);
+  t.id = fresh;
+  t.width = width;
+  t.height = height;
+}
+
+// Uploads an image when it is new or changed. An image only the renderer
+// reads gives up its pixels once they are in the texture (on a software
+// rasteriser the texture is a second copy in main memory); later changes to
+// it arrive as patches.
 GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
-  if (!img || img->width <= 0 || img->height <= 0 || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
-    return 0;
+  if (!img || img->width <= 0 || img->height <= 0) return 0;
   auto& t = s.textures[img.get()];
   if (t.id && t.source.expired()) t.version = 0;  // reused address: upload again
+  if (t.id && t.version == img->version) {
+    gl::BindTexture(GL_TEXTURE_2D, t.id);
+    return t.id;
+  }
+  const bool whole = img->rgba.size() >= size_t(img->width) * size_t(img->height) * 4;
+  const bool patchable = img->pixelsReleased && t.id && t.version != 0;
+  if (!whole && !patchable) {
+    if (img->pixelsReleased && !t.id) Log::Error("Renderer: an image lost its pixels before it was drawn");
+    return 0;
+  }
   if (!t.id) gl::GenTextures(1, &t.id);
   gl::BindTexture(GL_TEXTURE_2D, t.id);
-  if (t.version != img->version) {
+  if (whole) {
     GlTexImageRgba(img->width, img->height, img->rgba.data(), GL_CLAMP_TO_EDGE);
-    t.version = img->version;
-    t.source = img;
+    t.width = img->width;
+    t.height = img->height;
+  } else {
+    if (t.width != img->width || t.height != img->height) RegrowTexture(t, img->width, img->height);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const UiImage::Patch& p : img->patches) {
+      if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 || p.x + p.width > t.width || p.y + p.height > t.height ||
+          p.rgba.size() < size_t(p.width) * size_t(p.height) * 4)
+        continue;
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    }
   }
+  img->patches.clear();
+  t.version = img->version;
+  t.source = img;
+  if (whole && img->renderOnly) img->ReleasePixels();
   return t.id;
 }
 
@@ -967,6 +1027,12 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     since = now;
   };
   if (++s.frame % 120 == 0) Collect(s);
+  // New images the renderer alone reads go first: each lets go of its pixels
+  // once it is a texture, before the frame's meshes and terrain take their
+  // memory (a first frame would otherwise hold the sprite page twice then).
+  if (ui)
+    for (const UiQuad& q : ui->quads)
+      if (q.image && q.image->renderOnly && !q.image->pixelsReleased) GetTexture(s, q.image);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
 
