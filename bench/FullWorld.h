@@ -2,6 +2,7 @@
 // The whole world with every entry of the unlock order open: every area,
 // shelf, checkout, field, pen and factory, as a save record that the
 // gameplay scene loads.
+#include <ctime>
 #include <vector>
 
 #include "game/core/GameData.h"
@@ -40,6 +41,14 @@ inline void OpenScene(hb::Engine& e) {
   e.LoadScene("Haybrook");
   e.Frame(1.0 / 60);  // the load runs at the end of this frame
   e.Frame(1.0 / 60);  // the record is applied
+}
+
+// CPU time of this thread: on a shared machine a frame that was preempted
+// reads long on the wall clock without having cost more.
+inline double ThreadCpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
 }  // namespace bench_world

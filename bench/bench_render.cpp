@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -83,12 +84,23 @@ std::unique_ptr<Rig> MakeRig(bool busy) {
   return rig;
 }
 
-double DrawOnce(Rig& rig, const hb::UiDrawList& ui, bool plain) {
+// CPU time of the whole process (the rasteriser's threads included): on a
+// loaded machine it moves far less than wall time, as waiting for a core is
+// not counted.
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double DrawOnce(Rig& rig, const hb::UiDrawList& ui, bool plain, double* cpu = nullptr) {
   auto t0 = Clock::now();
+  const double c0 = cpu ? ProcessCpuSeconds() : 0;
   rig.renderer.plainShading = plain;
   rig.renderer.Render(rig.engine, rig.window.drawableWidth(), rig.window.drawableHeight(), &ui);
   hb::gl::Finish();
   rig.window.Swap();
+  if (cpu) *cpu += ProcessCpuSeconds() - c0;
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -118,12 +130,12 @@ void Run(benchmark::State& state, bool busy) {
       rig->window.Swap();
     }
   }
-  double game = 0, plain = 0;
+  double game = 0, plain = 0, gameCpu = 0, plainCpu = 0;
   hb::RenderStats stats;
   for (auto _ : state) {
-    game += DrawOnce(*rig, ui, false);
+    game += DrawOnce(*rig, ui, false, &gameCpu);
     stats = rig->renderer.stats;
-    plain += DrawOnce(*rig, ui, true);
+    plain += DrawOnce(*rig, ui, true, &plainCpu);
   }
   // Where the game's frame goes, pass by pass (each waited for).
   hb::RenderStats::timePasses = true;
@@ -146,6 +158,8 @@ void Run(benchmark::State& state, bool busy) {
   state.counters["game_fps"] = n / game;
   state.counters["plain_fps"] = n / plain;
   state.counters["ratio"] = plain / game;
+  state.counters["game_cpu_ms"] = gameCpu / n * 1e3;
+  state.counters["plain_cpu_ms"] = plainCpu / n * 1e3;
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["blobs"] = stats.blobs;
   state.counters["triangles"] = double(stats.triangles);

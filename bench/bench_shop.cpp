@@ -114,6 +114,10 @@ Cashier* MakeCheckout(hb::Engine& e, hb::Vec3 at) {
   return c;
 }
 
+// Out of line so a profiler can count the measured frames alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*BusiestFrame*').
+[[gnu::noinline]] void BusiestFrame(hb::Engine& e) { e.Frame(1.0 / 60); }
+
 void BM_ShopBusiest(benchmark::State& state) {
   hb::Engine e;
   hb::Random::Seed(3);
@@ -143,7 +147,7 @@ void BM_ShopBusiest(benchmark::State& state) {
   double busiestCpu = 0;
   for (auto _ : state) {
     const double c0 = ThreadCpuSeconds();
-    e.Frame(1.0 / 60);
+    BusiestFrame(e);
     busiestCpu = std::max(busiestCpu, ThreadCpuSeconds() - c0);
     ++frames;
   }

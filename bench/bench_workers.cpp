@@ -11,44 +11,20 @@
 #include <ctime>
 #include <vector>
 
-#include "game/core/GameData.h"
+#include "FullWorld.h"
 #include "game/npc/AIController.h"
-#include "game/npc/CustomerSpawner.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/store/SettingsStore.h"
 #include "world/CustomerTemplates.h"
-#include "world/Sections.h"
-#include "world/UnlockOrder.h"
 
 namespace {
+
+using bench_world::ThreadCpuMicros;
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kCustomers = 15;
 
-double ThreadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
-
-void StoreEverythingHired() {
-  GameData r;
-  const int32_t n = int32_t(world::MoneyUnlockOrder().size());
-  for (int32_t i = 0; i < n; ++i) r.shopUnlocked.push_back(i);
-  r.currentUnlocked = n - 1;
-  r.level = 12;
-  r.money = 1000;
-  r.timeQuit = GameData::FormatTimeQuit(GameData::Now());
-  r.productNumbers = std::vector<int32_t>(9, 12);
-  r.stackNumbers = std::vector<int32_t>(9, 16);
-  r.status = {-1};
-  const int32_t ads = int32_t(world::AdUnlockOrder().size());
-  for (int32_t i = 0; i + 1 < ads; ++i) r.videoAdShopUnlocked.push_back(i);
-  hb::SettingsStore::Get().OpenInMemory();
-  hb::SettingsStore::Get().SetString("GameData", r.ToJson());
-}
+// Kept out of line so a profiler can count only the measured frames
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*WorkersFrame*').
+[[gnu::noinline]] void WorkersFrame(hb::Engine& e) { e.Frame(kStep); }
 
 std::vector<AIController*> Hands(hb::Engine& e) {
   std::vector<AIController*> v;
@@ -57,16 +33,14 @@ std::vector<AIController*> Hands(hb::Engine& e) {
   return v;
 }
 
+// Out of line so a profiler can count the measured frames alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*WorkersFrame*').
+[[gnu::noinline]] void WorkersFrame(hb::Engine& e) { e.Frame(kStep); }
+
 void BM_WorkersFullWorld(benchmark::State& state) {
-  StoreEverythingHired();
+  bench_world::StoreEverythingOpen();
   hb::Engine e;
-  hb::Random::Seed(1);
-  e.System<hb::AudioSystem>();
-  e.System<hb::Input>();
-  world::RegisterScenes(e);
-  e.LoadScene("Haybrook");
-  e.Frame(kStep);
-  e.Frame(kStep);
+  bench_world::OpenScene(e);
   // Two more farm workers in the fields, switched on like hired ones.
   {
     hb::ConstructionScope scope(e);
@@ -84,7 +58,7 @@ void BM_WorkersFullWorld(benchmark::State& state) {
   std::vector<double> cpu;
   for (auto _ : state) {
     const double c0 = ThreadCpuMicros();
-    e.Frame(kStep);
+    WorkersFrame(e);
     cpu.push_back(ThreadCpuMicros() - c0);
   }
   std::vector<AIController*> hands = Hands(e);

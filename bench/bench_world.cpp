@@ -20,6 +20,8 @@
 
 namespace {
 
+using bench_world::ThreadCpuMicros;
+
 using Clock = std::chrono::steady_clock;
 constexpr double kStep = 1.0 / 60.0;
 
@@ -55,14 +57,6 @@ void BM_BuildFullWorld(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildFullWorld)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// CPU time of this thread: on a shared machine a frame that was preempted
-// reads long on the wall clock without having cost more.
-double ThreadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
 
 void BM_BusiestFrameFullWorld(benchmark::State& state) {
   StoreEverythingOpen();

@@ -12,12 +12,14 @@
 
 namespace {
 
-// A sleeper is worth more the longer it sleeps: a fresh nap weighs about as
-// much as an empty shelf or a waiting customer (10), a long one more than
-// any of the farm's or the shop's chores.
-constexpr float kBaseScore = 10.5f;
-constexpr float kMostScore = 13.0f;
-constexpr float kScorePerSecond = 0.05f;
+// A sleeper is worth more the longer it sleeps: a fresh nap weighs a little
+// more than an empty shelf or a waiting customer (10), and after half a
+// minute more than the till or the car; only a big money pile or a dear pad
+// come first. Every second asleep costs the farm or the till its output,
+// while the chores wait only the second or two a slap takes.
+constexpr float kBaseScore = 12.0f;
+constexpr float kMostScore = 24.0f;
+constexpr float kScorePerSecond = 0.4f;
 // Farther sleepers wait a little longer than near ones.
 constexpr float kScorePerUnit = 0.02f;
 
@@ -36,7 +38,9 @@ class WakeStaffGoal : public AutoplayGoal {
   float Score(AutoplayBot& bot) override {
     farmer_ = nullptr;
     cashier_ = nullptr;
-    if (!bot.Player() || bot.Player()->car) return 0;
+    // The delivery car slaps too: its driver reaches a sleeper's zone like
+    // the walker does, and a trip lasts minutes.
+    if (!bot.Player()) return 0;
     const hb::Vec3 at = bot.PlayerPosition();
     const double now = hb::Time::time();
     float best = 0;
@@ -74,24 +78,36 @@ class WakeStaffGoal : public AutoplayGoal {
       hb::SceneObject* zone = SlapZone(ai->object());
       if (!zone || !bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) return false;
       bot.Stop();
+      const double sleptAt = ai->sleptAt;
       if (pc->farmertoslap.get() == ai) Press(ui->SLAPButton.get());
+      if (ai->kaam) Record(sleptAt);
       return ai->kaam;
     }
     if (NewPlayer* np = cashier_.get()) {
       if (np->kaam1) return true;
       if (!bot.WalkTo(np->transform().position(), 0.8f)) return false;
       bot.Stop();
+      const double sleptAt = np->sleptAt;
       Press(ui->cashierslap.get());
+      if (np->kaam1) Record(sleptAt);
       return np->kaam1;
     }
     return true;
   }
+
+  SlapReaction reaction;
 
  private:
   // Presses a shown button the way a tap would.
   static void Press(hb::SceneObject* o) {
     if (!o || !o->activeInHierarchy()) return;
     if (hb::Button* b = o->GetComponent<hb::Button>()) b->Click();
+  }
+  void Record(double sleptAt) {
+    const double asleep = hb::Time::time() - sleptAt;
+    ++reaction.slaps;
+    reaction.totalSeconds += asleep;
+    reaction.maxSeconds = std::max(reaction.maxSeconds, asleep);
   }
   hb::Ref<AIController> farmer_;
   hb::Ref<NewPlayer> cashier_;
@@ -100,3 +116,11 @@ class WakeStaffGoal : public AutoplayGoal {
 }  // namespace
 
 void AddWorkersAutoplayGoals(AutoplayBot& bot) { bot.goals.push_back(std::make_unique<WakeStaffGoal>()); }
+
+const SlapReaction* BotSlapReaction() {
+  AutoplayBot* bot = AutoplayBot::instance.get();
+  if (!bot) return nullptr;
+  for (auto& g : bot->goals)
+    if (auto* staff = dynamic_cast<WakeStaffGoal*>(g.get())) return &staff->reaction;
+  return nullptr;
+}

@@ -25,7 +25,8 @@ void WriteEventsState(nlohmann::json& out);
 // Unlock pads (money and ad) and whether the focus camera is on.
 void WriteUnlockState(nlohmann::json& out);
 // Hired workers ("farmer", "shipper", "cashier"): awake, job, goods carried,
-// seconds asleep; and the slaps that woke them.
+// seconds asleep; the slaps that woke them; with the bot playing, the seconds
+// a hand had slept when the bot slapped it (mean and most).
 void WriteWorkersState(nlohmann::json& out);
 // Hired workers awake now (the timeline's column).
 int32_t WorkersAwake();

@@ -1,6 +1,8 @@
 // The hired help's part of the state summary: every hired worker (those whose
 // area is open), farm workers and shippers in scene order, then the hired
-// cashier; and the slaps that woke them.
+// cashier; the slaps that woke them; and, with the bot playing, how long a
+// hand had slept when the bot slapped it.
+#include "app/AutoplayWorkers.h"
 #include "app/StateSections.h"
 #include "game/npc/AIController.h"
 #include "game/player/NewPlayer.h"
@@ -34,6 +36,10 @@ void WriteWorkersState(nlohmann::json& out) {
   }
   out["workers"] = list;
   out["slaps"] = slaps;
+  if (const SlapReaction* r = BotSlapReaction())
+    out["slapReaction"] = {{"slaps", r->slaps},
+                           {"meanSeconds", Short(float(r->meanSeconds()))},
+                           {"maxSeconds", Short(float(r->maxSeconds))}};
 }
 
 int32_t WorkersAwake() {

@@ -95,7 +95,7 @@ int RunWindowed(const Options& o) {
   }
   ConnectRendererImages(renderer);
   engine.System<hb::AudioSystem>().SetBackend(hb::MakeSdlAudioBackend());
-  world::PrepareSoundsInBackground();
+  world::PrepareSoundsInBackground(engine.System<hb::AudioSystem>());
   // A window shows ads as cards the player sits through; headless runs skip them.
   hb::ads::HouseAds::Get().presentCards = true;
   hb::Input& input = engine.System<hb::Input>();

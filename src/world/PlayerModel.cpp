@@ -1,6 +1,7 @@
 #include "world/PlayerModel.h"
 
 #include <cmath>
+#include <string>
 
 #include "game/farm/AnimationEvents.h"
 #include "platform/anim/Animator.h"
@@ -100,8 +101,32 @@ Quat AboutZ(float deg) {
   return {0, 0, std::sin(h), std::cos(h)};
 }
 
-// Eases toward a goal at a rate that does not depend on the frame rate.
-float Approach(float v, float goal, float rate, float dt) { return v + (goal - v) * (1.0f - std::exp(-rate * dt)); }
+// Eases toward a goal at a rate that does not depend on the frame rate; `step`
+// is 1 - exp(-rate * dt), the share of the way covered this frame.
+float Approach(float v, float goal, float step) { return v + (goal - v) * step; }
+
+// The easing steps of this frame's time step, shared by every character
+// (each took four exponentials a frame).
+struct EaseSteps {
+  float dt = -1, walk = 0, carry = 0, work = 0, sleep = 0;
+  void For(float frameDt) {
+    if (frameDt == dt) return;
+    dt = frameDt;
+    walk = 1.0f - std::exp(-12.0f * dt);
+    carry = 1.0f - std::exp(-10.0f * dt);
+    work = 1.0f - std::exp(-8.0f * dt);
+    sleep = 1.0f - std::exp(-4.0f * dt);
+  }
+};
+
+// x mod period for x >= 0, exactly as std::fmod gives it; the stride phase
+// gains far less than a period a frame, so one subtraction (exact there)
+// almost always does.
+float WrapPhase(float x, float period) {
+  if (x >= 0 && x < period) return x;
+  if (x >= period && x < 2 * period) return x - period;
+  return std::fmod(x, period);
+}
 
 }  // namespace
 
@@ -153,19 +178,21 @@ void CharacterMotion::LateUpdate() {
   time_ += dt;
   if (!animator_) animator_ = object()->GetComponentInParent<hb::Animator>();
   hb::Animator* a = animator_.get();
-  float speed = a ? a->GetFloat("Speed") : 0.0f;
-  bool carrying = a && a->GetBool("Carry");
-  bool working = a && a->GetBool("Work");
-  bool sleeping = a && a->GetBool("Sleeping");
+  static const std::string kSpeed = "Speed", kCarry = "Carry", kWork = "Work", kSleeping = "Sleeping";
+  float speed = a ? a->GetFloat(kSpeed) : 0.0f;
+  bool carrying = a && a->GetBool(kCarry);
+  bool working = a && a->GetBool(kWork);
+  bool sleeping = a && a->GetBool(kSleeping);
 
   // The stride follows the distance walked, so feet do not slide at any speed.
   const float oldPhase = phase_;
-  phase_ = std::fmod(phase_ + speed * strideRate * dt, 2 * hb::kPi);
-  const float oldChop = std::fmod(time_ - dt, kChopPeriod), newChop = std::fmod(time_, kChopPeriod);
-  walk_ = Approach(walk_, hb::Clamp01(speed / fullSpeed), 12, dt);
-  carry_ = Approach(carry_, carrying ? 1.0f : 0.0f, 10, dt);
-  work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, 8, dt);
-  sleep_ = Approach(sleep_, sleeping ? 1.0f : 0.0f, 4, dt);
+  phase_ = WrapPhase(phase_ + speed * strideRate * dt, 2 * hb::kPi);
+  static EaseSteps ease;
+  ease.For(dt);
+  walk_ = Approach(walk_, hb::Clamp01(speed / fullSpeed), ease.walk);
+  carry_ = Approach(carry_, carrying ? 1.0f : 0.0f, ease.carry);
+  work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, ease.work);
+  sleep_ = Approach(sleep_, sleeping ? 1.0f : 0.0f, ease.sleep);
 
   // Each sine the pose needs is taken once; the legs mirror one turn.
   const float sinPhase = std::sin(phase_), breath = std::sin(time_ * 2.2f);
@@ -203,9 +230,13 @@ void CharacterMotion::LateUpdate() {
     eventsLooked_ = true;
   }
   if (AnimationEvents* ev = events_.get()) {
-    const float strike = kChopPeriod * 0.75f;
-    const bool struck = oldChop < newChop ? (oldChop < strike && newChop >= strike) : (oldChop < strike || newChop >= strike);
-    if (work_ > 0.5f && dt > 0 && struck) ev->Plant();
+    if (work_ > 0.5f && dt > 0) {
+      const float strike = kChopPeriod * 0.75f;
+      const float oldChop = std::fmod(time_ - dt, kChopPeriod), newChop = std::fmod(time_, kChopPeriod);
+      const bool struck =
+          oldChop < newChop ? (oldChop < strike && newChop >= strike) : (oldChop < strike || newChop >= strike);
+      if (struck) ev->Plant();
+    }
     const bool landed = (phase_ < oldPhase) || (oldPhase < hb::kPi && phase_ >= hb::kPi);
     if (walk_ > 0.7f && dt > 0 && landed) ev->RunTrail();
   }

@@ -286,11 +286,13 @@ struct Preparer {
 
 }  // namespace
 
-void PrepareSoundsInBackground() {
+bool PrepareSoundsInBackground(hb::AudioSystem& audio) {
+  if (audio.silent()) return false;
   std::vector<hb::ClipPtr> clips = {MusicLoop()};  // the music first: it plays from the start
   for (const hb::ClipPtr& c : SoundSlots()) clips.push_back(c);
   clips.push_back(SectorTick());
   static Preparer preparer(std::move(clips));
+  return true;
 }
 
 }  // namespace world

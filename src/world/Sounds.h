@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
 
 namespace world {
 
@@ -32,7 +33,9 @@ hb::ClipPtr SectorTick();
 hb::ClipPtr MusicLoop();
 // Clips are synthesised when first played; a run that will play them (a
 // window with a sound card) has them made on a worker thread instead, so the
-// first play does not wait. Returns at once; safe to call more than once.
-void PrepareSoundsInBackground();
+// first play does not wait. With the silent backend (no device opened) nothing
+// is made ahead: a clip nobody hears costs its memory for nothing. Returns
+// whether the worker runs; returns at once; safe to call more than once.
+bool PrepareSoundsInBackground(hb::AudioSystem& audio);
 
 }  // namespace world

@@ -16,6 +16,7 @@
 #include "game/npc/AIController.h"
 #include "game/player/NewPlayer.h"
 #include "game/player/PlayerControl.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
@@ -305,6 +306,29 @@ hb::Button* SlapButton(SceneObject* hud, const std::string& name, hb::Vec2 pos, 
   return b;
 }
 
+// Over the HUD's bottom bar, in an upright window and in a wide one alike:
+// the bar moves between the two, and its wheel button stands 88 units over
+// the bar's centre.
+void PlaceOverBottomBar(SceneObject* hud, const UIManager& manager, hb::Button* button) {
+  constexpr float kOverBar = 88 + 16 + 70;  // the wheel's top, a gap, half the button
+  auto* layout = hud->GetComponent<HudLayout>();
+  hb::SceneObject* bar = manager.BottomUI.get();
+  hb::RectTransform* barRect = bar ? bar->GetComponent<hb::RectTransform>() : nullptr;
+  hb::RectTransform* rect = button->object()->GetComponent<hb::RectTransform>();
+  if (!layout || !barRect || !rect) {
+    hb::Log::Warning("workers section: no bottom bar in the HUD's layout; the slap button keeps its place");
+    return;
+  }
+  for (const HudLayout::Place& p : layout->places) {
+    if (p.rect.get() != barRect) continue;
+    const hb::Vec2 up{0, kOverBar};
+    layout->places.push_back({hb::Ref<hb::RectTransform>(rect), p.portrait + up, p.landscape + up});
+    rect->anchoredPosition = (layout->landscape() ? p.landscape : p.portrait) + up;
+    return;
+  }
+  rect->anchoredPosition = barRect->anchoredPosition + hb::Vec2{0, kOverBar};
+}
+
 // A banner that slides down from above the top edge (it starts `y` over it).
 SceneObject* SlideBanner(const std::string& name, float y, Color face, int32_t textId, const char* text) {
   hb::Canvas* canvas = hb::ui::MakeCanvas(name + "UI", 41);
@@ -326,14 +350,16 @@ void BuildHud(NewPlayer* cashier) {
     hb::Log::Warning("workers section: no HUD (MainUI with UIManager); no slap buttons");
     return;
   }
-  // Just above the boost buttons, below the player in the middle of the view.
+  // Just above the bottom bar, below the player in the middle of the view.
   hb::Button* slap = SlapButton(hud, "SLAPButton", {0, 400}, Color::Hex(0xF57C00));
+  PlaceOverBottomBar(hud, *manager, slap);
   slap->AddListener([] {
     hb::SceneObject* walker = hb::FindWithTag("Player");
     if (PlayerControl* pc = walker ? walker->GetComponent<PlayerControl>() : nullptr) pc->onbuttonclick();
   });
   manager->SLAPButton = slap->object();
   hb::Button* wake = SlapButton(hud, "cashierslap", {0, 400}, Color::Hex(0xE0457B));
+  PlaceOverBottomBar(hud, *manager, wake);
   hb::Ref<NewPlayer> np(cashier);
   wake->AddListener([np] {
     if (np) np->doit();

@@ -3,28 +3,20 @@
 // arrow with the pad's pulsing ring, and the edge marker of a pad out of
 // view; in a landscape window and on an upright phone.
 // Runs only when HB_SHOTS_DIR names a folder to write them to.
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "ShotWindow.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
 #include "game/player/CamFollow.h"
 #include "game/ui/UIManager.h"
-#include "platform/app/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
-#include "platform/input/Input.h"
-#include "platform/render/PngWriter.h"
-#include "platform/render/gl/GlRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/ui/sdl/SdlTextRasterizer.h"
 #include "world/OpenedWorld.h"
 #include "world/Sections.h"
 
@@ -38,19 +30,12 @@ struct Screen {
 class PopupShots : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(PopupShots, WritesThePicturesWhenAsked) {
-  const char* dir = std::getenv("HB_SHOTS_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set HB_SHOTS_DIR to write the pictures";
+  const std::string dir = shots_test::ShotsDir();
+  if (dir.empty()) GTEST_SKIP() << "set HB_SHOTS_DIR to write the pictures";
   const Screen screen = GetParam();
-  const std::string prefix = std::string(dir) + "/" + screen.name + "_";
-  hb::SdlWindow window;
-  hb::WindowConfig wc;
-  wc.width = screen.w;
-  wc.height = screen.h;
-  wc.hidden = true;
-  wc.vsync = false;
-  ASSERT_TRUE(window.Open(wc));
-  hb::GlRenderer renderer;
-  ASSERT_TRUE(renderer.Init(window.gles()));
+  const std::string prefix = dir + "/" + screen.name + "_";
+  shots_test::ShotWindow window;
+  ASSERT_NO_FATAL_FAILURE(window.Open(screen.w, screen.h));
   const auto data = std::filesystem::temp_directory_path() / ("hb-popup-shots-" + std::to_string(::getpid()));
   std::filesystem::remove_all(data);
   hb::SettingsStore::Get().Open(data.string());
@@ -61,34 +46,9 @@ TEST_P(PopupShots, WritesThePicturesWhenAsked) {
   world::RegisterScenes(engine);
   engine.LoadScene("Haybrook");
   engine.Frame(1.0 / 60);
-  const int w = window.drawableWidth(), h = window.drawableHeight();
-  engine.System<hb::Input>().SetScreenSize({float(w), float(h)});
-  renderer.images.sprite = [](const std::string& name, hb::RenderImageSources::Region& r) {
-    const hb::SpriteRef* s = hb::UiSystem::Get().atlas.Find(name);
-    if (!s) return false;
-    r = {s->image, s->uvMin, s->uvMax};
-    return true;
-  };
-  renderer.images.text = [](const hb::WorldText& t, hb::RenderImageSources::Region& r) {
-    hb::FontPtr font = t.font ? t.font : hb::Fonts::Outlined();
-    r.image = hb::UiSystem::Get().RasterizeText(t.text, font, 48, hb::Color{1, 1, 1, 1});
-    r.uvMin = {0, 0};
-    r.uvMax = {1, 1};
-    return r.image != nullptr;
-  };
-  hb::UiSystem::Get().SetTextRasterizer(hb::CreateSdlTextRasterizer());
-  auto frames = [&](double seconds) {
-    for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
-      engine.Frame(1.0 / 60);
-      hb::UiDrawList list = hb::UiSystem::Get().Build();
-      renderer.Render(engine, w, h, &list);
-    }
-  };
-  auto shot = [&](const std::string& name) {
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(renderer.ReadPixels(w, h, rgba));
-    ASSERT_TRUE(hb::WritePng(prefix + name, w, h, rgba.data()));
-  };
+  window.Attach(engine);
+  auto frames = [&](double seconds) { window.Frames(int(seconds * 60 + 0.5)); };
+  auto shot = [&](const std::string& name) { window.Shot(prefix + name); };
   auto press = [&](hb::SceneObject* root, const std::string& name) {
     hb::SceneObject* o = root ? root->FindChild(name) : nullptr;
     hb::Button* b = o ? o->GetComponent<hb::Button>() : nullptr;

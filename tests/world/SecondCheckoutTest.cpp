@@ -11,11 +11,11 @@
 #include "app/StateSummary.h"
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
-#include "game/player/NewPlayer.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
 #include "game/goods/Shelf.h"
+#include "game/player/NewPlayer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -105,6 +105,7 @@ TEST_F(SecondCheckout, OpensWithItsPadAndServesItsOwnLine) {
   ASSERT_TRUE(work);
   hb::SceneObject* player = engine->FindWithTag("Player");
   ASSERT_TRUE(player);
+  const hb::Vec3 playerStart = player->transform.position();
   for (int s = 0; s < 360 && second->served < 3; ++s) {
     StockShelves();
     player->transform.SetPosition(work->transform().position());
@@ -112,9 +113,12 @@ TEST_F(SecondCheckout, OpensWithItsPadAndServesItsOwnLine) {
   }
   EXPECT_GE(second->served, 3);
   EXPECT_EQ(first->served, 0);
-  // What it priced lands on its own pile, whole.
+  // What it priced lands on its own pile, whole: the player leaves the
+  // checkout, so no next payment is under way when the pile is counted.
+  player->transform.SetPosition(playerStart);
   for (int s = 0; s < 20 && second->isTaking; ++s) engine->RunFor(0.5, kStep);
   engine->RunFor(1.0, kStep);
+  EXPECT_FALSE(second->isTaking);
   EXPECT_GT(second->paid, 0);
   EXPECT_NEAR(second->moneyPile->currentQuantity, second->paid, 0.01f);
   EXPECT_FLOAT_EQ(first->moneyPile->currentQuantity, 0);

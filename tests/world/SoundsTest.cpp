@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -151,7 +153,8 @@ TEST(SoundsTest, TheGameSceneStartsWithoutSynthesisingAnything) {
   // one needs a process of its own, as ctest gives every test.
   if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) GTEST_SKIP() << "run it on its own";
   hb::Engine e;
-  e.System<hb::AudioSystem>();
+  // Without a device nothing is made ahead either.
+  EXPECT_FALSE(world::PrepareSoundsInBackground(e.System<hb::AudioSystem>()));
   world::RegisterScenes(e);
   e.LoadScene("Haybrook");
   for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60);
@@ -160,4 +163,28 @@ TEST(SoundsTest, TheGameSceneStartsWithoutSynthesisingAnything) {
   // Asked for, a clip is made then and there.
   EXPECT_GT(world::SoundSlots()[5]->length(), 0.1f);
   EXPECT_TRUE(world::SoundSlots()[5]->ready());
+}
+
+namespace {
+// A sound card that takes every play.
+struct OpenBackend : hb::AudioBackend {
+  bool Open() override { return true; }
+  int Play(const hb::ClipPtr&, float, bool) override { return 1; }
+  void SetVolume(int, float) override {}
+  void Stop(int) override {}
+  bool IsPlaying(int) const override { return false; }
+};
+}  // namespace
+
+// With a device the clips are made on a worker before they are first played.
+TEST(SoundsTest, ADeviceHasTheClipsMadeAhead) {
+  if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1) GTEST_SKIP() << "run it on its own";
+  hb::Engine e;
+  e.System<hb::AudioSystem>().SetBackend(std::make_unique<OpenBackend>());
+  ASSERT_TRUE(world::PrepareSoundsInBackground(e.System<hb::AudioSystem>()));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!world::SectorTick()->ready() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(world::MusicLoop()->ready());
+  for (const hb::ClipPtr& c : world::SoundSlots()) EXPECT_TRUE(c->ready()) << c->name;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "game/checkout/Cashier.h"
 #include "game/core/Unlock.h"
@@ -33,24 +35,47 @@ void ViewFraming::Start() {
   }
 }
 
-bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& points, Limits limits,
-                        Vec3& cameraAt) const {
+bool ViewFraming::MakeView(Vec3 target, float aspect, View& v, Vec3& cameraAt) const {
   const hb::CameraRig* r = rig.get();
   const hb::Camera* cam = camera.get();
   cameraAt = target;
   if (!r) return false;
   const hb::Quat q = r->Rotation();
-  const Vec3 right = q * Vec3::Right(), up = q * Vec3::Up(), fwd = q * Vec3::Forward();
+  v.right = q * Vec3::Right();
+  v.up = q * Vec3::Up();
+  v.fwd = q * Vec3::Forward();
   // Where the rig alone would stand: the camera comes no closer than this.
-  const Vec3 rest = r->PositionFor(target + authoredOffset_);
-  cameraAt = rest;
+  v.rest = r->PositionFor(target + authoredOffset_);
+  cameraAt = v.rest;
   if (!(aspect > 0)) return false;
   const float vfov = cam ? cam->FieldOfViewFor(aspect) : 50.0f;
-  const float tanV = std::tan(vfov * 0.5f * hb::kDeg2Rad), tanH = tanV * aspect;
-  const float xr = 1 - 2 * sideMargin;
-  const float yLo = -1 + 2 * (limits.bottomShare >= 0 ? limits.bottomShare : BottomShare()),
-              yHi = 1 - 2 * (topReserved + topGap);
-  const float nearest = cam ? cam->nearClip + 0.5f : 1.0f;
+  v.tanV = std::tan(vfov * 0.5f * hb::kDeg2Rad);
+  v.tanH = v.tanV * aspect;
+  v.xr = 1 - 2 * sideMargin;
+  v.yHi = 1 - 2 * (topReserved + topGap);
+  v.nearest = cam ? cam->nearClip + 0.5f : 1.0f;
+  return true;
+}
+
+ViewFraming::Axes ViewFraming::AxesOf(const View& v, Vec3 p) {
+  return {hb::Dot(v.right, p), hb::Dot(v.up, p), hb::Dot(v.fwd, p)};
+}
+
+bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& points, Limits limits,
+                        Vec3& cameraAt) const {
+  View v;
+  if (!MakeView(target, aspect, v, cameraAt)) return false;
+  static thread_local std::vector<Axes> axes;
+  axes.clear();
+  for (const Vec3& p : points) axes.push_back(AxesOf(v, p));
+  return SolveFramed(v, target, aspect, axes, limits, cameraAt);
+}
+
+bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const std::vector<Axes>& axes, Limits limits,
+                              Vec3& cameraAt) const {
+  const Vec3 right = v.right, up = v.up, fwd = v.fwd, rest = v.rest;
+  const float tanV = v.tanV, tanH = v.tanH, xr = v.xr, yHi = v.yHi, nearest = v.nearest;
+  const float yLo = -1 + 2 * (limits.bottomShare >= 0 ? limits.bottomShare : BottomShare());
 
   // In the camera's own axes the safe area is a set of linear bounds on its
   // position: for a depth along `fwd`, each point limits how far across and
@@ -59,15 +84,8 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
     float lo = -1e30f, hi = 1e30f;
     bool ok() const { return lo <= hi; }
   };
-  // Each point in the camera's axes, worked out once per solve.
-  struct Axes {
-    float x, y, z;
-  };
-  static thread_local std::vector<Axes> axes;
-  axes.clear();
-  for (const Vec3& p : points) axes.push_back({hb::Dot(right, p), hb::Dot(up, p), hb::Dot(fwd, p)});
   const bool limitTarget = limits.lowestY > -1;
-  const Axes targetAxes{hb::Dot(right, target), hb::Dot(up, target), hb::Dot(fwd, target)};
+  const Axes targetAxes = AxesOf(v, target);
   auto bound = [&](const Axes& p, float cf, float yTop, float yBottom, Range& across, Range& upward) {
     float z = p.z - cf;
     if (z < nearest) return false;
@@ -96,22 +114,72 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
       if (!bound(axes[i], cf, yHi, yLo, across, upward) || !across.ok() || !upward.ok()) return false;
     return true;
   };
+  // With the usual screen bounds, backing off never makes a view fit worse,
+  // even as rounded: each bound is a largest or smallest of terms that move
+  // one way with the depth. Then the depth where the view stops fitting,
+  // worked out on paper, brackets the search: a depth found to fit shows that
+  // every depth further back fits, one found not to fit that every nearer one
+  // does not, so the halving asks about only the few depths in between.
+  const double kx = double(xr * tanH), ky = double(yHi * tanV), kb = double(yLo * tanV),
+               kt = double(limits.lowestY * tanV);
+  const bool oneWay = kx > 0 && ky >= 0 && kb <= 0 && (!limitTarget || kt <= 0);
+  float fitsUpTo = -std::numeric_limits<float>::infinity(), failsFrom = std::numeric_limits<float>::infinity();
+  auto fits = [&](float cf) {
+    if (!oneWay) return fitsAt(cf);
+    if (cf <= fitsUpTo) return true;
+    if (cf >= failsFrom) return false;
+    const bool f = fitsAt(cf);
+    (f ? fitsUpTo : failsFrom) = cf;
+    return f;
+  };
+  if (oneWay) {
+    // The view fits at depth cf while every point is far enough ahead, and
+    // while for any two points the left bound of one stays left of the right
+    // bound of the other (the same for the bottom and top bounds).
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double nearZ = kInf, left = kInf, right = kInf, top = kInf, bottom = kInf, scale = 1;
+    bool sane = true;
+    auto take = [&](const Axes& p, bool asBottom) {
+      const double x = p.x, y = p.y, z = p.z;
+      sane = sane && std::fabs(x) < 1e18 && std::fabs(y) < 1e18 && std::fabs(z) < 1e18;
+      scale = std::max({scale, std::fabs(x), std::fabs(y), std::fabs(z)});
+      nearZ = std::min(nearZ, z);
+      left = std::min(left, kx * z - x);
+      right = std::min(right, kx * z + x);
+      top = std::min(top, ky * z - y);
+      if (asBottom) bottom = std::min(bottom, y - kb * z);
+    };
+    for (const Axes& p : axes) take(p, true);
+    if (limitTarget) take(targetAxes, false);
+    double edge =
+        std::min({nearZ - double(nearest), (left + right) / (2 * kx), ky - kb > 0 ? (top + bottom) / (ky - kb) : kInf});
+    if (limitTarget && ky - kt > 0)
+      edge = std::min(edge, (top + double(targetAxes.y) - kt * double(targetAxes.z)) / (ky - kt));
+    if (sane && std::isfinite(edge)) {
+      // Well beyond what rounding moves the answer by.
+      const double margin = (scale + std::fabs(edge)) * 0x1p-22;
+      fits(float(edge - margin));
+      fits(float(edge + margin));
+    }
+  }
+
   const float cfRest = hb::Dot(fwd, rest);
   Range across, upward;
   float cf = cfRest;
-  bool fits = true;
-  if (fitsAt(cf)) {
+  bool fit = true;
+  if (fits(cf)) {
     ranges(cf, across, upward);
   } else {
     float lo = cfRest - limits.backOff,
           hi = cfRest;  // lo: furthest back; hi: too close
-    if (!ranges(lo, across, upward)) {
+    if (!fits(lo)) {
+      ranges(lo, across, upward);  // as far as they came
       cf = lo;
-      fits = false;
+      fit = false;
     } else {
       for (int i = 0; i < 20; ++i) {
         float mid = 0.5f * (lo + hi);
-        if (fitsAt(mid))
+        if (fits(mid))
           lo = mid;
         else
           hi = mid;
@@ -125,11 +193,34 @@ bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& poin
   if (across.ok()) cr = std::clamp(cr, across.lo, across.hi);
   if (upward.ok()) cu = std::clamp(cu, upward.lo, upward.hi);
   cameraAt = right * cr + up * cu + fwd * cf;
-  return fits;
+  return fit;
+}
+
+bool ViewFraming::Remembered(size_t index, const View& v, Vec3 target, float aspect, const std::vector<Axes>& points,
+                             Limits limits, Vec3& cameraAt) const {
+  if (memo_.size() <= index) memo_.resize(index + 1);
+  Memo& m = memo_[index];
+  const Memo::Key key{v, target, aspect, limits.backOff, limits.lowestY, limits.bottomShare, portraitTargetY};
+  if (m.valid && std::memcmp(&m.key, &key, sizeof key) == 0 && m.points.size() == points.size() &&
+      std::memcmp(m.points.data(), points.data(), points.size() * sizeof(Axes)) == 0) {
+    cameraAt = m.at;
+    return m.fits;
+  }
+  m.fits = SolveFramed(v, target, aspect, points, limits, m.at);
+  m.key = key;
+  m.points = points;
+  m.valid = true;
+  cameraAt = m.at;
+  return m.fits;
 }
 
 Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
-  std::vector<Vec3> points;
+  View v;
+  Vec3 at;
+  if (!MakeView(target, aspect, v, at)) return at;
+  // Kept between frames for their room only.
+  static thread_local std::vector<Axes> framed;
+  framed.clear();
   // A wide window shows as far across as the goals lie anyway.
   const std::vector<Vec3> goals = aspect < 1 ? Goals(target) : std::vector<Vec3>{};
   const float across = aspect < 1 ? portraitHalfWidth : 1e30f;
@@ -142,9 +233,10 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
       if (g.x > target.x + hi) lo = std::max(lo, -portraitGoalSide);
     }
   for (int i = 0; i < 8; ++i)
-    points.push_back(target + Vec3{i & 1 ? hi : lo, i & 2 ? surroundingsMax.y : surroundingsMin.y,
-                                   i & 4 ? (aspect < 1 ? std::min(surroundingsMax.z, portraitNear) : surroundingsMax.z)
-                                         : surroundingsMin.z});
+    framed.push_back(
+        AxesOf(v, target + Vec3{i & 1 ? hi : lo, i & 2 ? surroundingsMax.y : surroundingsMin.y,
+                                i & 4 ? (aspect < 1 ? std::min(surroundingsMax.z, portraitNear) : surroundingsMax.z)
+                                      : surroundingsMin.z}));
   // Serving: the places taken in the line, each with its customer's bubble.
   for (Cashier* c : hb::FindAll<Cashier>()) {
     if (!c->playerIsHere) continue;
@@ -153,43 +245,48 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
       hb::SceneObject* place = c->linePos[size_t(i)].get();
       if (!place) continue;
       Vec3 p = place->transform.position();
-      points.push_back(p);
-      points.push_back(p + Vec3{0, lineViewHeight, 0});
+      framed.push_back(AxesOf(v, p));
+      framed.push_back(AxesOf(v, p + Vec3{0, lineViewHeight, 0}));
     }
   }
-  const Limits free{maxBackOff, -2};
-  Vec3 at;
-  Solve(target, aspect, points, free, at);
-  const Vec3 fwd = rig->Rotation() * Vec3::Forward();
-  const float restDepth = hb::Dot(fwd, rig->PositionFor(target + authoredOffset_));
-  float needed = restDepth - hb::Dot(fwd, at);
+  // The same for every solve of the frame.
+  const float bottom = BottomShare();
+  const Limits free{maxBackOff, -2, bottom};
+  size_t solveIndex = 0;
+  auto solve = [&](const Limits& limits, Vec3& out) {
+    return Remembered(solveIndex++, v, target, aspect, framed, limits, out);
+  };
+  solve(free, at);
+  const float restDepth = hb::Dot(v.fwd, v.rest);
+  float needed = restDepth - hb::Dot(v.fwd, at);
 
   // Then where the player is heading: the pad on offer and the nearest pile,
   // each as long as it fits without backing far off.
   // A goal shows above the bottom bar's buttons too, not under them.
-  const Limits forGoals{needed + goalBackOff, goalLowestY, std::max(BottomShare(), BarShare())};
+  const Limits forGoals{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
   bool framedGoal = false;
   for (const Vec3& g : goals) {
     // The whole tile or pallet, and what stands on it.
     const float r = goalHalfSize;
     for (Vec3 p : {Vec3{-r, 0, -r}, Vec3{r, 0, -r}, Vec3{-r, 0, r}, Vec3{r, 0, r}, Vec3{0, goalHeight, 0}})
-      points.push_back(g + p);
+      framed.push_back(AxesOf(v, g + p));
     Vec3 withGoal;
-    if (Solve(target, aspect, points, forGoals, withGoal)) {
+    if (solve(forGoals, withGoal)) {
       at = withGoal;
       framedGoal = true;
     } else {
-      points.resize(points.size() - 5);
+      framed.resize(framed.size() - 5);
     }
   }
-  needed = restDepth - hb::Dot(fwd, at);
+  needed = restDepth - hb::Dot(v.fwd, at);
 
   // Then the nearby labels, nearest first, each as long as it fits on top.
   struct Near {
     float d2;
     Vec3 top, bottom;
   };
-  std::vector<Near> labels;
+  static thread_local std::vector<Near> labels;
+  labels.clear();
   for (hb::WorldText* t : hb::FindAll<hb::WorldText>()) {
     if (!t->enabled() || t->text.empty()) continue;
     Vec3 p = t->transform().position();
@@ -200,16 +297,15 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   }
   std::sort(labels.begin(), labels.end(), [](const Near& a, const Near& b) { return a.d2 < b.d2; });
   // A goal once framed stays clear of the bottom bar.
-  const Limits forLabels{needed + labelBackOff, labelLowestY, framedGoal ? forGoals.bottomShare : -1.0f};
+  const Limits forLabels{needed + labelBackOff, labelLowestY, framedGoal ? forGoals.bottomShare : bottom};
   for (const Near& l : labels) {
-    points.push_back(l.top);
-    points.push_back(l.bottom);
+    framed.push_back(AxesOf(v, l.top));
+    framed.push_back(AxesOf(v, l.bottom));
     Vec3 withLabel;
-    if (Solve(target, aspect, points, forLabels, withLabel)) {
+    if (solve(forLabels, withLabel))
       at = withLabel;
-    } else {
-      points.resize(points.size() - 2);
-    }
+    else
+      framed.resize(framed.size() - 2);
   }
   return at;
 }
@@ -299,39 +395,49 @@ void ViewFraming::FadeLabelsInBand(float dt) {
   const hb::Vec2 screen = hb::Input::Get().screenSize();
   const float band = (topReserved + topGap * 0.5f) * screen.y;
   const float step = fadeTime > 0 ? dt / fadeTime : 1.0f;
-  // The overlays' pictures on screen (y down, as WorldToScreen gives).
-  std::vector<hb::UiRect> covers;
-  std::vector<hb::SceneObject*> open;
-  for (auto& o : overlays_)
-    if (o && o->activeInHierarchy()) open.push_back(o.get());
-  while (!open.empty()) {
-    hb::SceneObject* o = open.back();
-    open.pop_back();
-    for (hb::SceneObject* c : o->children())
-      if (c->activeSelf()) open.push_back(c);
-    auto* img = o->GetComponent<hb::Image>();
-    auto* rt = o->GetComponent<hb::RectTransform>();
-    if (!img || !rt || !rt->laidOut || img->color.a < 0.05f) continue;
-    const hb::UiRect& r = rt->screenRect;
-    if (r.size().x * r.size().y > 0.5f * screen.x * screen.y) continue;  // a backdrop, not a widget
-    covers.push_back({{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}});
-  }
+  const hb::Mat4 viewProjection = cam->ViewProjection(screen);
+  // The overlays' pictures on screen (y down, as WorldToScreen gives), looked
+  // up only once a label on screen needs them.
+  covers_.clear();
+  bool coversFound = false;
+  auto findCovers = [&] {
+    coversFound = true;
+    open_.clear();
+    for (auto& o : overlays_)
+      if (o && o->activeInHierarchy()) open_.push_back(o.get());
+    while (!open_.empty()) {
+      hb::SceneObject* o = open_.back();
+      open_.pop_back();
+      for (hb::SceneObject* c : o->children())
+        if (c->activeSelf()) open_.push_back(c);
+      auto* img = o->GetComponent<hb::Image>();
+      if (!img || img->color.a < 0.05f) continue;
+      auto* rt = o->GetComponent<hb::RectTransform>();
+      if (!rt || !rt->laidOut) continue;
+      const hb::UiRect& r = rt->screenRect;
+      if (r.size().x * r.size().y > 0.5f * screen.x * screen.y) continue;  // a backdrop, not a widget
+      covers_.push_back({{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}});
+    }
+  };
   for (hb::WorldText* t : hb::FindAll<hb::WorldText>()) {
     auto it = std::find_if(faded_.begin(), faded_.end(), [t](const Faded& f) { return f.text.get() == t; });
     const Vec3 at = t->transform().position();
-    Vec3 top = cam->WorldToScreen(at + Vec3{0, t->worldHeight * 0.5f, 0}, screen);
-    Vec3 bottom = cam->WorldToScreen(at - Vec3{0, t->worldHeight * 0.5f, 0}, screen);
+    Vec3 top = hb::Camera::ToScreen(viewProjection, at + Vec3{0, t->worldHeight * 0.5f, 0}, screen);
     bool inBand = top.z > 0 && top.y < band;
-    if (!inBand && top.z > 0 && !covers.empty()) {
-      // The label's box on screen, about as wide as its letters.
-      const float h = std::fabs(bottom.y - top.y);
-      const float halfW = 0.3f * h * float(std::max<size_t>(t->text.size(), 1));
-      const hb::UiRect box{{top.x - halfW, top.y}, {top.x + halfW, top.y + h}};
-      for (const hb::UiRect& c : covers)
-        if (box.min.x < c.max.x && box.max.x > c.min.x && box.min.y < c.max.y && box.max.y > c.min.y) {
-          inBand = true;
-          break;
-        }
+    if (!inBand && top.z > 0) {
+      if (!coversFound) findCovers();
+      if (!covers_.empty()) {
+        // The label's box on screen, about as wide as its letters.
+        Vec3 bottom = hb::Camera::ToScreen(viewProjection, at - Vec3{0, t->worldHeight * 0.5f, 0}, screen);
+        const float h = std::fabs(bottom.y - top.y);
+        const float halfW = 0.3f * h * float(std::max<size_t>(t->text.size(), 1));
+        const hb::UiRect box{{top.x - halfW, top.y}, {top.x + halfW, top.y + h}};
+        for (const hb::UiRect& c : covers_)
+          if (box.min.x < c.max.x && box.max.x > c.min.x && box.min.y < c.max.y && box.max.y > c.min.y) {
+            inBand = true;
+            break;
+          }
+      }
     }
     if (it == faded_.end()) {
       if (!inBand) continue;

@@ -17,12 +17,14 @@
 // target offset, eased, so a resize or the start of serving glides.
 // A label that still reaches into the HUD's band (one walking into view from
 // the top edge) fades out there, so no label is ever drawn under the HUD.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/RectTransform.h"
 
 namespace hb {
 class SceneObject;
@@ -106,6 +108,35 @@ class ViewFraming : public hb::Component {
     float baseAlpha = 1;
     float shown = 1;
   };
+  // The camera's axes and the screen's bounds for one frame's solves.
+  struct View {
+    hb::Vec3 right, up, fwd, rest;
+    float tanV = 0, tanH = 0, xr = 0, yHi = 0, nearest = 0;
+  };
+  // A framed point in the camera's axes, worked out once per frame.
+  struct Axes {
+    float x, y, z;
+  };
+  static Axes AxesOf(const View& v, hb::Vec3 p);
+  // False (and where the camera stands then) without a rig or a screen.
+  bool MakeView(hb::Vec3 target, float aspect, View& v, hb::Vec3& cameraAt) const;
+  bool SolveFramed(const View& v, hb::Vec3 target, float aspect, const std::vector<Axes>& points, Limits limits,
+                   hb::Vec3& cameraAt) const;
+  // SolveFramed for the index-th solve of a frame, answered from the last
+  // frame's while what it reads is the same to the bit.
+  bool Remembered(size_t index, const View& v, hb::Vec3 target, float aspect, const std::vector<Axes>& points,
+                  Limits limits, hb::Vec3& cameraAt) const;
+  struct Memo {
+    struct Key {
+      View v;
+      hb::Vec3 target;
+      float aspect, backOff, lowestY, bottomShare, portraitTargetY;
+    } key;
+    std::vector<Axes> points;
+    hb::Vec3 at;
+    bool fits = false, valid = false;
+  };
+  mutable std::vector<Memo> memo_;
   void FadeLabelsInBand(float dt);
   std::vector<hb::Vec3> Goals(hb::Vec3 target) const;
   float BottomShare() const;  // of the screen height kept clear at the bottom
@@ -118,4 +149,6 @@ class ViewFraming : public hb::Component {
   bool started_ = false;
   bool placed_ = false;  // the first frame is framed at once, not eased into
   std::vector<Faded> faded_;
+  std::vector<hb::UiRect> covers_;  // kept for their room only
+  std::vector<hb::SceneObject*> open_;
 };

@@ -71,8 +71,8 @@ class NavAgent : public Component {
   bool crowdFullLogged_ = false;
   Vec3 meshTarget_;   // the mesh point the crowd walks to
   Vec3 lastWritten_;  // where the crowd last put the object
-  // radius, height, acceleration, speed, avoidance, separation given to the crowd
-  float applied_[6] = {-1, -1, -1, -1, -1, -1};
+  // radius, height, acceleration, speed, separation given to the crowd
+  float applied_[5] = {-1, -1, -1, -1, -1};
   NavWorld* world_ = nullptr;
 };
 

@@ -207,6 +207,13 @@ struct NavWorld::Impl {
   std::vector<Ref<NavAgent>> agents;  // registration order
   std::vector<SurfaceBox> surfaces;   // for exact ground heights
   float heightTolerance = 0.25f;
+  struct Mover {
+    dtCrowdAgent* ag;
+    float x, y, z, vx, vz, radius, halfHeight, range2;
+    bool avoids;
+  };
+  std::vector<Mover> movers;  // this update's agents on the mesh
+  uint32_t frame = 0;         // crowd updates so far, to stagger shortcut checks
 
   ~Impl() { Free(); }
   void Free() {
@@ -266,18 +273,27 @@ struct NavWorld::Impl {
     return a.hasDestination_ && !a.arrived_ && !a.isStopped && a.remaining_ > kAvoidBeyond;
   }
 
+  static constexpr unsigned char kSteerFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  // The straight-line shortcut along the corridor is checked every few frames
+  // (staggered across agents) rather than every frame: between checks the
+  // agent follows the corridor it has, which is already a taut path.
+  static constexpr uint32_t kShortcutEvery = 4;
+  // Looking ahead this far, an agent that would come closer than this many
+  // radii (both agents' together) to another one if both kept to the way they
+  // want to walk plans round it; one whose way is clear walks straight on.
+  static constexpr float kConflictHorizon = 2.5f;
+  static constexpr float kConflictRadii = 1.5f;
+
   static dtCrowdAgentParams ParamsOf(const NavAgent& a) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.01f, a.radius);
     p.height = std::max(0.01f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = a.isStopped ? 0.0f : std::max(0.0f, a.speed);
-    p.collisionQueryRange = p.radius * 12.0f;
+    p.collisionQueryRange = p.radius * 8.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = std::max(0.0f, a.separationWeight);
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    if (!Avoids(a)) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = kSteerFlags;  // shortcut and avoidance are decided each frame
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -288,8 +304,7 @@ struct NavWorld::Impl {
     a.applied_[1] = a.height;
     a.applied_[2] = a.acceleration;
     a.applied_[3] = p.maxSpeed;
-    a.applied_[4] = Avoids(a) ? 1.0f : 0.0f;
-    a.applied_[5] = a.separationWeight;
+    a.applied_[4] = a.separationWeight;
   }
 
   static void Halt(dtCrowdAgent* ag) {
@@ -303,6 +318,23 @@ struct NavWorld::Impl {
     p.y = RefineHeight(p);
     a.transform().SetPosition(p);
     a.lastWritten_ = a.transform().position();
+  }
+
+  // Between crowd steps: the crowd's position carried on at its velocity
+  // for the time since the step (a halted agent stays where it is).
+  void Coast(NavAgent& a, const dtCrowdAgent* ag, float since) {
+    Vec3 p{ag->npos[0] + ag->vel[0] * since, ag->npos[1], ag->npos[2] + ag->vel[2] * since};
+    p.y = RefineHeight(p);
+    a.transform().SetPosition(p);
+    a.lastWritten_ = a.transform().position();
+  }
+
+  static void Face(NavAgent& a, float dt) {
+    if (!a.updateRotation || dt <= 0) return;
+    Vec3 flat{a.velocity_.x, 0, a.velocity_.z};
+    if (flat.SqrLength() <= 1e-4f) return;
+    Transform& t = a.transform();
+    t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a.angularSpeed * dt));
   }
 
   void AddToCrowd(NavAgent& a) {
@@ -332,6 +364,45 @@ struct NavWorld::Impl {
     if (crowd && a.crowdIndex >= 0) crowd->removeAgent(a.crowdIndex);
     a.crowdIndex = -1;
     a.onMesh_ = false;
+  }
+
+  // Sets each agent's shortcut and avoidance for this update (see above).
+  // Agents are tested in pairs: whether the two would come too near within
+  // the horizon, both walking at the velocity they want (not the one
+  // avoidance gave them, so the answer does not flip once they have swerved).
+  void PlanSteering() {
+    ++frame;
+    movers.clear();
+    for (const auto& r : agents) {
+      const NavAgent* a = r.get();
+      if (!a || a->crowdIndex < 0) continue;
+      dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex);
+      if (!ag || !ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID) continue;
+      unsigned char flags = kSteerFlags;
+      if ((frame + uint32_t(a->crowdIndex)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
+      ag->params.updateFlags = flags;
+      const float range = ag->params.collisionQueryRange;
+      movers.push_back({ag, ag->npos[0], ag->npos[1], ag->npos[2], ag->dvel[0], ag->dvel[2], ag->params.radius,
+                        ag->params.height * 0.5f, range * range, Avoids(*a)});
+    }
+    const size_t n = movers.size();
+    for (size_t i = 0; i < n; ++i) {
+      Mover& p = movers[i];
+      for (size_t j = i + 1; j < n; ++j) {
+        Mover& q = movers[j];
+        if (!p.avoids && !q.avoids) continue;
+        const float dx = q.x - p.x, dz = q.z - p.z, d2 = dx * dx + dz * dz;
+        const bool pSees = p.avoids && d2 <= p.range2, qSees = q.avoids && d2 <= q.range2;
+        if (!pSees && !qSees) continue;
+        if (std::fabs(q.y - p.y) > p.halfHeight + q.halfHeight) continue;
+        const float wx = q.vx - p.vx, wz = q.vz - p.vz, ww = wx * wx + wz * wz;
+        const float t = ww > 1e-6f ? std::clamp(-(dx * wx + dz * wz) / ww, 0.0f, kConflictHorizon) : 0.0f;
+        const float mx = dx + wx * t, mz = dz + wz * t, near = (p.radius + q.radius) * kConflictRadii;
+        if (mx * mx + mz * mz >= near * near) continue;
+        if (pSees) p.ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (qSees) q.ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+      }
+    }
   }
 
   void SubmitRequest(NavAgent& a) {
@@ -641,8 +712,7 @@ void NavWorld::OnUpdate() {
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
     float speedNow = a->isStopped ? 0.0f : a->speed;
     if (a->applied_[0] != a->radius || a->applied_[1] != a->height || a->applied_[2] != a->acceleration ||
-        a->applied_[3] != speedNow || a->applied_[4] != (Impl::Avoids(*a) ? 1.0f : 0.0f) ||
-        a->applied_[5] != a->separationWeight) {
+        a->applied_[3] != speedNow || a->applied_[4] != a->separationWeight) {
       bool halt = speedNow == 0.0f && a->applied_[3] != 0.0f;
       dtCrowdAgentParams p = Impl::ParamsOf(*a);
       m.crowd->updateAgentParameters(a->crowdIndex, &p);
@@ -652,13 +722,29 @@ void NavWorld::OnUpdate() {
     if (a->requestPending_ && a->onMesh_) m.SubmitRequest(*a);
   }
 
-  if (dt > 0) m.crowd->update(dt, nullptr);
+  // The crowd steps at most every crowdStep seconds; the frames between
+  // carry each agent on at the velocity of the last step.
+  bool stepped = false;
+  if (dt > 0) {
+    sinceStep_ += dt;
+    if (!stepTaken_ || sinceStep_ + 1e-6f >= crowdStep) {
+      m.PlanSteering();
+      m.crowd->update(sinceStep_, nullptr);
+      sinceStep_ = 0;
+      stepTaken_ = stepped = true;
+    }
+  }
 
   // Read back: positions, facing, path state, arrival.
   for (size_t i = 0; i < m.agents.size(); ++i) {
     NavAgent* a = m.agents[i].get();
     if (!a || a->crowdIndex < 0) continue;
     dtCrowdAgent* ag = m.crowd->getEditableAgent(a->crowdIndex);
+    if (!stepped) {
+      if (a->onMesh_) m.Coast(*a, ag, sinceStep_);
+      Impl::Face(*a, dt);
+      continue;
+    }
     a->onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
     if (!a->onMesh_) {
       // Off the mesh: it waits where it is until its object is moved onto it.
@@ -705,13 +791,7 @@ void NavWorld::OnUpdate() {
         a->velocity_ = {};
         break;
     }
-    if (a->updateRotation && dt > 0) {
-      Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
-      if (flat.SqrLength() > 1e-4f) {
-        Transform& t = a->transform();
-        t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
-      }
-    }
+    Impl::Face(*a, dt);
   }
 }
 

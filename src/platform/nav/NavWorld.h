@@ -34,6 +34,10 @@ class NavWorld : public EngineSystem {
   NavWorld();
   ~NavWorld() override;
   NavBakeSettings settings;
+  // Game seconds between two crowd updates (steering, avoidance, corridor
+  // upkeep: the crowd's dear part). The frames between carry every agent on
+  // at its velocity, so characters still move every frame. 0: every frame.
+  float crowdStep = 1.0f / 30.0f;
   // Where baked meshes are kept between runs, keyed by the ground, the
   // obstacles and the settings (empty: always bake). The app points it into
   // the data folder.
@@ -73,6 +77,8 @@ class NavWorld : public EngineSystem {
   std::unique_ptr<Impl> impl_;
   bool dirty_ = true;
   bool lastBakeFromCache_ = false;
+  bool stepTaken_ = false;  // the first update always steps
+  float sinceStep_ = 0;     // game seconds since the last crowd step
 };
 
 // A walkable ground box (its top face is walked on), centred on the object's

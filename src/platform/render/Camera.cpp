@@ -45,9 +45,12 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
   return Mat4::Perspective(FieldOfViewFor(aspect), aspect, nearClip, farClip);
 }
 
-Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screenSize) const {
+Mat4 Camera::ViewProjection(Vec2 screenSize) const {
   float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
-  Mat4 vp = ProjectionMatrix(aspect) * ViewMatrix();
+  return ProjectionMatrix(aspect) * ViewMatrix();
+}
+
+Vec3 Camera::ToScreen(const Mat4& vp, Vec3 world, Vec2 screenSize) {
   const float* m = vp.m;
   float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
   float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
@@ -58,6 +61,10 @@ Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screenSize) const {
   float sx = (x * iw * 0.5f + 0.5f) * screenSize.x;
   float sy = (1.0f - (y * iw * 0.5f + 0.5f)) * screenSize.y;
   return {sx, sy, w};
+}
+
+Vec3 Camera::WorldToScreen(Vec3 world, Vec2 screenSize) const {
+  return ToScreen(ViewProjection(screenSize), world, screenSize);
 }
 
 }  // namespace hb

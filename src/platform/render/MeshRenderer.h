@@ -89,6 +89,10 @@ class Camera : public Component {
   static Camera* main();
   // Projection of a world point to screen pixels (y down) for a screen size.
   Vec3 WorldToScreen(Vec3 world, Vec2 screenSize) const;
+  // The same for many points while the camera stands still: its
+  // view-projection for the screen once, then each point through it.
+  Mat4 ViewProjection(Vec2 screenSize) const;
+  static Vec3 ToScreen(const Mat4& viewProjection, Vec3 world, Vec2 screenSize);
   Mat4 ViewMatrix() const;
   Mat4 ProjectionMatrix(float aspect) const;
 };

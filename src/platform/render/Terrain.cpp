@@ -9,40 +9,6 @@
 namespace hb {
 namespace {
 
-// Bilinear resampling of a square grid with `channels` values per sample.
-// The source positions and weights of each column and row are worked out
-// once (the same expressions, so the same values), not per sample and channel.
-std::vector<float> Resample(const std::vector<float>& src, int from, int to, int channels) {
-  std::vector<float> out(size_t(to) * size_t(to) * size_t(channels), 0.0f);
-  if (from <= 0 || src.empty()) return out;
-  struct Tap {
-    size_t i0, i1;
-    float t;
-  };
-  std::vector<Tap> taps(static_cast<size_t>(to));
-  for (int k = 0; k < to; ++k) {
-    const float f = to > 1 ? float(k) * float(from - 1) / float(to - 1) : 0;
-    const int k0 = std::min(int(f), from - 1), k1 = std::min(k0 + 1, from - 1);
-    taps[size_t(k)] = {size_t(k0), size_t(k1), f - float(k0)};
-  }
-  const size_t ch = size_t(channels), stride = size_t(from) * ch;
-  for (int z = 0; z < to; ++z) {
-    const Tap& tz = taps[size_t(z)];
-    const float* row0 = src.data() + tz.i0 * stride;
-    const float* row1 = src.data() + tz.i1 * stride;
-    float* dst = out.data() + size_t(z) * size_t(to) * ch;
-    for (int x = 0; x < to; ++x) {
-      const Tap& tx = taps[size_t(x)];
-      for (size_t c = 0; c < ch; ++c) {
-        const float a = Lerp(row0[tx.i0 * ch + c], row0[tx.i1 * ch + c], tx.t);
-        const float b = Lerp(row1[tx.i0 * ch + c], row1[tx.i1 * ch + c], tx.t);
-        dst[size_t(x) * ch + c] = Lerp(a, b, tz.t);
-      }
-    }
-  }
-  return out;
-}
-
 bool ValidResolution(int r, const char* what) {
   if (r >= 2 && r <= 4097) return true;
   Log::Warning(std::string("TerrainData: ") + what + " resolution " + std::to_string(r) + " refused (2 to 4097)");
@@ -50,17 +16,69 @@ bool ValidResolution(int r, const char* what) {
 }
 
 // Bilinear sample of channel `c` of a square grid spanning 0..1 in u and v.
-float SampleGrid(const std::vector<float>& g, int res, int channels, int c, float u, float v) {
-  if (res <= 0 || g.empty()) return 0;
+float SampleGrid(const TerrainGrid& g, int c, float u, float v) {
+  const int res = g.resolution();
+  if (res <= 0) return 0;
   const float fx = Clamp01(u) * float(res - 1), fz = Clamp01(v) * float(res - 1);
   const int x0 = std::min(int(fx), res - 1), z0 = std::min(int(fz), res - 1);
   const int x1 = std::min(x0 + 1, res - 1), z1 = std::min(z0 + 1, res - 1);
   const float tx = fx - float(x0), tz = fz - float(z0);
-  auto at = [&](int ix, int iz) { return g[(size_t(iz) * size_t(res) + size_t(ix)) * size_t(channels) + c]; };
+  auto at = [&](int ix, int iz) { return g.At(ix, iz, c); };
   return Lerp(Lerp(at(x0, z0), at(x1, z0), tx), Lerp(at(x0, z1), at(x1, z1), tx), tz);
 }
 
 }  // namespace
+
+// ---- grids --------------------------------------------------------------------------
+
+void TerrainGrid::Assign(int resolution, int channels, std::vector<float> values) {
+  res_ = sourceRes_ = resolution;
+  channels_ = std::max(1, channels);
+  values_ = std::move(values);
+  taps_.clear();
+}
+
+float TerrainGrid::At(int x, int z, int c) const {
+  const size_t ch = size_t(channels_);
+  if (taps_.empty()) return values_[(size_t(z) * size_t(res_) + size_t(x)) * ch + size_t(c)];
+  // The same expressions a resampled copy is made with, so the same values.
+  const Tap& tx = taps_[size_t(x)];
+  const Tap& tz = taps_[size_t(z)];
+  const size_t stride = size_t(sourceRes_) * ch;
+  const float* row0 = values_.data() + size_t(tz.i0) * stride;
+  const float* row1 = values_.data() + size_t(tz.i1) * stride;
+  const float a = Lerp(row0[tx.i0 * ch + size_t(c)], row0[tx.i1 * ch + size_t(c)], tx.t);
+  const float b = Lerp(row1[tx.i0 * ch + size_t(c)], row1[tx.i1 * ch + size_t(c)], tx.t);
+  return Lerp(a, b, tz.t);
+}
+
+void TerrainGrid::Materialize() {
+  if (taps_.empty()) return;
+  std::vector<float> out(size_t(res_) * size_t(res_) * size_t(channels_));
+  float* dst = out.data();
+  for (int z = 0; z < res_; ++z)
+    for (int x = 0; x < res_; ++x)
+      for (int c = 0; c < channels_; ++c) *dst++ = At(x, z, c);
+  values_ = std::move(out);
+  sourceRes_ = res_;
+  taps_.clear();
+}
+
+void TerrainGrid::Resample(int to) {
+  if (to == res_ || res_ <= 0) return;
+  // A grid raised twice is blended from what the first raise gave.
+  Materialize();
+  const int from = res_;
+  taps_.resize(size_t(to));
+  for (int k = 0; k < to; ++k) {
+    const float f = to > 1 ? float(k) * float(from - 1) / float(to - 1) : 0;
+    const int k0 = std::min(int(f), from - 1), k1 = std::min(k0 + 1, from - 1);
+    taps_[size_t(k)] = {uint32_t(k0), uint32_t(k1), f - float(k0)};
+  }
+  res_ = to;
+  // Coarser than the source: a copy of its own is the smaller.
+  if (to < from) Materialize();
+}
 
 // ---- heights ------------------------------------------------------------------------
 
@@ -70,34 +88,34 @@ void TerrainData::SetHeights(int resolution, std::vector<float> heights) {
     Log::Warning("TerrainData: height map of the wrong size ignored");
     return;
   }
-  heightRes_ = resolution;
-  heights_ = std::move(heights);
+  heights_.Assign(resolution, 1, std::move(heights));
   ++version_;
 }
 
 void TerrainData::SetHeightmapResolution(int resolution) {
   if (!ValidResolution(resolution, "height map")) return;
-  if (resolution == heightRes_) return;
-  heights_ = heightRes_ > 0 ? Resample(heights_, heightRes_, resolution, 1)
-                            : std::vector<float>(size_t(resolution) * size_t(resolution), 0.0f);
-  heightRes_ = resolution;
+  if (resolution == heights_.resolution()) return;
+  if (heights_.empty())
+    heights_.Assign(resolution, 1, std::vector<float>(size_t(resolution) * size_t(resolution), 0.0f));
+  else
+    heights_.Resample(resolution);
   ++version_;
 }
 
 float TerrainData::GetHeight(int x, int z) const {
-  if (heightRes_ <= 0) return 0;
-  x = std::clamp(x, 0, heightRes_ - 1);
-  z = std::clamp(z, 0, heightRes_ - 1);
-  return heights_[size_t(z) * size_t(heightRes_) + size_t(x)];
+  const int res = heights_.resolution();
+  if (res <= 0) return 0;
+  return heights_.At(std::clamp(x, 0, res - 1), std::clamp(z, 0, res - 1));
 }
 
 float TerrainData::SampleHeight(float localX, float localZ) const {
   if (size.x <= 0 || size.z <= 0) return 0;
-  return SampleGrid(heights_, heightRes_, 1, 0, localX / size.x, localZ / size.z) * size.y;
+  return SampleGrid(heights_, 0, localX / size.x, localZ / size.z) * size.y;
 }
 
 Vec3 TerrainData::SampleNormal(float localX, float localZ) const {
-  const float e = heightRes_ > 1 ? size.x / float(heightRes_ - 1) : 1.0f;
+  const int res = heights_.resolution();
+  const float e = res > 1 ? size.x / float(res - 1) : 1.0f;
   const float hx = SampleHeight(localX + e, localZ) - SampleHeight(localX - e, localZ);
   const float hz = SampleHeight(localX, localZ + e) - SampleHeight(localX, localZ - e);
   return Vec3{-hx, 2 * e, -hz}.Normalized();
@@ -111,30 +129,36 @@ void TerrainData::SetAlphamaps(int resolution, std::vector<float> weights) {
     Log::Warning("TerrainData: splat maps of the wrong size ignored");
     return;
   }
-  alphaRes_ = resolution;
-  alphamaps_ = std::move(weights);
+  alphamaps_.Assign(resolution, int(layers.size()), std::move(weights));
   ++version_;
 }
 
 void TerrainData::SetAlphamapResolution(int resolution) {
   if (!ValidResolution(resolution, "splat map")) return;
-  if (resolution == alphaRes_) return;
+  if (resolution == alphamaps_.resolution()) return;
   const int n = std::max<int>(1, int(layers.size()));
-  if (alphaRes_ > 0) {
-    alphamaps_ = Resample(alphamaps_, alphaRes_, resolution, n);
+  if (!alphamaps_.empty()) {
+    alphamaps_.Resample(resolution);
   } else {
-    alphamaps_.assign(size_t(resolution) * size_t(resolution) * size_t(n), 0.0f);
-    for (size_t i = 0; i < alphamaps_.size(); i += size_t(n)) alphamaps_[i] = 1;  // all first layer
+    std::vector<float> w(size_t(resolution) * size_t(resolution) * size_t(n), 0.0f);
+    for (size_t i = 0; i < w.size(); i += size_t(n)) w[i] = 1;  // all first layer
+    alphamaps_.Assign(resolution, n, std::move(w));
   }
-  alphaRes_ = resolution;
   ++version_;
 }
 
 void TerrainData::SampleAlphamap(float localX, float localZ, float* out) const {
   const int n = int(layers.size());
   for (int c = 0; c < n; ++c)
-    out[c] = alphaRes_ > 0 ? SampleGrid(alphamaps_, alphaRes_, n, c, localX / size.x, localZ / size.z)
-                           : (c == 0 ? 1.0f : 0.0f);
+    out[c] = alphamaps_.empty()          ? (c == 0 ? 1.0f : 0.0f)
+             : c < alphamaps_.channels() ? SampleGrid(alphamaps_, c, localX / size.x, localZ / size.z)
+                                         : 0.0f;
+}
+
+float TerrainData::GetAlphamap(int x, int z, int layer) const {
+  const int res = alphamaps_.resolution();
+  if (res <= 0 || layer < 0 || layer >= alphamaps_.channels()) return 0;
+  return alphamaps_.At(std::clamp(x, 0, res - 1), std::clamp(z, 0, res - 1), layer);
 }
 
 Color TerrainData::BaseColorAt(float localX, float localZ) const {
@@ -165,8 +189,7 @@ void TerrainData::SetDetailLayer(int resolution, std::vector<float> density) {
     Log::Warning("TerrainData: detail layer of the wrong size ignored");
     return;
   }
-  detailRes_ = resolution;
-  detail_ = std::move(density);
+  detail_.Assign(resolution, 1, std::move(density));
   ++version_;
 }
 
@@ -176,19 +199,21 @@ void TerrainData::SetDetailResolution(int resolution, int patchesPerSide) {
     Log::Warning("TerrainData: " + std::to_string(patchesPerSide) + " detail patches per side refused");
     patchesPerSide = std::clamp(patchesPerSide, 1, resolution);
   }
-  if (resolution != detailRes_) {
+  if (resolution != detail_.resolution()) {
     // Each density is a share of a cell; a finer grid keeps the grass per area.
-    detail_ = detailRes_ > 0 ? Resample(detail_, detailRes_, resolution, 1)
-                             : std::vector<float>(size_t(resolution) * size_t(resolution), 0.0f);
-    detailRes_ = resolution;
+    if (detail_.empty())
+      detail_.Assign(resolution, 1, std::vector<float>(size_t(resolution) * size_t(resolution), 0.0f));
+    else
+      detail_.Resample(resolution);
   }
   detailPatches_ = patchesPerSide;
   ++version_;
 }
 
 float TerrainData::DetailDensityAt(int x, int z) const {
-  if (detailRes_ <= 0 || x < 0 || z < 0 || x >= detailRes_ || z >= detailRes_) return 0;
-  return detail_[size_t(z) * size_t(detailRes_) + size_t(x)];
+  const int res = detail_.resolution();
+  if (res <= 0 || x < 0 || z < 0 || x >= res || z >= res) return 0;
+  return detail_.At(x, z);
 }
 
 // ---- the component ---------------------------------------------------------------------------

@@ -32,6 +32,31 @@ struct SplatLayer {
   float noiseScale = 3.0f;
 };
 
+// A square grid of `channels` values per sample. A grid raised to a finer
+// resolution keeps its source and the source taps of each row and column, so
+// every sample reads the same bilinear blend a resampled copy would hold, at
+// the source's memory (a 256² map raised to 1024² stays 256²).
+class TerrainGrid {
+ public:
+  int resolution() const { return res_; }
+  int channels() const { return channels_; }
+  void Assign(int resolution, int channels, std::vector<float> values);
+  // Bilinear through the samples; a coarser grid is stored at its own size.
+  void Resample(int resolution);
+  float At(int x, int z, int c = 0) const;  // 0 <= x, z < resolution
+  bool empty() const { return res_ <= 0; }
+
+ private:
+  struct Tap {
+    uint32_t i0, i1;
+    float t;
+  };
+  void Materialize();
+  int res_ = 0, channels_ = 1, sourceRes_ = 0;
+  std::vector<float> values_;  // sourceRes_² × channels_
+  std::vector<Tap> taps_;      // per row and column; empty when values_ is at res_
+};
+
 class TerrainData {
  public:
   // World size: x across, y the height of a sample of 1, z deep. The terrain
@@ -39,7 +64,7 @@ class TerrainData {
   Vec3 size{400, 40, 400};
 
   // ---- height map: resolution × resolution samples in 0..1 ---------------------
-  int heightmapResolution() const { return heightRes_; }
+  int heightmapResolution() const { return heights_.resolution(); }
   // Resamples the heights (bilinear), so the shape is kept.
   void SetHeightmapResolution(int resolution);
   void SetHeights(int resolution, std::vector<float> heights);
@@ -47,14 +72,13 @@ class TerrainData {
   // Height (world units above the terrain's origin) at a local x, z, bilinear.
   float SampleHeight(float localX, float localZ) const;
   Vec3 SampleNormal(float localX, float localZ) const;
-  const std::vector<float>& heights() const { return heights_; }
 
   // ---- splat maps: resolution² weights per layer, layer-minor ----------------------
   std::vector<SplatLayer> layers;
-  int alphamapResolution() const { return alphaRes_; }
+  int alphamapResolution() const { return alphamaps_.resolution(); }
   void SetAlphamapResolution(int resolution);                     // resamples the weights
   void SetAlphamaps(int resolution, std::vector<float> weights);  // resolution² × layers.size()
-  const std::vector<float>& alphamaps() const { return alphamaps_; }
+  float GetAlphamap(int x, int z, int layer) const;               // sample, clamped to the grid
   // The blended weights at a local x, z (bilinear), one per layer.
   void SampleAlphamap(float localX, float localZ, float* out) const;
   // The flat colour the layers blend to at a point (what the base map holds).
@@ -62,12 +86,11 @@ class TerrainData {
   int baseMapResolution = 512;
 
   // ---- detail (grass): resolution² densities 0..1, grouped in square patches ------
-  int detailResolution() const { return detailRes_; }
+  int detailResolution() const { return detail_.resolution(); }
   int detailPatchesPerSide() const { return detailPatches_; }
   // Resamples the densities; the patches are the units the renderer culls.
   void SetDetailResolution(int resolution, int patchesPerSide);
   void SetDetailLayer(int resolution, std::vector<float> density);
-  const std::vector<float>& detailDensity() const { return detail_; }
   float DetailDensityAt(int x, int z) const;
   Color grassColor = Color::Hex(0x6DBE45);
   Color grassDryColor = Color::Hex(0xB5C84B);
@@ -83,8 +106,8 @@ class TerrainData {
   uint64_t version() const { return version_; }
 
  private:
-  int heightRes_ = 0, alphaRes_ = 0, detailRes_ = 0, detailPatches_ = 1;
-  std::vector<float> heights_, alphamaps_, detail_;
+  int detailPatches_ = 1;
+  TerrainGrid heights_, alphamaps_, detail_;
   uint64_t version_ = 1;
 };
 

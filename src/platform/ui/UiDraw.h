@@ -15,21 +15,39 @@ struct UiImage {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom, straight alpha
   uint64_t version = 1;       // bump after changing the pixels
+
+  // Nothing but the renderer reads these pixels: once it holds them as a
+  // texture it may let them go (on a software rasteriser the texture is a
+  // second copy in main memory). Set by whoever makes the image.
+  bool renderOnly = false;
+  // True once the renderer let the pixels go: `rgba` is empty from then on,
+  // and whoever changes the image adds patches instead (a taller image keeps
+  // its rows; what is below them starts out clear).
+  bool pixelsReleased = false;
+  struct Patch {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+  };
+  std::vector<Patch> patches;  // applied in order, then dropped by the renderer
+  void ReleasePixels() {
+    std::vector<uint8_t>().swap(rgba);
+    pixelsReleased = true;
+  }
 };
 using UiImagePtr = std::shared_ptr<UiImage>;
 
 enum class UiFill : uint8_t { None, Horizontal, Radial };
 
 struct UiQuad {
-  Vec2 min, max;           // window pixels, y down
+  Vec2 min, max;  // window pixels, y down
   Color color{1, 1, 1, 1};
-  UiImagePtr image;        // none: a plain coloured quad
+  UiImagePtr image;  // none: a plain coloured quad
   Vec2 uvMin{0, 0}, uvMax{1, 1};
   UiFill fill = UiFill::None;
-  float fillAmount = 1.0f; // 0..1: horizontal from the left, radial clockwise from the top
-  float cornerRadius = 0;  // pixels, for rounded panels and buttons
-  int clipIndex = -1;      // index into UiDrawList::clips, or -1
-  float angle = 0;         // degrees, clockwise on screen about the quad's centre (spinning wheels)
+  float fillAmount = 1.0f;  // 0..1: horizontal from the left, radial clockwise from the top
+  float cornerRadius = 0;   // pixels, for rounded panels and buttons
+  int clipIndex = -1;       // index into UiDrawList::clips, or -1
+  float angle = 0;          // degrees, clockwise on screen about the quad's centre (spinning wheels)
 };
 
 struct UiClip {

@@ -27,6 +27,7 @@ struct UiSystem::DrawState {
   Vec2 clipMin, clipMax;  // window pixels
   float rasterScale = 1;  // text pixels per canvas unit
   Camera* cam = nullptr;
+  Mat4 viewProjection;  // of `cam` for the screen
 };
 
 namespace {
@@ -219,6 +220,7 @@ std::vector<Canvas*> RootCanvases() {
 }  // namespace
 
 void UiSystem::Layout() {
+  passCamera_ = false;
   for (Canvas* c : RootCanvases()) LayoutCanvas(*c, false);
 }
 
@@ -228,6 +230,7 @@ const UiDrawList& UiSystem::Build() {
   builtFrame_ = frame;
   drawList.Clear();
   buildingHits_.clear();
+  passCamera_ = false;
   for (Canvas* c : RootCanvases()) LayoutCanvas(*c, true);
   hits_.swap(buildingHits_);
   EvictTexts();
@@ -272,7 +275,15 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool draw) {
     rect = {{-size.x * pv.x, -size.y * pv.y}, {size.x * (1 - pv.x), size.y * (1 - pv.y)}};
     world = o->transform.WorldMatrix();
     st.rasterScale = canvas.worldTextResolution;
-    st.cam = Camera::main();
+    // The camera stands still while the UI is laid out: every world canvas
+    // of the pass projects through the same view.
+    if (!passCamera_) {
+      passCamera_ = true;
+      passCam_ = Camera::main();
+      if (passCam_) passViewProjection_ = passCam_->ViewProjection(st.screen);
+    }
+    st.cam = passCam_;
+    st.viewProjection = passViewProjection_;
     canvas.scaleFactor = 1;
     if (rt) rt->localRect = rect;
     if (!st.cam) draw = false;  // nothing to project through
@@ -302,7 +313,7 @@ bool UiSystem::ProjectRect(const UiRect& r, const Mat4& world, const DrawState& 
   const Vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
   for (Vec2 k : corners) {
     Vec3 w = world.TransformPoint({k.x, k.y, 0});
-    Vec3 s = st.cam->WorldToScreen(w, st.screen);
+    Vec3 s = Camera::ToScreen(st.viewProjection, w, st.screen);
     if (s.z <= 0) return false;
     mn = {std::min(mn.x, s.x), std::min(mn.y, s.y)};
     mx = {std::max(mx.x, s.x), std::max(mx.y, s.y)};

@@ -27,6 +27,7 @@
 namespace hb {
 
 class Button;
+class Camera;
 class Canvas;
 class ScrollList;
 class Slider;
@@ -110,6 +111,10 @@ class UiSystem : public EngineSystem {
   std::unordered_map<std::string, CachedText> textCache_;
   std::vector<HitEntry> hits_, buildingHits_;
   int builtFrame_ = -1;
+  // The main camera and its view, found once per layout pass.
+  bool passCamera_ = false;
+  Camera* passCam_ = nullptr;
+  Mat4 passViewProjection_;
   mutable bool warnedNoCamera_ = false;
   std::unordered_map<std::string, bool> warnedSprites_;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
@@ -34,8 +35,7 @@ struct Yard {
     return o->AddComponent<NavAgent>();
   }
   static bool Arrived(const NavAgent& a) {
-    return a.remainingDistance() <= a.stoppingDistance && !a.pathPending() &&
-           (!a.hasPath() || a.velocity() == Vec3{});
+    return a.remainingDistance() <= a.stoppingDistance && !a.pathPending() && (!a.hasPath() || a.velocity() == Vec3{});
   }
   static bool InWall(Vec3 p, float margin) { return std::fabs(p.x) < 0.5f + margin && std::fabs(p.z) < 6 + margin; }
 };
@@ -211,4 +211,46 @@ TEST(Nav, DisabledAgentLeavesTheCrowdAndIsReaddedWhereItStands) {
   a->ResetPath();
   EXPECT_FALSE(a->hasPath());
   EXPECT_TRUE(std::isinf(a->remainingDistance()));
+}
+
+// Walkers on a collision course plan round each other; a walker whose way
+// meets nobody's keeps to its straight line, even passing near others (the
+// crowd's avoidance would make it weave).
+TEST(Nav, WalkersSteerRoundOnlyThoseTheyWouldMeet) {
+  struct Case {
+    const char* name;
+    Vec3 fromA, toA, fromB;
+    std::optional<Vec3> toB;  // none: B stands
+    bool meet;
+  };
+  const Case cases[] = {
+      {"head on", {-6, kGround, -8}, {6, kGround, -8}, {6, kGround, -8.1f}, Vec3{-6, kGround, -8.1f}, true},
+      {"crossing", {-6, kGround, -8}, {6, kGround, -8}, {3, kGround, 1}, Vec3{3, kGround, -9.5f}, true},
+      {"passing one who stands", {-6, kGround, -8}, {6, kGround, -8}, {0, kGround, -9.5f}, std::nullopt, false},
+      {"following one ahead", {-8, kGround, -8}, {2, kGround, -8}, {-6, kGround, -8}, Vec3{9, kGround, -8}, false},
+  };
+  for (const Case& c : cases) {
+    Yard y;
+    NavAgent* a = y.Agent(c.fromA);
+    NavAgent* b = y.Agent(c.fromB);
+    if (!c.meet) a->separationWeight = b->separationWeight = 0;  // keeping apart is not avoiding
+    a->SetDestination(c.toA);
+    if (c.toB) b->SetDestination(*c.toB);
+    float closest = 1e9f, offLine = 0;
+    auto done = [&] { return Yard::Arrived(*a) && (!c.toB || Yard::Arrived(*b)); };
+    for (int f = 0; f < 60 * 10 && !done(); ++f) {
+      y.e.Frame(kFrame);
+      Vec3 pa = a->transform().position(), pb = b->transform().position();
+      closest = std::min(closest, Distance(Vec3{pa.x, 0, pa.z}, Vec3{pb.x, 0, pb.z}));
+      offLine = std::max(offLine, std::fabs(pa.z - c.fromA.z));
+    }
+    EXPECT_TRUE(done()) << c.name;
+    if (c.meet) {
+      // They swerve in time and never touch (two radii are 0.8); bumping
+      // shoulders and pushing through left them about 0.75 apart.
+      EXPECT_GT(closest, 1.0f) << c.name;
+    } else {
+      EXPECT_LT(offLine, 1e-3f) << c.name;
+    }
+  }
 }

@@ -54,15 +54,42 @@ TEST(TerrainResample, FinerAndCoarserGridsInterpolateTheSamples) {
     d.layers.resize(3);
     d.SetAlphamaps(c.from, weights);
     d.SetAlphamapResolution(c.to);
-    ASSERT_EQ(d.alphamaps().size(), size_t(c.to) * size_t(c.to) * 3);
+    ASSERT_EQ(d.alphamapResolution(), c.to);
     for (int z = 0; z < c.to; ++z)
       for (int x = 0; x < c.to; ++x)
         for (int k = 0; k < 3; ++k)
-          ASSERT_EQ(d.alphamaps()[(size_t(z) * size_t(c.to) + size_t(x)) * 3 + size_t(k)],
-                    Expected(weights, c.from, c.to, x, z, 3, k))
+          ASSERT_EQ(d.GetAlphamap(x, z, k), Expected(weights, c.from, c.to, x, z, 3, k))
               << c.from << " to " << c.to << " at " << x << "," << z << " layer " << k;
     // The corners are the source's corners.
     EXPECT_EQ(d.GetHeight(c.to - 1, c.to - 1), grid.back());
     EXPECT_EQ(d.GetHeight(0, 0), grid.front());
+  }
+}
+
+// A grid raised and then changed again blends from what the first change gave,
+// whichever way each step goes; the height under a point follows the grid.
+TEST(TerrainResample, ASecondChangeStartsFromTheFirst) {
+  struct Case {
+    int from, mid, to;
+  };
+  for (const Case c : {Case{5, 9, 17}, Case{5, 12, 7}, Case{9, 4, 11}}) {
+    Random::Seed(uint32_t(c.from * 1000 + c.mid * 10 + c.to));
+    std::vector<float> grid(size_t(c.from) * size_t(c.from));
+    for (float& v : grid) v = Random::Range(0.0f, 1.0f);
+    std::vector<float> mid(size_t(c.mid) * size_t(c.mid));
+    for (int z = 0; z < c.mid; ++z)
+      for (int x = 0; x < c.mid; ++x) mid[size_t(z) * size_t(c.mid) + size_t(x)] = Expected(grid, c.from, c.mid, x, z);
+    TerrainData d;
+    d.size = {10, 2, 10};
+    d.SetHeights(c.from, grid);
+    d.SetHeightmapResolution(c.mid);
+    d.SetHeightmapResolution(c.to);
+    for (int z = 0; z < c.to; ++z)
+      for (int x = 0; x < c.to; ++x)
+        ASSERT_EQ(d.GetHeight(x, z), Expected(mid, c.mid, c.to, x, z)) << c.from << ">" << c.mid << ">" << c.to;
+    // Out of the grid the edge sample holds; between samples, the blend of the four around.
+    EXPECT_EQ(d.GetHeight(-3, c.to + 4), d.GetHeight(0, c.to - 1));
+    const float cell = d.size.x / float(c.to - 1);
+    EXPECT_FLOAT_EQ(d.SampleHeight(cell * 1.5f, cell), (d.GetHeight(1, 1) + d.GetHeight(2, 1)) * 0.5f * d.size.y);
   }
 }

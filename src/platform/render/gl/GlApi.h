@@ -39,7 +39,8 @@ namespace hb::gl {
   X(DELETERENDERBUFFERS, DeleteRenderbuffers) X(BINDRENDERBUFFER, BindRenderbuffer)   \
   X(RENDERBUFFERSTORAGEMULTISAMPLE, RenderbufferStorageMultisample)                   \
   X(BLITFRAMEBUFFER, BlitFramebuffer) X(POLYGONOFFSET, PolygonOffset)                 \
-  X(COLORMASK, ColorMask) X(FINISH, Finish)
+  X(COLORMASK, ColorMask) X(FINISH, Finish) X(UNIFORM2I, Uniform2i)                  \
+  X(TEXSUBIMAGE2D, TexSubImage2D) X(COPYTEXSUBIMAGE2D, CopyTexSubImage2D)
 
 #define HB_GL_DECLARE(UP, Name) extern PFNGL##UP##PROC Name;
 HB_GL_FUNCTIONS(HB_GL_DECLARE)

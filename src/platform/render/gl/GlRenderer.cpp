@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlCommon.h"
 #include "platform/render/gl/GlTerrain.h"
 #include "platform/ui/Text.h"
 
@@ -303,32 +304,6 @@ struct UiVertex {
   float mode;
 };
 
-struct Plane {
-  Vec3 n;
-  float d;
-};
-
-// The six planes of a view-projection (inside: n·p + d >= 0).
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
-  auto row = [&](int r) { return std::array<float, 4>{m.At(r, 0), m.At(r, 1), m.At(r, 2), m.At(r, 3)}; };
-  auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  std::array<float, 4> p[6];
-  for (int i = 0; i < 4; ++i) {
-    p[0][i] = r3[i] + r0[i];
-    p[1][i] = r3[i] - r0[i];
-    p[2][i] = r3[i] + r1[i];
-    p[3][i] = r3[i] - r1[i];
-    p[4][i] = r3[i] + r2[i];
-    p[5][i] = r3[i] - r2[i];
-  }
-  for (int k = 0; k < 6; ++k) {
-    Vec3 n{p[k][0], p[k][1], p[k][2]};
-    float len = n.Length();
-    if (len < 1e-12f) len = 1;
-    out[k] = {n / len, p[k][3] / len};
-  }
-}
-
 // A mesh's local bounds carried into world space as a centre and half extents.
 void WorldBox(const Mat4& m, Vec3 bmin, Vec3 bmax, Vec3& center, Vec3& extent) {
   Vec3 c = (bmin + bmax) * 0.5f, e = (bmax - bmin) * 0.5f;
@@ -338,67 +313,50 @@ void WorldBox(const Mat4& m, Vec3 bmin, Vec3 bmax, Vec3& center, Vec3& extent) {
             std::fabs(m.At(2, 0)) * e.x + std::fabs(m.At(2, 1)) * e.y + std::fabs(m.At(2, 2)) * e.z};
 }
 
-bool BoxVisible(const Plane planes[6], Vec3 c, Vec3 e) {
-  for (int k = 0; k < 6; ++k) {
-    const Plane& p = planes[k];
-    float r = e.x * std::fabs(p.n.x) + e.y * std::fabs(p.n.y) + e.z * std::fabs(p.n.z);
-    if (Dot(p.n, c) + p.d < -r) return false;
-  }
-  return true;
-}
-
-UiImagePtr MakeDisc(int size, bool soft) {
+// A white size x size image whose alpha is coverage(x, y) at each pixel.
+template <typename F>
+UiImagePtr MakeWhiteImage(int size, F coverage) {
   auto img = std::make_shared<UiImage>();
   img->width = img->height = size;
   img->rgba.resize(size_t(size) * size_t(size) * 4);
-  float r = size * 0.5f;
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
-      float d = std::sqrt(dx * dx + dy * dy);
-      float a = soft ? Clamp01(1.0f - d) : Clamp01((1.0f - d) * r * 0.5f);
-      if (soft) a = a * a * (3 - 2 * a);
       uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
       p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(a * 255.0f + 0.5f);
+      p[3] = uint8_t(coverage(x, y) * 255.0f + 0.5f);
     }
   return img;
+}
+
+UiImagePtr MakeDisc(int size, bool soft) {
+  const float r = size * 0.5f;
+  return MakeWhiteImage(size, [&](int x, int y) {
+    float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+    float d = std::sqrt(dx * dx + dy * dy);
+    float a = soft ? Clamp01(1.0f - d) : Clamp01((1.0f - d) * r * 0.5f);
+    if (soft) a = a * a * (3 - 2 * a);
+    return a;
+  });
 }
 
 // A shadow's footprint: full in the middle half, fading smoothly to the rim.
 UiImagePtr MakeBlob(int size) {
-  auto img = std::make_shared<UiImage>();
-  img->width = img->height = size;
-  img->rgba.resize(size_t(size) * size_t(size) * 4);
-  float r = size * 0.5f;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
-      float a = Clamp01((1.0f - std::sqrt(dx * dx + dy * dy)) * 2.0f);
-      a = a * a * (3 - 2 * a);
-      uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(a * 255.0f + 0.5f);
-    }
-  return img;
+  const float r = size * 0.5f;
+  return MakeWhiteImage(size, [&](int x, int y) {
+    float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+    float a = Clamp01((1.0f - std::sqrt(dx * dx + dy * dy)) * 2.0f);
+    return a * a * (3 - 2 * a);
+  });
 }
 
 // A triangle pointing toward +x (screen right), for the off-screen markers.
 UiImagePtr MakeArrow(int size) {
-  auto img = std::make_shared<UiImage>();
-  img->width = img->height = size;
-  img->rgba.resize(size_t(size) * size_t(size) * 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-      // Inside when |v - 0.5| < 0.5 * (1 - u), softened over a pixel.
-      float edge = 0.5f * (1.0f - u) - std::fabs(v - 0.5f);
-      float a = Clamp01(edge * size + 0.5f) * Clamp01((u - 0.05f) * size);
-      uint8_t* p = &img->rgba[(size_t(y) * size + x) * 4];
-      p[0] = p[1] = p[2] = 255;
-      p[3] = uint8_t(a * 255.0f + 0.5f);
-    }
-  return img;
+  return MakeWhiteImage(size, [&](int x, int y) {
+    float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+    // Inside when |v - 0.5| < 0.5 * (1 - u), softened over a pixel.
+    float edge = 0.5f * (1.0f - u) - std::fabs(v - 0.5f);
+    return Clamp01(edge * size + 0.5f) * Clamp01((u - 0.05f) * size);
+  });
 }
 
 uint32_t HashPhase(Vec3 p) {
@@ -412,17 +370,7 @@ uint32_t HashPhase(Vec3 p) {
 
 struct GlRenderer::Impl {
   bool gles = false;
-  struct Program {
-    GLuint id = 0;
-    std::unordered_map<std::string, GLint> uniforms;
-    GLint U(const char* name) {
-      auto it = uniforms.find(name);
-      if (it != uniforms.end()) return it->second;
-      GLint loc = gl::GetUniformLocation(id, name);
-      uniforms[name] = loc;
-      return loc;
-    }
-  };
+  using Program = GlProgram;
   Program mesh, plain, depth, sky, sprite, ui;
 
   struct GpuMesh {
@@ -439,6 +387,7 @@ struct GlRenderer::Impl {
     std::weak_ptr<UiImage> source;
     GLuint id = 0;
     uint64_t version = 0;
+    int width = 0, height = 0;
   };
   std::unordered_map<const UiImage*, GpuTexture> textures;
 
@@ -512,106 +461,31 @@ struct GlRenderer::Impl {
   std::vector<UiBatch> uiBatches;
 };
 
-namespace {
-
-GLuint CompileShader(GLenum type, const char* body, bool gles) {
-  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision "
-                           "highp sampler2DShadow;\n"
-                           "precision mediump sampler2D;\n"
-                         : "#version 330 core\n";
-  src += body;
-  GLuint s = gl::CreateShader(type);
-  const char* p = src.c_str();
-  gl::ShaderSource(s, 1, &p, nullptr);
-  gl::CompileShader(s);
-  GLint ok = 0;
-  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("Shader compile failed: ") + log);
-    gl::DeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-bool BuildProgram(GlRenderer::Impl::Program& prog, const char* vs, const char* fs, bool gles) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, gles);
-  GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, gles);
-  if (!v || !f) return false;
-  prog.id = gl::CreateProgram();
-  gl::AttachShader(prog.id, v);
-  gl::AttachShader(prog.id, f);
-  gl::LinkProgram(prog.id);
-  gl::DeleteShader(v);
-  gl::DeleteShader(f);
-  GLint ok = 0;
-  gl::GetProgramiv(prog.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetProgramInfoLog(prog.id, sizeof log, nullptr, log);
-    Log::Error(std::string("Shader link failed: ") + log);
-    return false;
-  }
-  return true;
-}
-
-void SetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
-void SetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
-
-}  // namespace
-
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  if (!BuildProgram(s.mesh, kMeshVS, kMeshFS, gles) || !BuildProgram(s.plain, kPlainVS, kPlainFS, gles) ||
-      !BuildProgram(s.depth, kDepthVS, kDepthFS, gles) || !BuildProgram(s.sky, kSkyVS, kSkyFS, gles) ||
-      !BuildProgram(s.sprite, kSpriteVS, kSpriteFS, gles) || !BuildProgram(s.ui, kUiVS, kUiFS, gles))
+  if (!s.mesh.Build(kMeshVS, kMeshFS, gles) || !s.plain.Build(kPlainVS, kPlainFS, gles) ||
+      !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, kSkyFS, gles) ||
+      !s.sprite.Build(kSpriteVS, kSpriteFS, gles) || !s.ui.Build(kUiVS, kUiFS, gles))
     return false;
 
   gl::GenBuffers(1, &s.instanceVbo);
 
   const float tri[6] = {-1, -1, 3, -1, -1, 3};
-  gl::GenVertexArrays(1, &s.skyVao);
-  gl::BindVertexArray(s.skyVao);
-  gl::GenBuffers(1, &s.skyVbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
-  gl::BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-
-  gl::GenVertexArrays(1, &s.spriteVao);
-  gl::BindVertexArray(s.spriteVao);
-  gl::GenBuffers(1, &s.spriteVbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, s.spriteVbo);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, uv));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
-
-  gl::GenVertexArrays(1, &s.uiVao);
-  gl::BindVertexArray(s.uiVao);
-  gl::GenBuffers(1, &s.uiVbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
-  const GLsizei us = sizeof(UiVertex);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, pos));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, uv));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, color));
-  gl::EnableVertexAttribArray(3);
-  gl::VertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, local));
-  gl::EnableVertexAttribArray(4);
-  gl::VertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, rect));
-  gl::EnableVertexAttribArray(5);
-  gl::VertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, us, (void*)offsetof(UiVertex, mode));
+  GlMakeVertexArray(s.skyVao, s.skyVbo, 8, {{0, 2, 0}}, tri, sizeof tri);
+  GlMakeVertexArray(
+      s.spriteVao, s.spriteVbo, sizeof(SpriteVertex),
+      {{0, 3, offsetof(SpriteVertex, pos)}, {1, 2, offsetof(SpriteVertex, uv)}, {2, 4, offsetof(SpriteVertex, color)}});
+  GlMakeVertexArray(s.uiVao, s.uiVbo, sizeof(UiVertex),
+                    {{0, 2, offsetof(UiVertex, pos)},
+                     {1, 2, offsetof(UiVertex, uv)},
+                     {2, 4, offsetof(UiVertex, color)},
+                     {3, 2, offsetof(UiVertex, local)},
+                     {4, 4, offsetof(UiVertex, rect)},
+                     {5, 1, offsetof(UiVertex, mode)}});
   gl::BindVertexArray(0);
 
   {
@@ -672,15 +546,13 @@ void GlRenderer::Shutdown() {
   if (terrain_) terrain_->Shutdown();
   terrain_.reset();
   for (auto& [k, m] : s.meshes) {
-    gl::DeleteVertexArrays(1, &m.vao);
-    gl::DeleteBuffers(1, &m.vbo);
+    GlDeleteVertexArray(m.vao, m.vbo);
     gl::DeleteBuffers(1, &m.ibo);
   }
   s.meshes.clear();
   for (auto& [k, t] : s.textures) gl::DeleteTextures(1, &t.id);
   s.textures.clear();
-  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite, &s.ui})
-    if (p->id) gl::DeleteProgram(p->id);
+  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite, &s.ui}) p->Release();
   GLuint bufs[] = {s.instanceVbo, s.skyVbo, s.spriteVbo, s.uiVbo};
   gl::DeleteBuffers(4, bufs);
   GLuint vaos[] = {s.skyVao, s.spriteVao, s.uiVao};
@@ -703,8 +575,7 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   if (it != s.meshes.end()) {
     if (!it->second.source.expired()) return &it->second;
     // The address was reused by a new mesh: rebuild.
-    gl::DeleteVertexArrays(1, &it->second.vao);
-    gl::DeleteBuffers(1, &it->second.vbo);
+    GlDeleteVertexArray(it->second.vao, it->second.vbo);
     gl::DeleteBuffers(1, &it->second.ibo);
     s.meshes.erase(it);
   }
@@ -712,21 +583,12 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   GlRenderer::Impl::GpuMesh g;
   g.source = mesh;
   g.baseY = mesh->boundsMin.y;
-  gl::GenVertexArrays(1, &g.vao);
-  gl::BindVertexArray(g.vao);
-  gl::GenBuffers(1, &g.vbo);
-  gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices.size() * sizeof(MeshVertex)), mesh->vertices.data(),
-                 GL_STATIC_DRAW);
-  const GLsizei vs = sizeof(MeshVertex);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, position));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, normal));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, color));
-  gl::EnableVertexAttribArray(9);
-  gl::VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, slot));
+  GlMakeVertexArray(g.vao, g.vbo, sizeof(MeshVertex),
+                    {{0, 3, offsetof(MeshVertex, position)},
+                     {1, 3, offsetof(MeshVertex, normal)},
+                     {2, 4, offsetof(MeshVertex, color)},
+                     {9, 1, offsetof(MeshVertex, slot)}},
+                    mesh->vertices.data(), mesh->vertices.size() * sizeof(MeshVertex));
   gl::GenBuffers(1, &g.ibo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
@@ -740,23 +602,77 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   return &(s.meshes[mesh.get()] = g);
 }
 
+// A texture whose image grew (a sprite page taller by its new rows): a new
+// texture of the new size keeps the old one's texels, copied on the GPU, and
+// starts clear below them.
+void RegrowTexture(GlRenderer::Impl::GpuTexture& t, int width, int height) {
+  GLuint fresh = 0;
+  gl::GenTextures(1, &fresh);
+  gl::BindTexture(GL_TEXTURE_2D, fresh);
+  GlTexImageRgba(width, height, nullptr, GL_CLAMP_TO_EDGE);
+  // The new rows are cleared a band at a time, so clearing costs no
+  // image-sized buffer.
+  constexpr int kBand = 64;
+  const std::vector<uint8_t> clear(size_t(width) * kBand * 4, 0);
+  for (int y = std::min(t.height, height); y < height; y += kBand)
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(kBand, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
+                      clear.data());
+  GLint readFbo = 0;
+  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  if (gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, width), std::min(t.height, height));
+  else
+    Log::Error("Renderer: a grown image could not keep its pixels");
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+  gl::DeleteFramebuffers(1, &fbo);
+  gl::DeleteTextures(1, &t.id);
+  t.id = fresh;
+  t.width = width;
+  t.height = height;
+}
+
+// Uploads an image when it is new or changed. An image only the renderer
+// reads gives up its pixels once they are in the texture (on a software
+// rasteriser the texture is a second copy in main memory); later changes to
+// it arrive as patches.
 GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
-  if (!img || img->width <= 0 || img->height <= 0 || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4)
-    return 0;
+  if (!img || img->width <= 0 || img->height <= 0) return 0;
   auto& t = s.textures[img.get()];
   if (t.id && t.source.expired()) t.version = 0;  // reused address: upload again
+  if (t.id && t.version == img->version) {
+    gl::BindTexture(GL_TEXTURE_2D, t.id);
+    return t.id;
+  }
+  const bool whole = img->rgba.size() >= size_t(img->width) * size_t(img->height) * 4;
+  const bool patchable = img->pixelsReleased && t.id && t.version != 0;
+  if (!whole && !patchable) {
+    if (img->pixelsReleased && !t.id) Log::Error("Renderer: an image lost its pixels before it was drawn");
+    return 0;
+  }
   if (!t.id) gl::GenTextures(1, &t.id);
   gl::BindTexture(GL_TEXTURE_2D, t.id);
-  if (t.version != img->version) {
+  if (whole) {
+    GlTexImageRgba(img->width, img->height, img->rgba.data(), GL_CLAMP_TO_EDGE);
+    t.width = img->width;
+    t.height = img->height;
+  } else {
+    if (t.width != img->width || t.height != img->height) RegrowTexture(t, img->width, img->height);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.version = img->version;
-    t.source = img;
+    for (const UiImage::Patch& p : img->patches) {
+      if (p.x < 0 || p.y < 0 || p.width <= 0 || p.height <= 0 || p.x + p.width > t.width || p.y + p.height > t.height ||
+          p.rgba.size() < size_t(p.width) * size_t(p.height) * 4)
+        continue;
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    }
   }
+  img->patches.clear();
+  t.version = img->version;
+  t.source = img;
+  if (whole && img->renderOnly) img->ReleasePixels();
   return t.id;
 }
 
@@ -778,8 +694,7 @@ void Collect(GlRenderer::Impl& s) {
   }
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {
     if (it->second.source.expired()) {
-      gl::DeleteVertexArrays(1, &it->second.vao);
-      gl::DeleteBuffers(1, &it->second.vbo);
+      GlDeleteVertexArray(it->second.vao, it->second.vbo);
       gl::DeleteBuffers(1, &it->second.ibo);
       it = s.meshes.erase(it);
     } else {
@@ -1045,7 +960,7 @@ void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(1.5f, 2.0f);
   gl::UseProgram(s.depth.id);
-  SetMat(s.depth.U("uLightViewProj"), s.staticLightVP);
+  GlSetMat(s.depth.U("uLightViewProj"), s.staticLightVP);
   gl::Uniform1f(s.depth.U("uTime"), time);
   int before = stats.drawCalls;
   DrawBatches(s, s.depth, s.shadowBatches, false, stats);
@@ -1060,8 +975,8 @@ void DrawSprites(GlRenderer::Impl& s, const Mat4& viewProj, Vec3 camPos, const R
   if (!s.spriteVerts.empty()) {
     gl::Disable(GL_CULL_FACE);
     gl::UseProgram(s.sprite.id);
-    SetMat(s.sprite.U("uViewProj"), viewProj);
-    SetColor3(s.sprite.U("uFogColor"), rs.fogColor);
+    GlSetMat(s.sprite.U("uViewProj"), viewProj);
+    GlSetColor3(s.sprite.U("uFogColor"), rs.fogColor);
     gl::Uniform3f(s.sprite.U("uCamPos"), camPos.x, camPos.y, camPos.z);
     gl::Uniform2f(s.sprite.U("uFog"), rs.fogStart, rs.fogEnd);
     gl::Uniform1i(s.sprite.U("uTex"), 0);
@@ -1112,6 +1027,12 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     since = now;
   };
   if (++s.frame % 120 == 0) Collect(s);
+  // New images the renderer alone reads go first: each lets go of its pixels
+  // once it is a texture, before the frame's meshes and terrain take their
+  // memory (a first frame would otherwise hold the sprite page twice then).
+  if (ui)
+    for (const UiQuad& q : ui->quads)
+      if (q.image && q.image->renderOnly && !q.image->pixelsReleased) GetTexture(s, q.image);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
 
@@ -1133,8 +1054,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     view = Mat4::LookAt(camPos, camPos + camFwd, Vec3::Up());
   }
   Mat4 viewProj = proj * view;
-  Plane planes[6];
-  FrustumPlanes(viewProj, planes);
+  GlPlane planes[6];
+  GlFrustumPlanes(viewProj, planes);
 
   // ---- collect meshes ----
   // Casters that stood still for a while go into the static shadow map, which
@@ -1154,8 +1075,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   const Mat4 lightView = Mat4::LookAt(focus - sunDir * 80.0f, focus, lightUp);
   const Mat4 lightVP =
       Mat4::Ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 1.0f, 180.0f) * lightView;
-  Plane lightPlanes[6];
-  FrustumPlanes(lightVP, lightPlanes);
+  GlPlane lightPlanes[6];
+  GlFrustumPlanes(lightVP, lightPlanes);
   uint64_t staticHash = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { staticHash = (staticHash ^ v) * 1099511628211ull; };
   uint32_t fx, fz;
@@ -1199,7 +1120,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     bool transparent = mr->color.a < 0.999f;
     // Low slabs (floor tiles, mats, paths) that a blob may have to lie on.
     if (!transparent && e.y < 0.25f) s.slabs.push_back({c, e});
-    if (BoxVisible(planes, c, e)) {
+    if (GlBoxVisible(planes, c, e)) {
       // Near and small first, floors and the ground last: what is drawn
       // first hides the rest from the pixel shader.
       float key = (c - camPos).Length();
@@ -1221,7 +1142,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       tr.still++;
     tr.matrix = m;
     tr.seen = frame;
-    if (tr.still < kSettleFrames || !BoxVisible(lightPlanes, c, e) || UnderBlob(mr->object())) continue;
+    if (tr.still < kSettleFrames || !GlBoxVisible(lightPlanes, c, e) || UnderBlob(mr->object())) continue;
     mix(mr->creationId());
     mix(uint64_t(reinterpret_cast<uintptr_t>(mr->mesh.get())));
     mix(sway ? 1 : 0);
@@ -1233,7 +1154,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       Vec3 p = b->transform().position();
       float k = std::fabs(b->transform().lossyScale().x);
       float r = b->radius * k, h = b->height * k;
-      if (!BoxVisible(planes, p, Vec3{r + h, 0.1f, r + h})) continue;
+      if (!GlBoxVisible(planes, p, Vec3{r + h, 0.1f, r + h})) continue;
       // Characters walk on the walkable ground; tiles and mats laid on it
       // stand a little higher, and the blob lies on the highest one it is over.
       float top = p.y;
@@ -1294,15 +1215,15 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::FrontFace(GL_CW);
   Impl::Program& meshProg = plain ? s.plain : s.mesh;
   gl::UseProgram(meshProg.id);
-  SetMat(meshProg.U("uViewProj"), viewProj);
+  GlSetMat(meshProg.U("uViewProj"), viewProj);
   gl::Uniform3f(meshProg.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
   if (!plain) {
-    SetMat(s.mesh.U("uLightViewProj"), s.staticLightVP);
+    GlSetMat(s.mesh.U("uLightViewProj"), s.staticLightVP);
     gl::Uniform1f(s.mesh.U("uTime"), time);
-    SetColor3(s.mesh.U("uSunColor"), rs.sunColor);
-    SetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
-    SetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
-    SetColor3(s.mesh.U("uFogColor"), rs.fogColor);
+    GlSetColor3(s.mesh.U("uSunColor"), rs.sunColor);
+    GlSetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
+    GlSetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
+    GlSetColor3(s.mesh.U("uFogColor"), rs.fogColor);
     // Fog by view depth: linear in the world position, so exact per vertex.
     float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
     Vec3 fp = camFwd / span;
@@ -1313,9 +1234,22 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   }
   DrawBatches(s, meshProg, s.batches, false, stats);
   if (terrain_ && !plain) {
-    GlTerrainFrame tf{viewProj, s.staticLightVP, camPos, sunDir, rs.sunColor, rs.ambientSky, rs.ambientGround,
-                      rs.fogColor, rs.fogStart, rs.fogEnd, shadows ? s.shadowTex : 0, 1.0f / float(shadowMapSize),
-                      shadows, time, height, cam ? cam->FieldOfViewFor(aspect) : 50.0f};
+    GlTerrainFrame tf{viewProj,
+                      s.staticLightVP,
+                      camPos,
+                      sunDir,
+                      rs.sunColor,
+                      rs.ambientSky,
+                      rs.ambientGround,
+                      rs.fogColor,
+                      rs.fogStart,
+                      rs.fogEnd,
+                      shadows ? s.shadowTex : 0,
+                      1.0f / float(shadowMapSize),
+                      shadows,
+                      time,
+                      height,
+                      cam ? cam->FieldOfViewFor(aspect) : 50.0f};
     terrain_->Draw(engine, tf, stats);
     gl::UseProgram(meshProg.id);
   }
@@ -1327,10 +1261,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::Disable(GL_CULL_FACE);
   gl::DepthMask(GL_FALSE);
   gl::UseProgram(s.sky.id);
-  SetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
-  SetColor3(s.sky.U("uTop"), rs.skyTop);
-  SetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
-  SetColor3(s.sky.U("uFogColor"), rs.fogColor);
+  GlSetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
+  GlSetColor3(s.sky.U("uTop"), rs.skyTop);
+  GlSetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
+  GlSetColor3(s.sky.U("uFogColor"), rs.fogColor);
   gl::BindVertexArray(s.skyVao);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   stats.drawCalls++;
@@ -1378,7 +1312,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     corners[2] = center + r + u;
     corners[3] = center - r + u;
   };
-  auto visible = [&](Vec3 p, float size) { return BoxVisible(planes, p, Vec3{size, size, size}); };
+  auto visible = [&](Vec3 p, float size) { return GlBoxVisible(planes, p, Vec3{size, size, size}); };
   for (ParticleEffect* pe : engine.FindAll<ParticleEffect>()) {
     for (const Particle& p : pe->particles()) {
       if (p.size <= 0 || !visible(p.position, p.size)) continue;

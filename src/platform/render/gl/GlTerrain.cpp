@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/Terrain.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/render/gl/GlCommon.h"
 #include "platform/render/gl/GlRenderer.h"
 
 namespace hb {
@@ -16,9 +17,48 @@ namespace {
 
 // ---- shaders ------------------------------------------------------------------
 
+// The ground's vertices are not stored: a chunk's vertex number (the index
+// the lod lists give) names a grid sample or a skirt sample, and its height
+// and normal come from the height map, a float texture of the samples. The
+// same expressions as on the CPU, so the same positions.
+const char* kGroundPull = R"(
+uniform highp sampler2D uHeights;  // heights 0..1, one texel a sample
+uniform ivec2 uChunk;              // the chunk's first sample
+uniform vec3 uCell;                // x step, height scale, z step
+uniform float uSkirt;
+const int kCells = 32;
+const int kRow = kCells + 1;
+// n / d for small non-negative n, without an integer division.
+int Div(int n, int d) { return int(floor((float(n) + 0.5) / float(d))); }
+float H(int x, int z, int res) {
+  return texelFetch(uHeights, ivec2(clamp(x, 0, res - 1), clamp(z, 0, res - 1)), 0).r * uCell.y;
+}
+vec3 GroundVertex(out vec3 normal) {
+  int id = gl_VertexID;
+  int res = textureSize(uHeights, 0).x;
+  int lx, lz;
+  float drop = 0.0;
+  if (id < kRow * kRow) {
+    lz = Div(id, kRow);
+    lx = id - lz * kRow;
+  } else {
+    // Skirts, one row per edge: z = 0, x = N, z = N, x = 0.
+    int s = id - kRow * kRow;
+    int e = Div(s, kRow), k = s - e * kRow;
+    lx = e == 0 || e == 2 ? k : (e == 1 ? kCells : 0);
+    lz = e == 1 || e == 3 ? k : (e == 2 ? kCells : 0);
+    drop = uSkirt;
+  }
+  int gx = min(uChunk.x + lx, res - 1), gz = min(uChunk.y + lz, res - 1);
+  float y = H(gx, gz, res);
+  // Central differences on the grid itself.
+  normal = normalize(vec3((H(gx - 1, gz, res) - H(gx + 1, gz, res)) / (2.0 * uCell.x), 1.0,
+                          (H(gx, gz - 1, res) - H(gx, gz + 1, res)) / (2.0 * uCell.z)));
+  return vec3(float(gx) * uCell.x, y - drop, float(gz) * uCell.z);
+}
+)";
+
 const char* kGroundVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uOrigin;
@@ -28,9 +68,11 @@ out vec2 vUv;
 out vec4 vLight;
 uniform vec2 uSize;
 void main() {
+  vec3 n;
+  vec3 aPos = GroundVertex(n);
   vec3 w = aPos + uOrigin;
   vWorld = w;
-  vNormal = aNormal;
+  vNormal = n;
   vUv = aPos.xz / uSize;
   vLight = uLightViewProj * vec4(w, 1.0);
   gl_Position = uViewProj * vec4(w, 1.0);
@@ -92,10 +134,15 @@ void main() {
 }
 )";
 
+// Grass is drawn from a float texture of clumps (two texels each: root x,
+// y, z and height; turn, sway phase, dryness), three blades of one triangle
+// a clump, nine vertices numbered in order: the blades are worked out here
+// rather than stored.
 const char* kGrassVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;   // rgb, a: 0 at the root, 1 at the tip
-layout(location = 2) in vec3 aExtra;   // phase, blade height, root height
+uniform highp sampler2D uClumps;
+uniform int uFirstClump;
+uniform vec3 uGrass;
+uniform vec3 uGrassDry;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uOrigin;
@@ -106,9 +153,28 @@ uniform vec3 uTint;
 out vec3 vColor;
 out vec3 vWorld;
 out vec4 vLight;
+int Div(int n, int d) { return int(floor((float(n) + 0.5) / float(d))); }
 void main() {
+  int id = gl_VertexID;
+  int clump = Div(id, 9);
+  int corner = id - clump * 9;
+  int blade = Div(corner, 3);
+  corner -= blade * 3;
+  int t = (uFirstClump + clump) * 2;
+  int w = textureSize(uClumps, 0).x;
+  int row = Div(t, w);
+  vec4 a = texelFetch(uClumps, ivec2(t - row * w, row), 0);
+  vec4 b = texelFetch(uClumps, ivec2(t - row * w + 1, row), 0);
+  // Each blade a narrow triangle leaning outward, the three in a fan.
+  float ang = b.x + float(blade) * 2.094;
+  float ca = cos(ang), sa = sin(ang);
+  vec3 aPos = corner == 0 ? vec3(a.x - sa * 0.12, a.y, a.z + ca * 0.12)
+            : corner == 1 ? vec3(a.x + sa * 0.12, a.y, a.z - ca * 0.12)
+                          : vec3(a.x + ca * 0.18, a.y + a.w, a.z + sa * 0.18);
+  float tip = corner == 2 ? 1.0 : 0.0;
+  vec3 aColor = uGrass + (uGrassDry - uGrass) * b.z;
+  vec3 aExtra = vec3(b.y, a.w, a.y);   // phase, blade height, root height
   vec3 p = aPos + uOrigin;
-  float tip = aColor.a;
   // The wind: a steady lean (strength) and a sway (amount) at the speed,
   // travelling across the field as a gust.
   float wave = sin(uTime * uWave.x * 6.2831 + aExtra.x + dot(p.xz, vec2(0.21, 0.13)));
@@ -157,10 +223,12 @@ void main() {
 )";
 
 const char* kShadowVS = R"(
-layout(location = 0) in vec3 aPos;
 uniform mat4 uLightViewProj;
 uniform vec3 uOrigin;
-void main() { gl_Position = uLightViewProj * vec4(aPos + uOrigin, 1.0); }
+void main() {
+  vec3 n;
+  gl_Position = uLightViewProj * vec4(GroundVertex(n) + uOrigin, 1.0);
+}
 )";
 
 const char* kShadowFS = R"(
@@ -168,88 +236,12 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
-struct Program {
-  GLuint id = 0;
-  std::unordered_map<std::string, GLint> uniforms;
-  GLint U(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    GLint loc = gl::GetUniformLocation(id, name);
-    uniforms[name] = loc;
-    return loc;
-  }
-};
-
-GLuint Compile(GLenum type, const char* body, bool gles) {
-  std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                           "precision mediump sampler2D;\n"
-                         : "#version 330 core\n";
-  src += body;
-  GLuint s = gl::CreateShader(type);
-  const char* p = src.c_str();
-  gl::ShaderSource(s, 1, &p, nullptr);
-  gl::CompileShader(s);
-  GLint ok = 0;
-  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("Terrain shader compile failed: ") + log);
-    gl::DeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-bool Build(Program& prog, const char* vs, const char* fs, bool gles) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, gles);
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, gles);
-  if (!v || !f) return false;
-  prog.id = gl::CreateProgram();
-  gl::AttachShader(prog.id, v);
-  gl::AttachShader(prog.id, f);
-  gl::LinkProgram(prog.id);
-  gl::DeleteShader(v);
-  gl::DeleteShader(f);
-  GLint ok = 0;
-  gl::GetProgramiv(prog.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    gl::GetProgramInfoLog(prog.id, sizeof log, nullptr, log);
-    Log::Error(std::string("Terrain shader link failed: ") + log);
-    return false;
-  }
-  return true;
-}
-
-void SetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
-void SetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
-
-// Frustum planes of a view-projection (Gribb and Hartmann) and a box test.
-struct Plane {
-  Vec3 n;
-  float d;
-};
-void Planes(const Mat4& m, Plane out[6]) {
-  auto row = [&](int r) { return std::array<float, 4>{m.m[r], m.m[4 + r], m.m[8 + r], m.m[12 + r]}; };
-  const auto r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-  const int sign[6] = {1, -1, 1, -1, 1, -1};
-  const std::array<float, 4>* rows[6] = {&r0, &r0, &r1, &r1, &r2, &r2};
-  for (int i = 0; i < 6; ++i) {
-    const auto& a = *rows[i];
-    Vec3 n{r3[0] + sign[i] * a[0], r3[1] + sign[i] * a[1], r3[2] + sign[i] * a[2]};
-    float d = r3[3] + sign[i] * a[3];
-    const float len = n.Length();
-    out[i] = {n / len, d / len};
-  }
-}
-bool Visible(const Plane p[6], Vec3 lo, Vec3 hi) {
-  const Vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
-  for (int i = 0; i < 6; ++i) {
-    const float r = e.x * std::fabs(p[i].n.x) + e.y * std::fabs(p[i].n.y) + e.z * std::fabs(p[i].n.z);
-    if (Dot(p[i].n, c) + p[i].d < -r) return false;
-  }
-  return true;
+bool Visible(const GlPlane p[6], Vec3 lo, Vec3 hi) { return GlBoxVisible(p, (lo + hi) * 0.5f, (hi - lo) * 0.5f); }
+float FarthestInBox(Vec3 p, Vec3 lo, Vec3 hi) {
+  const float dx = std::max(std::fabs(lo.x - p.x), std::fabs(hi.x - p.x));
+  const float dy = std::max(std::fabs(lo.y - p.y), std::fabs(hi.y - p.y));
+  const float dz = std::max(std::fabs(lo.z - p.z), std::fabs(hi.z - p.z));
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 float DistanceToBox(Vec3 p, Vec3 lo, Vec3 hi) {
   const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
@@ -272,33 +264,27 @@ constexpr int kChunkCells = 32;
 constexpr int kLods = 5;  // grid steps 1, 2, 4, 8, 16
 constexpr float kSkirt = 3.0f;
 
-struct GroundVertex {
-  float p[3];
-  float n[3];
-};
-struct GrassVertex {
-  float p[3];
-  float c[4];
-  float x[3];
-};
+constexpr int kClumpTexWidth = 1024;  // texels a row of the clump texture: 512 clumps
 
 }  // namespace
 
 struct GlTerrain::Impl {
   bool gles = false;
-  Program ground, grass, shadow;
+  GlProgram ground, grass, shadow;
   GLuint lodIbo[kLods] = {};
   GLsizei lodCount[kLods] = {};
   GLuint noiseTex = 0;
 
+  GLuint pullVao = 0;  // no attributes: the terrain's vertices come from its textures
+
   struct Chunk {
-    GLuint vao = 0, vbo = 0;
-    Vec3 lo, hi;        // local bounds (skirts included)
-    bool flat = false;  // every sample at one height: the coarsest grid loses nothing
+    int x0 = 0, z0 = 0;  // first sample
+    Vec3 lo, hi;         // local bounds (skirts included)
+    bool flat = false;   // every sample at one height: the coarsest grid loses nothing
   };
   struct Patch {
-    GLuint vao = 0, vbo = 0;
-    GLsizei vertices = 0;
+    GLint firstClump = 0;
+    GLsizei clumps = 0;
     Vec3 lo, hi;
   };
   // GPU copy of one terrain's data.
@@ -309,7 +295,7 @@ struct GlTerrain::Impl {
     float density = -1;
     std::vector<Chunk> chunks;
     std::vector<Patch> patches;
-    GLuint splatTex = 0, baseTex = 0;
+    GLuint splatTex = 0, baseTex = 0, heightTex = 0, clumpTex = 0;
     Vec3 size;
     bool alive = false;
   };
@@ -320,7 +306,10 @@ struct GlTerrain::Impl {
   void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
   void BuildGround(Cache& c, const TerrainData& d);
   void BuildGrass(Cache& c, const Terrain& t, const TerrainData& d);
-  void BuildTextures(Cache& c, const TerrainData& d, bool needBaseMap);
+  void BuildTextures(Cache& c, const TerrainData& d);
+  void BuildBaseMap(Cache& c, const TerrainData& d);
+  void ReleaseGrass(Cache& c);
+  void BindGround(GlProgram& p, const Cache& c, const TerrainData& d);
   Cache* CacheFor(const Terrain& t);
 };
 
@@ -330,10 +319,14 @@ GlTerrain::~GlTerrain() = default;
 bool GlTerrain::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  if (!Build(s.ground, kGroundVS, kGroundFS, gles) || !Build(s.grass, kGrassVS, kGrassFS, gles) ||
-      !Build(s.shadow, kShadowVS, kShadowFS, gles))
+  const std::string groundVs = std::string(kGroundPull) + kGroundVS;
+  const std::string shadowVs = std::string(kGroundPull) + kShadowVS;
+  if (!s.ground.Build(groundVs.c_str(), kGroundFS, gles, "Terrain shader") ||
+      !s.grass.Build(kGrassVS, kGrassFS, gles, "Terrain shader") ||
+      !s.shadow.Build(shadowVs.c_str(), kShadowFS, gles, "Terrain shader"))
     return false;
   s.BuildLods();
+  gl::GenVertexArrays(1, &s.pullVao);
   // A soft tiling noise that keeps each ground layer from being one flat colour.
   constexpr int n = 64;
   std::vector<uint8_t> px(size_t(n * n * 4));
@@ -354,11 +347,7 @@ bool GlTerrain::Init(bool gles) {
     }
   gl::GenTextures(1, &s.noiseTex);
   gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, n, n, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  GlTexImageRgba(n, n, px.data(), GL_REPEAT);
   gl::BindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
@@ -370,8 +359,8 @@ void GlTerrain::Shutdown() {
   for (GLuint& b : s.lodIbo)
     if (b) gl::DeleteBuffers(1, &b), b = 0;
   if (s.noiseTex) gl::DeleteTextures(1, &s.noiseTex), s.noiseTex = 0;
-  for (Program* p : {&s.ground, &s.grass, &s.shadow})
-    if (p->id) gl::DeleteProgram(p->id), p->id = 0;
+  if (s.pullVao) gl::DeleteVertexArrays(1, &s.pullVao), s.pullVao = 0;
+  for (GlProgram* p : {&s.ground, &s.grass, &s.shadow}) p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
@@ -405,80 +394,86 @@ void GlTerrain::Impl::BuildLods() {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void GlTerrain::Impl::Release(Cache& c) {
-  for (auto& ch : c.chunks) {
-    gl::DeleteVertexArrays(1, &ch.vao);
-    gl::DeleteBuffers(1, &ch.vbo);
-  }
-  for (auto& p : c.patches) {
-    gl::DeleteVertexArrays(1, &p.vao);
-    gl::DeleteBuffers(1, &p.vbo);
-  }
-  c.chunks.clear();
+void GlTerrain::Impl::ReleaseGrass(Cache& c) {
   c.patches.clear();
-  if (c.splatTex) gl::DeleteTextures(1, &c.splatTex), c.splatTex = 0;
-  if (c.baseTex) gl::DeleteTextures(1, &c.baseTex), c.baseTex = 0;
+  if (c.clumpTex) gl::DeleteTextures(1, &c.clumpTex), c.clumpTex = 0;
 }
 
+void GlTerrain::Impl::Release(Cache& c) {
+  c.chunks.clear();
+  ReleaseGrass(c);
+  for (GLuint* tex : {&c.splatTex, &c.baseTex, &c.heightTex})
+    if (*tex) gl::DeleteTextures(1, tex), *tex = 0;
+}
+
+// A float texture of `values` (`channels` of 1 or 4 per texel), sampled only
+// with texelFetch.
+GLuint FloatTexture(int width, int height, int channels, const float* values) {
+  GLuint tex = 0;
+  gl::GenTextures(1, &tex);
+  gl::BindTexture(GL_TEXTURE_2D, tex);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, channels == 1 ? GL_R32F : GL_RGBA32F, width, height, 0,
+                 channels == 1 ? GL_RED : GL_RGBA, GL_FLOAT, values);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  return tex;
+}
+
+// The height map goes to a texture once; each chunk keeps only its place and
+// bounds (the vertex shader works out its vertices from the map).
 void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
   const int res = d.heightmapResolution();
   if (res < 2) return;
-  const int N = kChunkCells, row = N + 1;
+  const int N = kChunkCells;
   const float cell = d.size.x / float(res - 1), cellZ = d.size.z / float(res - 1);
   const int chunksPerSide = (res - 1 + N - 1) / N;
-  std::vector<GroundVertex> verts(size_t(row * row + 4 * row));
+  std::vector<float> heights(size_t(res) * size_t(res));
+  for (int z = 0; z < res; ++z)
+    for (int x = 0; x < res; ++x) heights[size_t(z) * size_t(res) + size_t(x)] = d.GetHeight(x, z);
+  c.heightTex = FloatTexture(res, res, 1, heights.data());
+  auto h = [&](int gx, int gz) {
+    gx = std::clamp(gx, 0, res - 1);
+    gz = std::clamp(gz, 0, res - 1);
+    return heights[size_t(gz) * size_t(res) + size_t(gx)] * d.size.y;
+  };
   for (int cz = 0; cz < chunksPerSide; ++cz)
     for (int cx = 0; cx < chunksPerSide; ++cx) {
       Chunk ch;
+      ch.x0 = cx * N;
+      ch.z0 = cz * N;
       ch.lo = Vec3{1e9f, 1e9f, 1e9f};
       ch.hi = Vec3{-1e9f, -1e9f, -1e9f};
-      const std::vector<float>& hs = d.heights();
-      auto h = [&](int gx, int gz) {
-        gx = std::clamp(gx, 0, res - 1);
-        gz = std::clamp(gz, 0, res - 1);
-        return hs[size_t(gz) * size_t(res) + size_t(gx)] * d.size.y;
-      };
-      auto vertexAt = [&](int gx, int gz, float drop) {
-        gx = std::min(gx, res - 1);
-        gz = std::min(gz, res - 1);
-        const float x = float(gx) * cell, z = float(gz) * cellZ;
-        const float y = h(gx, gz);
-        // Central differences on the grid itself.
-        const Vec3 n =
-            Vec3{(h(gx - 1, gz) - h(gx + 1, gz)) / (2 * cell), 1.0f, (h(gx, gz - 1) - h(gx, gz + 1)) / (2 * cellZ)}
-                .Normalized();
-        GroundVertex v{{x, y - drop, z}, {n.x, n.y, n.z}};
-        ch.lo = Vec3{std::min(ch.lo.x, x), std::min(ch.lo.y, y - drop), std::min(ch.lo.z, z)};
-        ch.hi = Vec3{std::max(ch.hi.x, x), std::max(ch.hi.y, y), std::max(ch.hi.z, z)};
-        return v;
-      };
-      const int x0 = cx * N, z0 = cz * N;
       float top = -1e9f, bottom = 1e9f;
       for (int z = 0; z <= N; ++z)
         for (int x = 0; x <= N; ++x) {
-          verts[size_t(z * row + x)] = vertexAt(x0 + x, z0 + z, 0);
-          top = std::max(top, verts[size_t(z * row + x)].p[1]);
-          bottom = std::min(bottom, verts[size_t(z * row + x)].p[1]);
+          const int gx = std::min(ch.x0 + x, res - 1), gz = std::min(ch.z0 + z, res - 1);
+          const float px = float(gx) * cell, pz = float(gz) * cellZ, y = h(gx, gz);
+          top = std::max(top, y);
+          bottom = std::min(bottom, y);
+          ch.lo = Vec3{std::min(ch.lo.x, px), std::min(ch.lo.y, y), std::min(ch.lo.z, pz)};
+          ch.hi = Vec3{std::max(ch.hi.x, px), std::max(ch.hi.y, y), std::max(ch.hi.z, pz)};
         }
+      // The skirts hang below the chunk's edges.
+      for (int k = 0; k <= N; ++k)
+        for (auto [x, z] : {std::pair{k, 0}, std::pair{N, k}, std::pair{k, N}, std::pair{0, k}})
+          ch.lo.y = std::min(ch.lo.y, h(std::min(ch.x0 + x, res - 1), std::min(ch.z0 + z, res - 1)) - kSkirt);
       ch.flat = top - bottom < 1e-3f;
-      for (int k = 0; k <= N; ++k) {
-        verts[size_t(row * row + 0 * row + k)] = vertexAt(x0 + k, z0, kSkirt);
-        verts[size_t(row * row + 1 * row + k)] = vertexAt(x0 + N, z0 + k, kSkirt);
-        verts[size_t(row * row + 2 * row + k)] = vertexAt(x0 + k, z0 + N, kSkirt);
-        verts[size_t(row * row + 3 * row + k)] = vertexAt(x0, z0 + k, kSkirt);
-      }
-      gl::GenVertexArrays(1, &ch.vao);
-      gl::BindVertexArray(ch.vao);
-      gl::GenBuffers(1, &ch.vbo);
-      gl::BindBuffer(GL_ARRAY_BUFFER, ch.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GroundVertex)), verts.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, p));
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GroundVertex), (void*)offsetof(GroundVertex, n));
       c.chunks.push_back(ch);
     }
-  gl::BindVertexArray(0);
+}
+
+void GlTerrain::Impl::BindGround(GlProgram& p, const Cache& c, const TerrainData& d) {
+  const int res = d.heightmapResolution();
+  gl::ActiveTexture(GL_TEXTURE4);
+  gl::BindTexture(GL_TEXTURE_2D, c.heightTex);
+  gl::Uniform1i(p.U("uHeights"), 4);
+  gl::Uniform3f(p.U("uCell"), d.size.x / float(res - 1), d.size.y, d.size.z / float(res - 1));
+  gl::Uniform1f(p.U("uSkirt"), kSkirt);
+  gl::BindVertexArray(pullVao);
 }
 
 void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& d) {
@@ -488,11 +483,12 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
   const int per = (res + patches - 1) / patches;
   const float cellX = d.size.x / float(res), cellZ = d.size.z / float(res);
   const float density = std::clamp(t.detailObjectDensity, 0.0f, 1.0f);
-  std::vector<GrassVertex> verts;
+  // Eight floats a clump, two texels; patches take consecutive runs.
+  std::vector<float> clumps;
   for (int pz = 0; pz < patches; ++pz)
     for (int px = 0; px < patches; ++px) {
-      verts.clear();
       Patch patch;
+      patch.firstClump = GLint(clumps.size() / 8);
       patch.lo = Vec3{1e9f, 1e9f, 1e9f};
       patch.hi = Vec3{-1e9f, -1e9f, -1e9f};
       for (int z = pz * per; z < std::min(res, (pz + 1) * per); ++z)
@@ -505,74 +501,64 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
           const float by = d.SampleHeight(bx, bz);
           const float h = d.grassHeight * (0.7f + 0.6f * Hash01(key * 11u + 3u));
           const float dry = Hash01(key * 13u + 9u);
-          const Color col{Lerp(d.grassColor.r, d.grassDryColor.r, dry * dry),
-                          Lerp(d.grassColor.g, d.grassDryColor.g, dry * dry),
-                          Lerp(d.grassColor.b, d.grassDryColor.b, dry * dry), 1};
           const float phase = Hash01(key * 17u + 1u) * 6.2831f;
-          // Three blades in a fan, each one narrow triangle leaning outward.
           const float turn = Hash01(key * 19u + 7u) * 6.2831f;
-          for (int b = 0; b < 3; ++b) {
-            const float a = turn + float(b) * 2.094f;
-            const float ca = std::cos(a), sa = std::sin(a);
-            const float w = 0.12f, lean = 0.18f;
-            const float lx = -sa * w, lz = ca * w;
-            GrassVertex v0{{bx + lx, by, bz + lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
-            GrassVertex v1{{bx - lx, by, bz - lz}, {col.r, col.g, col.b, 0}, {phase, h, by}};
-            GrassVertex v2{{bx + ca * lean, by + h, bz + sa * lean}, {col.r, col.g, col.b, 1}, {phase, h, by}};
-            verts.insert(verts.end(), {v0, v1, v2});
-          }
+          clumps.insert(clumps.end(), {bx, by, bz, h, turn, phase, dry * dry, 0.0f});
           patch.lo = Vec3{std::min(patch.lo.x, bx - 0.5f), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 0.5f)};
           patch.hi =
               Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
         }
-      if (verts.empty()) continue;
-      gl::GenVertexArrays(1, &patch.vao);
-      gl::BindVertexArray(patch.vao);
-      gl::GenBuffers(1, &patch.vbo);
-      gl::BindBuffer(GL_ARRAY_BUFFER, patch.vbo);
-      gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(GrassVertex)), verts.data(), GL_STATIC_DRAW);
-      gl::EnableVertexAttribArray(0);
-      gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, p));
-      gl::EnableVertexAttribArray(1);
-      gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, c));
-      gl::EnableVertexAttribArray(2);
-      gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(GrassVertex), (void*)offsetof(GrassVertex, x));
-      patch.vertices = GLsizei(verts.size());
-      c.patches.push_back(patch);
+      patch.clumps = GLsizei(clumps.size() / 8) - patch.firstClump;
+      if (patch.clumps > 0) c.patches.push_back(patch);
     }
-  gl::BindVertexArray(0);
+  if (clumps.empty()) return;
+  const size_t perRow = size_t(kClumpTexWidth) * 4;
+  const int rows = int((clumps.size() + perRow - 1) / perRow);
+  clumps.resize(size_t(rows) * perRow, 0.0f);
+  c.clumpTex = FloatTexture(kClumpTexWidth, rows, 4, clumps.data());
 }
 
-void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d, bool needBaseMap) {
-  auto upload = [](GLuint& tex, int res, const std::vector<uint8_t>& px) {
-    gl::GenTextures(1, &tex);
-    gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, res, res, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  };
-  // The splat maps: the first four layers' weights in one image, one texel a sample.
-  const int ar = std::max(2, d.alphamapResolution());
+namespace {
+// The splat maps: the first four layers' weights in one image, one texel a sample.
+std::vector<uint8_t> SplatImage(const TerrainData& d, int& ar) {
+  ar = std::max(2, d.alphamapResolution());
   const int layers = int(d.layers.size());
-  const std::vector<float>& weights = d.alphamaps();
-  const bool haveWeights =
-      d.alphamapResolution() >= 2 && layers > 0 && weights.size() == size_t(ar) * size_t(ar) * size_t(layers);
+  const bool haveWeights = d.alphamapResolution() >= 2 && layers > 0;
   std::vector<uint8_t> splat(size_t(ar) * size_t(ar) * 4, 0);
   for (size_t i = 0; i < size_t(ar) * size_t(ar); ++i) {
     if (!haveWeights) {
       splat[i * 4] = 255;
       continue;
     }
+    const int x = int(i % size_t(ar)), z = int(i / size_t(ar));
     for (int k = 0; k < std::min(4, layers); ++k)
-      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(weights[i * size_t(layers) + size_t(k)], 0.0f, 1.0f) * 255);
+      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(d.GetAlphamap(x, z, k), 0.0f, 1.0f) * 255);
   }
-  upload(c.splatTex, ar, splat);
-  // The base map: the layers already blended (each at the middle of its two
-  // tones), for far away; a finer base map keeps the far blend sharper. A base
-  // map distance past every corner of the terrain never shows it: none is made.
-  if (!needBaseMap) return;
+  return splat;
+}
+
+// A square RGBA8 texture, filtered linearly.
+void UploadRgba(GLuint& tex, int res, const std::vector<uint8_t>& px) {
+  gl::GenTextures(1, &tex);
+  gl::BindTexture(GL_TEXTURE_2D, tex);
+  GlTexImageRgba(res, res, px.data(), GL_CLAMP_TO_EDGE);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+}  // namespace
+
+void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
+  int ar = 0;
+  UploadRgba(c.splatTex, ar, SplatImage(d, ar));
+}
+
+// The base map: the layers already blended (each at the middle of its two
+// tones), for far away; a finer base map keeps the far blend sharper. It is
+// made the first time a visible part of the ground lies far enough away to
+// show it (never, while the camera stays over this terrain).
+void GlTerrain::Impl::BuildBaseMap(Cache& c, const TerrainData& d) {
+  int ar = 0;
+  const std::vector<uint8_t> splat = SplatImage(d, ar);
+  const int layers = int(d.layers.size());
   Color mid[4];
   for (int k = 0; k < 4; ++k) {
     const SplatLayer l = k < layers ? d.layers[size_t(k)] : SplatLayer{};
@@ -606,24 +592,18 @@ void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d, bool needBas
       p[1] = uint8_t(Clamp01(g) * 255);
       p[2] = uint8_t(Clamp01(b) * 255);
     }
-  upload(c.baseTex, br, px);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
+  UploadRgba(c.baseTex, br, px);
 }
 
 void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
-  const bool needBaseMap = t.basemapDistance < d.size.Length() + 100;
-  const bool mapsChanged = c.version != d.version() || (needBaseMap && !c.baseTex);
+  const bool mapsChanged = c.version != d.version();
   if (mapsChanged) {
     Release(c);
     BuildGround(c, d);
-    BuildTextures(c, d, needBaseMap);
+    BuildTextures(c, d);
   }
   if (mapsChanged || c.density != t.detailObjectDensity) {
-    for (auto& p : c.patches) {
-      gl::DeleteVertexArrays(1, &p.vao);
-      gl::DeleteBuffers(1, &p.vbo);
-    }
-    c.patches.clear();
+    ReleaseGrass(c);
     BuildGrass(c, t, d);
   }
   c.version = d.version();
@@ -643,24 +623,27 @@ GlTerrain::Impl::Cache* GlTerrain::Impl::CacheFor(const Terrain& t) {
 void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPos, RenderStats& stats) {
   Impl& s = *impl_;
   if (!s.shadow.id) return;
-  Plane planes[6];
-  Planes(lightViewProj, planes);
+  GlPlane planes[6];
+  GlFrustumPlanes(lightViewProj, planes);
   for (Terrain* t : engine.FindAll<Terrain>()) {
     if (!t->enabled() || !t->drawHeightmap || t->shadowCastingMode == ShadowCastingMode::Off || !t->terrainData)
       continue;
     Impl::Cache* c = s.CacheFor(*t);
     s.Rebuild(*c, *t, *t->terrainData);
     const Vec3 o = t->transform().position();
+    if (!c->heightTex) continue;
     gl::UseProgram(s.shadow.id);
-    SetMat(s.shadow.U("uLightViewProj"), lightViewProj);
+    GlSetMat(s.shadow.U("uLightViewProj"), lightViewProj);
     gl::Uniform3f(s.shadow.U("uOrigin"), o.x, o.y, o.z);
+    s.BindGround(s.shadow, *c, *t->terrainData);
+    const GLint chunkAt = s.shadow.U("uChunk");
     for (auto& ch : c->chunks) {
       // Only hills cast: flat ground far below every caster is skipped.
       if (ch.hi.y - ch.lo.y < kSkirt + 0.3f) continue;
       if (!Visible(planes, ch.lo + o, ch.hi + o)) continue;
       const int lod = std::min(kLods - 1, 2);
       (void)camPos;
-      gl::BindVertexArray(ch.vao);
+      gl::Uniform2i(chunkAt, ch.x0, ch.z0);
       gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
       gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
       stats.drawCalls++;
@@ -675,8 +658,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
   if (!s.ground.id) return;
   std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
   if (terrains.empty()) return;
-  Plane planes[6];
-  Planes(f.viewProj, planes);
+  GlPlane planes[6];
+  GlFrustumPlanes(f.viewProj, planes);
   gl::Disable(GL_CULL_FACE);
   for (Terrain* t : terrains) {
     if (!t->enabled() || !t->terrainData) continue;
@@ -684,18 +667,27 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
     Impl::Cache* c = s.CacheFor(*t);
     s.Rebuild(*c, *t, d);
     const Vec3 o = t->transform().position();
-    if (t->drawHeightmap) {
-      Program& p = s.ground;
+    if (t->drawHeightmap && c->heightTex) {
+      // The base map shows only where the ground is farther than most of its
+      // distance: it is made the first time some visible ground is.
+      if (!c->baseTex && t->basemapDistance < 1e8f)
+        for (auto& ch : c->chunks)
+          if (FarthestInBox(f.camPos, ch.lo + o, ch.hi + o) > t->basemapDistance * 0.85f &&
+              Visible(planes, ch.lo + o, ch.hi + o)) {
+            s.BuildBaseMap(*c, d);
+            break;
+          }
+      GlProgram& p = s.ground;
       gl::UseProgram(p.id);
-      SetMat(p.U("uViewProj"), f.viewProj);
-      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      GlSetMat(p.U("uViewProj"), f.viewProj);
+      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
       gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
       gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
       gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      SetColor3(p.U("uSunColor"), f.sunColor);
-      SetColor3(p.U("uSkyAmb"), f.skyAmb);
-      SetColor3(p.U("uGroundAmb"), f.groundAmb);
-      SetColor3(p.U("uFogColor"), f.fogColor);
+      GlSetColor3(p.U("uSunColor"), f.sunColor);
+      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
+      GlSetColor3(p.U("uGroundAmb"), f.groundAmb);
+      GlSetColor3(p.U("uFogColor"), f.fogColor);
       gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
       gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
       gl::Uniform1f(p.U("uTexel"), f.shadowTexel);
@@ -725,6 +717,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::ActiveTexture(GL_TEXTURE3);
       gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
       gl::Uniform1i(p.U("uNoise"), 3);
+      s.BindGround(p, *c, d);
+      const GLint chunkAt = p.U("uChunk");
       for (auto& ch : c->chunks) {
         const Vec3 lo = ch.lo + o, hi = ch.hi + o;
         if (!Visible(planes, lo, hi)) continue;
@@ -732,7 +726,7 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
             ch.flat ? (1 << (kLods - 1)) : t->LodStep(DistanceToBox(f.camPos, lo, hi), float(f.viewHeight), f.fovY);
         int lod = 0;
         while ((1 << lod) < step && lod < kLods - 1) ++lod;
-        gl::BindVertexArray(ch.vao);
+        gl::Uniform2i(chunkAt, ch.x0, ch.z0);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
         gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
         stats.drawCalls++;
@@ -741,32 +735,39 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::BindVertexArray(0);
     }
     if (t->drawTreesAndFoliage && t->detailObjectDistance > 0 && !c->patches.empty()) {
-      Program& p = s.grass;
+      GlProgram& p = s.grass;
       gl::UseProgram(p.id);
-      SetMat(p.U("uViewProj"), f.viewProj);
-      SetMat(p.U("uLightViewProj"), f.lightViewProj);
+      GlSetMat(p.U("uViewProj"), f.viewProj);
+      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
       gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
       gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
       gl::Uniform1f(p.U("uTime"), f.time);
       gl::Uniform4f(p.U("uWave"), d.wavingGrassSpeed, d.wavingGrassAmount, d.wavingGrassStrength,
                     t->detailObjectDistance);
-      SetColor3(p.U("uTint"), d.wavingGrassTint);
+      GlSetColor3(p.U("uTint"), d.wavingGrassTint);
       gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      SetColor3(p.U("uSunColor"), f.sunColor);
-      SetColor3(p.U("uSkyAmb"), f.skyAmb);
-      SetColor3(p.U("uFogColor"), f.fogColor);
+      GlSetColor3(p.U("uSunColor"), f.sunColor);
+      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
+      GlSetColor3(p.U("uFogColor"), f.fogColor);
       gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
       gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
+      GlSetColor3(p.U("uGrass"), d.grassColor);
+      GlSetColor3(p.U("uGrassDry"), d.grassDryColor);
       gl::ActiveTexture(GL_TEXTURE0);
       gl::BindTexture(GL_TEXTURE_2D, f.shadows ? f.shadowTex : 0);
       gl::Uniform1i(p.U("uShadow"), 0);
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, c->clumpTex);
+      gl::Uniform1i(p.U("uClumps"), 1);
+      gl::BindVertexArray(s.pullVao);
+      const GLint firstAt = p.U("uFirstClump");
       for (auto& patch : c->patches) {
         const Vec3 lo = patch.lo + o, hi = patch.hi + o;
         if (DistanceToBox(f.camPos, lo, hi) > t->detailObjectDistance || !Visible(planes, lo, hi)) continue;
-        gl::BindVertexArray(patch.vao);
-        gl::DrawArrays(GL_TRIANGLES, 0, patch.vertices);
+        gl::Uniform1i(firstAt, patch.firstClump);
+        gl::DrawArrays(GL_TRIANGLES, 0, patch.clumps * 9);
         stats.drawCalls++;
-        stats.triangles += patch.vertices / 3;
+        stats.triangles += patch.clumps * 3;
       }
       gl::BindVertexArray(0);
     }

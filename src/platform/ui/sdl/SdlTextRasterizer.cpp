@@ -212,6 +212,7 @@ UiImagePtr SdlTextRasterizer::Rasterize(const std::string& utf8, const Font& fon
   }
   int skip = TTF_FontLineSkip(face);
   auto img = std::make_shared<UiImage>();
+  img->renderOnly = true;
   img->width = std::max(1, widest);
   img->height = int(lines.size()) * skip + 2 * o;
   img->rgba.assign(size_t(img->width) * img->height * 4, 0);

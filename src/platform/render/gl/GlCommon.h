@@ -1,0 +1,55 @@
+#pragma once
+// Set-up shared by the OpenGL drawers (meshes, sprites and UI; the terrain):
+// programs with their uniform locations, vertex arrays over one buffer,
+// colour textures, and the view frustum test.
+#include <GL/glcorearb.h>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Math.h"
+
+namespace hb {
+
+// A linked program; uniform locations are looked up once and kept.
+struct GlProgram {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  GLint U(const char* name);
+  // Compiles and links the two stages written in the common subset of GLSL
+  // 3.30 and GLSL ES 3.00 (the version and precision lines go in front).
+  // Failures are logged as "<what> compile failed: ..." / "<what> link failed: ...".
+  bool Build(const char* vs, const char* fs, bool gles, const char* what = "Shader");
+  void Release();
+};
+
+void GlSetMat(GLint loc, const Mat4& m);
+void GlSetColor3(GLint loc, Color c);
+
+// One float attribute of an interleaved vertex.
+struct GlAttrib {
+  GLuint location;
+  GLint components;
+  size_t offset;
+};
+// A new vertex array over a new buffer holding `bytes` of `data` (none yet
+// when data is null), with the given attributes. The array stays bound.
+void GlMakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<GlAttrib> attribs,
+                       const void* data = nullptr, size_t bytes = 0);
+void GlDeleteVertexArray(GLuint& vao, GLuint& vbo);
+
+// Fills the bound texture with an RGBA8 image, filtered linearly.
+void GlTexImageRgba(int width, int height, const void* rgba, GLenum wrap);
+
+// A plane of the view frustum (inside: n·p + d >= 0).
+struct GlPlane {
+  Vec3 n;
+  float d;
+};
+void GlFrustumPlanes(const Mat4& viewProj, GlPlane out[6]);
+// Whether a box (centre and half extents) reaches inside all six planes.
+bool GlBoxVisible(const GlPlane planes[6], Vec3 center, Vec3 extent);
+
+}  // namespace hb
