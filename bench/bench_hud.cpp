@@ -21,6 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Kept out of line so a profiler can count only the measured frames
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*HudFrame*').
+[[gnu::noinline]] void HudFrame(hb::Engine& e) { e.Frame(1.0 / 60); }
+
 void BM_HudFlights(benchmark::State& state) {
   const int inAir = int(state.range(0));
   hb::SettingsStore::Get().OpenInMemory();
@@ -68,7 +72,7 @@ void BM_HudFlights(benchmark::State& state) {
     for (int i = EffectManager::FlightsInAir(); i < inAir; ++i) launch(int(launched++));
     gm->money += 1;
     const auto t0 = Clock::now();
-    e.Frame(1.0 / 60);
+    HudFrame(e);
     framed += std::chrono::duration<double>(Clock::now() - t0).count();
     ++frames;
   }

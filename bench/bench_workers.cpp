@@ -33,10 +33,6 @@ std::vector<AIController*> Hands(hb::Engine& e) {
   return v;
 }
 
-// Out of line so a profiler can count the measured frames alone
-// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*WorkersFrame*').
-[[gnu::noinline]] void WorkersFrame(hb::Engine& e) { e.Frame(kStep); }
-
 void BM_WorkersFullWorld(benchmark::State& state) {
   bench_world::StoreEverythingOpen();
   hb::Engine e;

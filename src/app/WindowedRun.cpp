@@ -53,6 +53,7 @@ void ConnectRendererImages(hb::GlRenderer& renderer) {
     r = {s->image, s->uvMin, s->uvMax};
     return true;
   };
+  renderer.images.pages = [] { return std::vector<hb::UiImagePtr>{hb::UiSystem::Get().atlas.page()}; };
   renderer.images.text = [](const hb::WorldText& t, hb::RenderImageSources::Region& r) {
     // Rasterised at a fixed pixel height; the quad is sized in world units.
     hb::FontPtr font = t.font ? t.font : hb::Fonts::Outlined();

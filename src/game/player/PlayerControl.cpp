@@ -108,26 +108,29 @@ void PlayerControl::Grab(Stack* stack) {
 // the hired cashier, farm places) are completed by those parts.
 void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
   hb::SceneObject* o = other.object();
-  const std::string& t = o->tag();
-  if (t == "MoneyPile") {
+  // Runs for every contact of every step: each test is mostly a size check
+  // (and reads the tag afresh: a handler above may have changed it).
+  const std::string& tag = o->tag();
+  auto is = [&tag](std::string_view name) { return std::string_view(tag) == name; };
+  if (is("MoneyPile")) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
   }
-  if (t == "Unlock") {
+  if (is("Unlock")) {
     if (Unlock* u = o->GetComponent<Unlock>(); u && !u->unlockByRewardAd) PayMoney(u);
   }
-  if (t == "Zombie") {
+  if (is("Zombie")) {
     // The zombie fell asleep while the player stands by it: the button goes.
     if (ZombieManager* z = ZombieManager::instance.get(); z && z->isPaused) ShowHud(&UIManager::ZombieButton, false);
   }
-  if (t == "STOP") {
+  if (is("STOP")) {
     // The zone hangs three levels below the worker's root.
     hb::SceneObject* root = o->parent() && o->parent()->parent() ? o->parent()->parent()->parent() : nullptr;
     farmertoslap = root ? root->GetComponent<AIController>() : nullptr;
     ShowHud(&UIManager::SLAPButton, farmertoslap && !farmertoslap->kaam);
   }
-  if (t == "NO") ShowHud(&UIManager::cashierslap, true);
-  if (t == "MoneyReciver") ShowHud(&UIManager::cashierslap, false);
-  if (t == "Farm" || t == "Farm2" || t == "Farm3") {
+  if (is("NO")) ShowHud(&UIManager::cashierslap, true);
+  if (is("MoneyReciver")) ShowHud(&UIManager::cashierslap, false);
+  if (is("Farm") || is("Farm2") || is("Farm3")) {
     // The player stands on one place for many steps: look its FarmSlot up once.
     if (o != farmObject_.get()) {
       farmObject_ = o;
@@ -135,7 +138,7 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
     }
     WorkFarm(farmSlot_.get());
   }
-  if (t == "Stack" || t == "Stack2") {
+  if (is("Stack") || is("Stack2")) {
     Stack* s = o->GetComponent<Stack>();
     if (!s) s = o->GetComponentInParent<Stack>();
     Grab(s);

@@ -39,6 +39,9 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabledState_; }
   bool started() const { return started_; }  // Start has run
+  // Which handlers its type overrides (ComponentHooks): contacts skip the
+  // components that would only run the empty default.
+  uint8_t hooks() const { return hooks_; }
 
   virtual void OnCreate() {}
   virtual void OnEnable() {}
@@ -81,11 +84,18 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyQueued_ = false;
-  uint8_t hooks_ = 0;  // which of Update / LateUpdate / FixedUpdate it overrides
+  uint8_t hooks_ = 0;  // which of the per-frame and contact handlers its type overrides
   size_t updateSlot_ = SIZE_MAX, lateSlot_ = SIZE_MAX, fixedSlot_ = SIZE_MAX;
   std::vector<RoutineEntry*> routines_;
 };
 
-enum ComponentHooks : uint8_t { kHookUpdate = 1, kHookLate = 2, kHookFixed = 4 };
+enum ComponentHooks : uint8_t {
+  kHookUpdate = 1,
+  kHookLate = 2,
+  kHookFixed = 4,
+  kHookTriggerEnter = 8,
+  kHookTriggerStay = 16,
+  kHookTriggerExit = 32,
+};
 
 }  // namespace hb

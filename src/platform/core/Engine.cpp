@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace hb {
@@ -402,7 +403,12 @@ void Engine::UnregisterComponent(Component* c) {
   }
 }
 
-std::vector<Component*>* Engine::CacheFor(std::type_index t, bool (*matches)(Component*)) {
+uint64_t Engine::NextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+Engine::TypeCache& Engine::EnsureCache(std::type_index t, bool (*matches)(Component*)) {
   auto it = typeCaches_.find(t);
   if (it == typeCaches_.end()) {
     TypeCache cache;
@@ -411,10 +417,14 @@ std::vector<Component*>* Engine::CacheFor(std::type_index t, bool (*matches)(Com
       if (matches(c)) cache.items.emplace_back(c, c->life());
     it = typeCaches_.emplace(t, std::move(cache)).first;
   }
+  return it->second;
+}
+
+std::vector<Component*>* Engine::LiveOf(TypeCache& cache) {
   // Reused scratch list of live pointers, in creation order.
   static thread_local std::vector<Component*> scratch;
   scratch.clear();
-  for (auto& [c, life] : it->second.items)
+  for (auto& [c, life] : cache.items)
     if (life->alive && !c->destroyQueued_) scratch.push_back(c);
   return &scratch;
 }
@@ -703,6 +713,7 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> s) {
   EngineSystem* raw = s.get();
   systemByType_[typeid(*raw)] = raw;
   systems_.push_back(std::move(s));
+  ++systemGeneration_;
 }
 
 }  // namespace hb

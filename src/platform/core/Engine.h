@@ -196,7 +196,11 @@ class Engine {
   void UnregisterComponent(Component* c);
   void ProcessSceneLoads();
   Scene* EnsureDefaultScene();
-  std::vector<Component*>* CacheFor(std::type_index t, bool (*matches)(Component*));
+  TypeCache& EnsureCache(std::type_index t, bool (*matches)(Component*));
+  std::vector<Component*>* LiveOf(TypeCache& cache);
+  template <class T>
+  std::vector<Component*>* CacheOf();
+  static uint64_t NextSerial();
   int SceneIndex(const std::string& name) const;
 
   static Engine* current_;
@@ -228,6 +232,12 @@ class Engine {
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemByType_;
+  // Game code asks for systems and finds by type thousands of times a frame,
+  // and a type's hash is a hash of its name: each type keeps its last answer,
+  // good while it comes from this engine (serial) and no system was added
+  // since (generation).
+  const uint64_t serial_ = NextSerial();
+  uint64_t systemGeneration_ = 0;
 
  public:
   // The routine being resumed (awaiters record their wait on it).
@@ -267,7 +277,7 @@ class ConstructionScope {
 // ---- template definitions -------------------------------------------------
 template <class T>
 std::vector<T*> Engine::FindAll(bool includeInactive) {
-  auto* list = CacheFor(typeid(T), [](Component* c) { return detail::ComponentCast<T>(c) != nullptr; });
+  auto* list = CacheOf<T>();
   std::vector<T*> out;
   out.reserve(list->size());
   for (Component* c : *list) {
@@ -278,27 +288,61 @@ std::vector<T*> Engine::FindAll(bool includeInactive) {
 
 template <class T>
 T* Engine::FindFirst(bool includeInactive) {
-  auto* list = CacheFor(typeid(T), [](Component* c) { return detail::ComponentCast<T>(c) != nullptr; });
+  auto* list = CacheOf<T>();
   for (Component* c : *list)
     if (includeInactive || c->object()->activeInHierarchy()) return detail::ComponentCast<T>(c);
   return nullptr;
 }
 
 template <class T>
+std::vector<Component*>* Engine::CacheOf() {
+  // Type caches are never dropped, so the pointer holds for the engine's life.
+  struct Memo {
+    uint64_t serial = 0;
+    TypeCache* cache = nullptr;
+  };
+  static thread_local Memo memo;
+  if (memo.serial != serial_ || !memo.cache)
+    memo = {serial_, &EnsureCache(typeid(T), [](Component* c) { return detail::ComponentCast<T>(c) != nullptr; })};
+  return LiveOf(*memo.cache);
+}
+
+template <class T>
 T& Engine::System() {
+  struct Memo {
+    uint64_t serial = 0, generation = 0;
+    T* system = nullptr;
+  };
+  static thread_local Memo memo;
+  if (memo.system && memo.serial == serial_ && memo.generation == systemGeneration_) return *memo.system;
+  T* raw;
   auto it = systemByType_.find(typeid(T));
-  if (it != systemByType_.end()) return *static_cast<T*>(it->second);
-  auto owned = std::make_unique<T>();
-  T* raw = owned.get();
-  systems_.push_back(std::move(owned));
-  systemByType_[typeid(T)] = raw;
+  if (it != systemByType_.end()) {
+    raw = static_cast<T*>(it->second);
+  } else {
+    auto owned = std::make_unique<T>();
+    raw = owned.get();
+    systems_.push_back(std::move(owned));
+    systemByType_[typeid(T)] = raw;
+    ++systemGeneration_;
+  }
+  memo = {serial_, systemGeneration_, raw};
   return *raw;
 }
 
 template <class T>
 T* Engine::FindSystem() const {
+  struct Memo {
+    uint64_t serial = 0, generation = 0;
+    T* system = nullptr;
+    bool set = false;
+  };
+  static thread_local Memo memo;
+  if (memo.set && memo.serial == serial_ && memo.generation == systemGeneration_) return memo.system;
   auto it = systemByType_.find(typeid(T));
-  return it == systemByType_.end() ? nullptr : static_cast<T*>(it->second);
+  T* found = it == systemByType_.end() ? nullptr : static_cast<T*>(it->second);
+  memo = {serial_, systemGeneration_, found, true};
+  return found;
 }
 
 }  // namespace hb

@@ -34,12 +34,6 @@ Quat operator*(Quat a, Quat b) {
           a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
-Vec3 operator*(Quat q, Vec3 v) {
-  Vec3 u{q.x, q.y, q.z};
-  Vec3 t = Cross(u, v) * 2.0f;
-  return v + t * q.w + Cross(u, t);
-}
-
 static float WrapDegrees(float d) {
   d = std::fmod(d, 360.0f);
   if (d < 0) d += 360.0f;
@@ -193,15 +187,6 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
       r.m[c * 4 + rr] = s;
     }
   return r;
-}
-
-Vec3 Mat4::TransformPoint(Vec3 p) const {
-  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
-  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
-  float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
-  float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
-  if (w != 0 && w != 1) return {x / w, y / w, z / w};
-  return {x, y, z};
 }
 
 Vec3 Mat4::TransformDir(Vec3 d) const {

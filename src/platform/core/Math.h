@@ -85,7 +85,12 @@ struct Quat {
 };
 
 Quat operator*(Quat a, Quat b);
-Vec3 operator*(Quat q, Vec3 v);
+// Inline (as TransformPoint below): both run thousands of times a frame.
+inline Vec3 operator*(Quat q, Vec3 v) {
+  Vec3 u{q.x, q.y, q.z};
+  Vec3 t = Cross(u, v) * 2.0f;
+  return v + t * q.w + Cross(u, t);
+}
 constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
@@ -109,6 +114,15 @@ struct Mat4 {
   Mat4 Inverse() const;
 };
 Mat4 operator*(const Mat4& a, const Mat4& b);
+
+inline Vec3 Mat4::TransformPoint(Vec3 p) const {
+  float x = m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12];
+  float y = m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13];
+  float z = m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14];
+  float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+  if (w != 0 && w != 1) return {x / w, y / w, z / w};
+  return {x, y, z};
+}
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

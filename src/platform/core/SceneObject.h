@@ -4,6 +4,7 @@
 // links are plain pointers kept valid by the engine's deferred destruction.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -104,7 +105,8 @@ class SceneObject : public Object {
 
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag);
-  bool CompareTag(const std::string& t) const { return tag_ == t; }
+  // A view, so a literal is compared in place (sizes first) without a string made for it.
+  bool CompareTag(std::string_view t) const { return std::string_view(tag_) == t; }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;

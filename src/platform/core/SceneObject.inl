@@ -14,6 +14,10 @@ constexpr uint8_t HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) h |= kHookUpdate;
   if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) h |= kHookLate;
   if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) h |= kHookFixed;
+  using Contact = void (Component::*)(TriggerVolume&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), Contact>) h |= kHookTriggerEnter;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), Contact>) h |= kHookTriggerStay;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), Contact>) h |= kHookTriggerExit;
   return h;
 }
 void RegisterWithEngine(Engine* e, Component* c, uint8_t hooks, SceneObject* obj);

@@ -87,98 +87,203 @@ struct PhysicsWorld::Impl {
     float shapeOf[7] = {};
     int64_t c0[2] = {}, c1[2] = {};  // cell range in x and z
     bool large = false;
+    // Where the grid holds it (what c0, c1 and large were when it was filed).
+    bool filed = false;
+    int64_t f0[2] = {}, f1[2] = {};
+    bool fLarge = false;
+    // This step its shape, its body status or its filing changed: its pairs of
+    // the last step say nothing about this one.
+    bool moved = false;
   };
+  // ia, ib: the entries of the lower and the higher sequence number; entries
+  // keep their index until a compaction, which renumbers the pairs too.
   struct Pair {
     uint64_t key;
+    uint32_t ia, ib;
     bool entered;
     bool dead;
   };
   struct Ended {
     Ref<TriggerVolume> a, b;
   };
+  struct Cell {
+    uint64_t key;
+    std::vector<uint32_t> items;  // entries covering the cell, in no order
+  };
 
   std::vector<Entry> entries;  // registration order (seq ascending)
   size_t holes = 0;
   uint32_t nextSeq = 1;
   bool bodiesDirty = true;
-  std::vector<std::pair<uint64_t, uint32_t>> cells;  // (cell, body entry), sorted
-  struct Slot {
-    uint64_t key;
-    uint32_t start, count;
-  };
-  std::vector<Slot> table;  // open addressing: cell -> its run in `cells`
-  static constexpr uint64_t kEmpty = ~uint64_t(0);
+  float filedCellSize = 0;
 
-  void BuildTable() {
-    size_t groups = 0;
-    for (size_t i = 0; i < cells.size(); ++i) groups += i == 0 || cells[i].first != cells[i - 1].first;
-    size_t n = 64;
-    while (n < groups * 2) n <<= 1;
-    table.assign(n, Slot{kEmpty, 0, 0});
-    for (size_t i = 0; i < cells.size();) {
-      size_t j = i;
-      while (j < cells.size() && cells[j].first == cells[i].first) ++j;
-      size_t h = Hash(cells[i].first) & (n - 1);
-      while (table[h].key != kEmpty) h = (h + 1) & (n - 1);
-      table[h] = {cells[i].first, uint32_t(i), uint32_t(j - i)};
-      i = j;
-    }
-  }
-
-  const Slot* Find(uint64_t key) const {
-    size_t n = table.size();
-    for (size_t h = Hash(key) & (n - 1);; h = (h + 1) & (n - 1)) {
-      if (table[h].key == key) return &table[h];
-      if (table[h].key == kEmpty) return nullptr;
-    }
-  }
-  std::vector<uint32_t> large;  // bodies too big for the grid
-  std::vector<uint32_t> bodies;
-  std::vector<uint64_t> found;
+  // Every registered volume stays filed in the cells it covers and is moved
+  // only when its shape changes, so a step costs little more than the volumes
+  // that moved. Cells are never dropped: the set of cells a scene touches is
+  // small, and keeping them means a step allocates nothing once grown.
+  std::vector<Cell> cells;
+  std::vector<uint32_t> cellTable;  // open addressing: 1 + index into `cells`, 0 empty
+  std::vector<uint32_t> large;      // entries covering too many cells for the grid
+  std::vector<uint32_t> moved;
+  std::vector<Pair> found;
   std::vector<Pair> pairs, merged;
+  std::vector<uint32_t> remap;
   std::vector<Ended> ended;
   size_t endedCount = 0;
   std::vector<Ref<Component>> scratch;
 
-  TriggerVolume* Lookup(uint32_t seq) const {
-    auto it =
-        std::lower_bound(entries.begin(), entries.end(), seq, [](const Entry& e, uint32_t s) { return e.seq < s; });
-    return it != entries.end() && it->seq == seq ? it->v : nullptr;
+  Cell* CellAt(uint64_t key, bool make) {
+    if (make && 2 * (cells.size() + 1) > cellTable.size()) {
+      size_t n = cellTable.empty() ? 64 : cellTable.size() * 2;
+      while (n < 2 * (cells.size() + 1)) n <<= 1;
+      cellTable.assign(n, 0);
+      for (uint32_t c = 0; c < cells.size(); ++c) {
+        size_t h = Hash(cells[c].key) & (n - 1);
+        while (cellTable[h]) h = (h + 1) & (n - 1);
+        cellTable[h] = c + 1;
+      }
+    }
+    const size_t n = cellTable.size();
+    if (n == 0) return nullptr;
+    size_t h = Hash(key) & (n - 1);
+    for (; cellTable[h]; h = (h + 1) & (n - 1))
+      if (cells[cellTable[h] - 1].key == key) return &cells[cellTable[h] - 1];
+    if (!make) return nullptr;
+    cells.push_back({key, {}});
+    cellTable[h] = uint32_t(cells.size());
+    return &cells.back();
+  }
+
+  static void DropFrom(std::vector<uint32_t>& list, uint32_t i) {
+    for (size_t k = 0; k < list.size(); ++k)
+      if (list[k] == i) {
+        list[k] = list.back();
+        list.pop_back();
+        return;
+      }
+  }
+
+  void File(uint32_t i) {
+    Entry& e = entries[i];
+    e.filed = true;
+    e.fLarge = e.large;
+    for (int a = 0; a < 2; ++a) {
+      e.f0[a] = e.c0[a];
+      e.f1[a] = e.c1[a];
+    }
+    if (e.large) {
+      large.push_back(i);
+      return;
+    }
+    for (int64_t x = e.c0[0]; x <= e.c1[0]; ++x)
+      for (int64_t z = e.c0[1]; z <= e.c1[1]; ++z) CellAt(CellKey(x, z), true)->items.push_back(i);
+  }
+
+  void Unfile(uint32_t i) {
+    Entry& e = entries[i];
+    if (!e.filed) return;
+    e.filed = false;
+    if (e.fLarge) {
+      DropFrom(large, i);
+      return;
+    }
+    for (int64_t x = e.f0[0]; x <= e.f1[0]; ++x)
+      for (int64_t z = e.f0[1]; z <= e.f1[1]; ++z)
+        if (Cell* c = CellAt(CellKey(x, z), false)) DropFrom(c->items, i);
+  }
+
+  void ClearGrid() {
+    for (Cell& c : cells) c.items.clear();
+    large.clear();
+    for (Entry& e : entries) e.filed = false;
   }
 
   void Compact() {
+    remap.assign(entries.size(), UINT32_MAX);
     size_t w = 0;
     for (size_t r = 0; r < entries.size(); ++r) {
       if (!entries[r].v) continue;
       if (w != r) entries[w] = entries[r];
       entries[w].v->physicsSlot = w;
+      remap[r] = uint32_t(w);
       ++w;
     }
     entries.resize(w);
     holes = 0;
+    // A pair of a volume that went had its exit then and is dead already.
+    for (Pair& p : pairs) {
+      if (p.dead) continue;
+      p.ia = remap[p.ia];
+      p.ib = remap[p.ib];
+      if (p.ia == UINT32_MAX || p.ib == UINT32_MAX) p.dead = true;
+    }
+    ClearGrid();
   }
+
+  TriggerVolume* VolumeOf(uint32_t index) const { return index < entries.size() ? entries[index].v : nullptr; }
 
   void TryPair(uint32_t i, uint32_t j) {
     if (i == j) return;
     const Entry& A = entries[i];
     const Entry& B = entries[j];
-    if (!B.v || !BoundsOverlap(A.shape, B.shape)) return;
+    if (!B.v || !(A.body || B.body) || !BoundsOverlap(A.shape, B.shape)) return;
     if (Related(A.v->object(), B.v->object())) return;
     if (!ShapesOverlap(A.shape, B.shape)) return;
-    found.push_back(PairKey(A.seq, B.seq));
+    if (A.seq < B.seq)
+      found.push_back({PairKey(A.seq, B.seq), i, j, false, false});
+    else
+      found.push_back({PairKey(A.seq, B.seq), j, i, false, false});
+  }
+
+  // A moved volume against what shares a cell with it. A pair of two moved
+  // volumes is tried from the later one only: each finds the other.
+  void TryNeighbours(uint32_t i) {
+    auto tryOne = [&](uint32_t j) {
+      if (j < i && entries[j].moved) return;
+      TryPair(i, j);
+    };
+    const Entry& e = entries[i];
+    if (e.large) {
+      for (uint32_t j = 0; j < entries.size(); ++j) tryOne(j);
+      return;
+    }
+    for (int64_t x = e.c0[0]; x <= e.c1[0]; ++x)
+      for (int64_t z = e.c0[1]; z <= e.c1[1]; ++z)
+        if (const Cell* c = CellAt(CellKey(x, z), false))
+          for (uint32_t j : c->items) tryOne(j);
+    for (uint32_t j : large) tryOne(j);
   }
 
   void Deliver(Contact kind, TriggerVolume* a, TriggerVolume* b, size_t pairIndex) {
-    Ref<TriggerVolume> ra(a), rb(b);
+    // Only the components whose type has the handler hear of it: most of an
+    // object's components would run the empty default.
+    const uint8_t hook = kind == Contact::Enter  ? kHookTriggerEnter
+                         : kind == Contact::Stay ? kHookTriggerStay
+                                                 : kHookTriggerExit;
     size_t base = scratch.size();
-    for (auto& c : a->object()->components()) scratch.emplace_back(c.get());
+    for (auto& c : a->object()->components())
+      if (c->hooks() & hook) scratch.emplace_back(c.get());
     size_t mid = scratch.size();
-    for (auto& c : b->object()->components()) scratch.emplace_back(c.get());
+    for (auto& c : b->object()->components())
+      if (c->hooks() & hook) scratch.emplace_back(c.get());
     size_t end = scratch.size();
+    if (end == base) return;
+    // A volume that goes mid-delivery ends the pair first (Unregister marks it
+    // dead), so a live pair's volumes need no watching; an exit has no pair.
+    Ref<TriggerVolume> ra, rb;
+    if (pairIndex == kNoPair) {
+      ra = a;
+      rb = b;
+    }
     for (size_t k = base; k < end; ++k) {
-      if (pairIndex != kNoPair && pairs[pairIndex].dead) break;  // ended by a handler: its exit went out
-      TriggerVolume* other = k < mid ? rb.get() : ra.get();
-      if (!other) break;
+      TriggerVolume* other;
+      if (pairIndex != kNoPair) {
+        if (pairs[pairIndex].dead) break;  // ended by a handler: its exit went out
+        other = k < mid ? b : a;
+      } else {
+        other = k < mid ? rb.get() : ra.get();
+        if (!other) break;
+      }
       Component* c = scratch[k].get();
       if (!c || !c->isActiveAndEnabled() || !c->started() || !c->object()->activeInHierarchy()) continue;
       switch (kind) {
@@ -224,8 +329,8 @@ void PhysicsWorld::Register(TriggerVolume* v) {
 void PhysicsWorld::Unregister(TriggerVolume* v) {
   if (!v || v->physicsWorld != this || v->physicsSlot >= impl_->entries.size()) return;
   Impl& m = *impl_;
-  uint32_t seq = m.entries[v->physicsSlot].seq;
-  m.entries[v->physicsSlot].v = nullptr;
+  const uint32_t slot = uint32_t(v->physicsSlot);
+  m.entries[slot].v = nullptr;
   ++m.holes;
   v->physicsSlot = SIZE_MAX;
   v->physicsWorld = nullptr;
@@ -233,13 +338,13 @@ void PhysicsWorld::Unregister(TriggerVolume* v) {
   // goes out, so none is ended twice.
   for (size_t k = 0; k < m.pairs.size(); ++k) {
     if (m.pairs[k].dead) continue;
-    uint32_t sa = uint32_t(m.pairs[k].key >> 32), sb = uint32_t(m.pairs[k].key & 0xffffffffu);
-    if (sa != seq && sb != seq) continue;
+    const uint32_t ia = m.pairs[k].ia, ib = m.pairs[k].ib;
+    if (ia != slot && ib != slot) continue;
     m.pairs[k].dead = true;
     if (!m.pairs[k].entered) continue;
-    TriggerVolume* other = m.Lookup(sa == seq ? sb : sa);
+    TriggerVolume* other = m.VolumeOf(ia == slot ? ib : ia);
     if (!other) continue;
-    if (sa == seq)
+    if (ia == slot)
       m.Deliver(Contact::Exit, v, other, kNoPair);
     else
       m.Deliver(Contact::Exit, other, v, kNoPair);
@@ -271,65 +376,70 @@ void PhysicsWorld::OnFixedStep() {
     m.bodiesDirty = false;
   }
 
-  // Shapes of every registered volume; the grid holds the bodies only (they are
-  // few), and every volume looks up the bodies in the cells it covers.
+  // Shapes of every registered volume; a volume whose shape changed moves to
+  // the cells it covers now.
   float cs = cellSize > 0.01f ? cellSize : 4.0f;
+  const bool refileAll = cs != m.filedCellSize;
+  if (refileAll) {
+    m.ClearGrid();
+    m.filedCellSize = cs;
+  }
   float inv = 1.0f / cs;
-  m.cells.clear();
-  m.large.clear();
-  m.bodies.clear();
+  m.moved.clear();
   for (uint32_t i = 0; i < m.entries.size(); ++i) {
     Impl::Entry& e = m.entries[i];
-    if (!e.v) continue;
+    if (!e.v) {
+      m.Unfile(i);
+      continue;
+    }
     const uint64_t stamp = e.v->object()->transform.worldStamp();
     float figures[7];
     ShapeFigures(*e.v, figures);
+    bool reshaped = false;
     if (stamp != e.shapeStamp || std::memcmp(figures, e.shapeOf, sizeof figures) != 0) {
       e.shape = ComputeShape(*e.v);
       e.shapeStamp = stamp;
       std::memcpy(e.shapeOf, figures, sizeof figures);
+      reshaped = true;
     }
-    e.body = e.bodyComponent || e.v->object()->markedAsBody;
-    const float lo[2] = {e.shape.min.x, e.shape.min.z};
-    const float hi[2] = {e.shape.max.x, e.shape.max.z};
-    int64_t count = 1;
-    for (int a = 0; a < 2; ++a) {
-      e.c0[a] = int64_t(std::floor(lo[a] * inv));
-      e.c1[a] = int64_t(std::floor(hi[a] * inv));
-      count *= (e.c1[a] - e.c0[a] + 1);
-    }
-    e.large = count > kMaxCellsPerVolume || count <= 0;
-    if (!e.body) continue;
-    m.bodies.push_back(i);
-    if (e.large) {
-      m.large.push_back(i);
-      continue;
-    }
-    for (int64_t x = e.c0[0]; x <= e.c1[0]; ++x)
-      for (int64_t z = e.c0[1]; z <= e.c1[1]; ++z) m.cells.emplace_back(CellKey(x, z), i);
-  }
-  std::sort(m.cells.begin(), m.cells.end());
-  m.BuildTable();
-
-  // Candidates: every volume against the bodies sharing a cell with it.
-  m.found.clear();
-  if (!m.bodies.empty()) {
-    for (uint32_t i = 0; i < m.entries.size(); ++i) {
-      const Impl::Entry& e = m.entries[i];
-      if (!e.v) continue;
-      if (e.large) {
-        for (uint32_t j : m.bodies) m.TryPair(i, j);
-        continue;
+    if (reshaped || refileAll) {
+      const float lo[2] = {e.shape.min.x, e.shape.min.z};
+      const float hi[2] = {e.shape.max.x, e.shape.max.z};
+      int64_t count = 1;
+      for (int a = 0; a < 2; ++a) {
+        e.c0[a] = int64_t(std::floor(lo[a] * inv));
+        e.c1[a] = int64_t(std::floor(hi[a] * inv));
+        count *= (e.c1[a] - e.c0[a] + 1);
       }
-      for (int64_t x = e.c0[0]; x <= e.c1[0]; ++x)
-        for (int64_t z = e.c0[1]; z <= e.c1[1]; ++z)
-          if (const Impl::Slot* slot = m.Find(CellKey(x, z)))
-            for (uint32_t k = slot->start; k < slot->start + slot->count; ++k) m.TryPair(i, m.cells[k].second);
-      for (uint32_t j : m.large) m.TryPair(i, j);
+      e.large = count > kMaxCellsPerVolume || count <= 0;
     }
+    const bool body = e.bodyComponent || e.v->object()->markedAsBody;
+    e.moved = reshaped || body != e.body || !e.filed;
+    e.body = body;
+    if (!e.moved) continue;
+    m.moved.push_back(i);
+    if (e.filed && e.fLarge == e.large &&
+        (e.large || (e.f0[0] == e.c0[0] && e.f0[1] == e.c0[1] && e.f1[0] == e.c1[0] && e.f1[1] == e.c1[1])))
+      continue;
+    m.Unfile(i);
+    m.File(i);
   }
-  std::sort(m.found.begin(), m.found.end());
-  m.found.erase(std::unique(m.found.begin(), m.found.end()), m.found.end());
+
+  // Candidates. A pair of the last step between volumes that neither moved
+  // nor changed overlaps as it did; every moved volume is tried against what
+  // shares a cell with it.
+  m.found.clear();
+  for (const Impl::Pair& p : m.pairs) {
+    if (p.dead) continue;
+    const Impl::Entry& a = m.entries[p.ia];
+    const Impl::Entry& b = m.entries[p.ib];
+    if (a.v && b.v && !a.moved && !b.moved) m.found.push_back({p.key, p.ia, p.ib, false, false});
+  }
+  for (uint32_t i : m.moved) m.TryNeighbours(i);
+  std::sort(m.found.begin(), m.found.end(), [](const Impl::Pair& x, const Impl::Pair& y) { return x.key < y.key; });
+  m.found.erase(std::unique(m.found.begin(), m.found.end(),
+                            [](const Impl::Pair& x, const Impl::Pair& y) { return x.key == y.key; }),
+                m.found.end());
 
   // Merge with the pairs of the last step.
   m.merged.clear();
@@ -340,19 +450,21 @@ void PhysicsWorld::OnFixedStep() {
       ++i;
       continue;
     }
-    bool oldOnly = j >= m.found.size() || (i < m.pairs.size() && m.pairs[i].key < m.found[j]);
-    bool newOnly = !oldOnly && (i >= m.pairs.size() || m.found[j] < m.pairs[i].key);
+    bool oldOnly = j >= m.found.size() || (i < m.pairs.size() && m.pairs[i].key < m.found[j].key);
+    bool newOnly = !oldOnly && (i >= m.pairs.size() || m.found[j].key < m.pairs[i].key);
     if (oldOnly) {
       const Impl::Pair& p = m.pairs[i++];
       if (!p.entered) continue;
       if (m.endedCount == m.ended.size()) m.ended.emplace_back();
-      m.ended[m.endedCount].a = m.Lookup(uint32_t(p.key >> 32));
-      m.ended[m.endedCount].b = m.Lookup(uint32_t(p.key & 0xffffffffu));
+      m.ended[m.endedCount].a = m.VolumeOf(p.ia);
+      m.ended[m.endedCount].b = m.VolumeOf(p.ib);
       ++m.endedCount;
     } else if (newOnly) {
-      m.merged.push_back({m.found[j++], false, false});
+      m.merged.push_back(m.found[j++]);
     } else {
-      m.merged.push_back({m.found[j++], m.pairs[i++].entered, false});
+      Impl::Pair p = m.found[j++];
+      p.entered = m.pairs[i++].entered;
+      m.merged.push_back(p);
     }
   }
   std::swap(m.pairs, m.merged);
@@ -372,9 +484,9 @@ void PhysicsWorld::OnFixedStep() {
   // Enter (new pairs) and stay (all), in pair order.
   for (size_t k = 0; k < m.pairs.size(); ++k) {
     if (m.pairs[k].dead) continue;
-    uint64_t key = m.pairs[k].key;
-    TriggerVolume* a = m.Lookup(uint32_t(key >> 32));
-    TriggerVolume* b = m.Lookup(uint32_t(key & 0xffffffffu));
+    const uint32_t ia = m.pairs[k].ia, ib = m.pairs[k].ib;
+    TriggerVolume* a = m.VolumeOf(ia);
+    TriggerVolume* b = m.VolumeOf(ib);
     if (!a || !b) {
       m.pairs[k].dead = true;
       continue;
@@ -384,8 +496,8 @@ void PhysicsWorld::OnFixedStep() {
       m.pairs[k].entered = true;
       m.Deliver(Contact::Enter, a, b, k);
       if (m.pairs[k].dead) continue;
-      a = m.Lookup(uint32_t(key >> 32));
-      b = m.Lookup(uint32_t(key & 0xffffffffu));
+      a = m.VolumeOf(ia);
+      b = m.VolumeOf(ib);
       if (!a || !b) continue;
     }
     m.Deliver(Contact::Stay, a, b, k);

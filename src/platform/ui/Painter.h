@@ -4,23 +4,45 @@
 // distance, so every edge is smooth and an outline is the same shape grown
 // by its width. Pixels are straight-alpha RGBA, composited "over".
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
 
 namespace hb {
 
-using Sdf = std::function<float(Vec2)>;
+// A signed distance function. The shapes below also tell how far out they
+// reach: outside a box the distance is at least `slope` times the larger of
+// the point's two distances to the box along the axes, less `offset`. A fill
+// then visits only the pixels that the shape can cover.
+class Sdf {
+ public:
+  struct Reach {
+    Vec2 min, max;
+    float slope = 1, offset = 0;
+  };
+  Sdf() = default;
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Sdf> &&
+                                              std::is_invocable_r_v<float, const F&, Vec2>>>
+  Sdf(F f, std::optional<Reach> reach = std::nullopt) : f_(std::move(f)), reach_(reach) {}
+  float operator()(Vec2 p) const { return f_(p); }
+  const std::optional<Reach>& reach() const { return reach_; }
+
+ private:
+  std::function<float(Vec2)> f_;
+  std::optional<Reach> reach_;
+};
 
 namespace Shapes {
 Sdf Circle(Vec2 c, float r);
 Sdf Ellipse(Vec2 c, Vec2 radii);  // approximate distance, fine for fills
 Sdf RoundRect(Vec2 min, Vec2 max, float radius);
 Sdf Segment(Vec2 a, Vec2 b, float halfWidth);  // a capsule
-Sdf Polygon(std::vector<Vec2> points);        // any simple polygon
+Sdf Polygon(std::vector<Vec2> points);         // any simple polygon
 Sdf Star(Vec2 c, float outer, float inner, int points = 5, float rotationDeg = 0);
 Sdf Union(Sdf a, Sdf b);
-Sdf Subtract(Sdf a, Sdf b);   // a without b
+Sdf Subtract(Sdf a, Sdf b);  // a without b
 Sdf Intersect(Sdf a, Sdf b);
 Sdf Grow(Sdf a, float by);
 }  // namespace Shapes
@@ -42,6 +64,8 @@ class Painter {
 
  private:
   void Blend(int x, int y, Color c, float coverage);
+  // The pixels the shape may cover: [x0, x1) × [y0, y1).
+  void Span(const Sdf& shape, int& x0, int& y0, int& x1, int& y1) const;
   int w_, h_;
   std::vector<Color> px_;  // premultiplied while painting
 };

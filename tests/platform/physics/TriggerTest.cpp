@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,4 +408,106 @@ TEST(Trigger, ResizedAndCarriedVolumesMeetWhatTheyReach) {
   cart->transform.localPosition = {0, 0, 0.5f};  // the tray is carried over the player
   w.Step();
   EXPECT_EQ(w.Take(), (Lines{"tray:enter:player", "player:enter:tray", "tray:stay:player", "player:stay:tray"}));
+}
+
+// Volumes that did not move keep their pairs from the last step without being
+// tested again, so every way a pair can change without a move of the volume
+// itself must still reach it: a parent carrying it, a resize, becoming or
+// ceasing to be a body, a new parent, being switched off and on, a volume too
+// big for the grid, a new cell size. Whatever happens, the pairs are exactly
+// the overlapping ones with a body on one side, as a test of every pair gives.
+TEST(Trigger, PairsMatchATestOfEveryPairWhateverMoves) {
+  // A recorder of another type: its handlers are inherited, and it must hear too.
+  struct InheritedContacts : Contacts {
+    using Contacts::Contacts;
+  };
+  World w;
+  std::mt19937 rng(11);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  std::vector<SceneObject*> pads, bodies;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject* o = w.e.CreateObject("pad" + std::to_string(i));
+    o->transform.localPosition = {uni(-12, 12), 0, uni(-12, 12)};
+    o->transform.localRotation = Quat::Euler(0, uni(0, 90), 0);
+    if (i % 4 == 0)
+      o->AddComponent<SphereVolume>(uni(0.5f, 1.5f));
+    else
+      o->AddComponent<BoxVolume>(Vec3{uni(1, 3), 1, uni(1, 3)});
+    if (i % 2)
+      o->AddComponent<InheritedContacts>(&w.log);
+    else
+      o->AddComponent<Contacts>(&w.log);
+    pads.push_back(o);
+  }
+  // Covers far more cells than the grid files a volume under; up in the air.
+  SceneObject* sky = w.Pad("sky", {0, 10, 0}, {300, 1, 300});
+  pads.push_back(sky);
+  for (int i = 0; i < 12; ++i) bodies.push_back(w.Body("body" + std::to_string(i), {uni(-12, 12), 0, uni(-12, 12)}));
+  w.Settle();
+
+  auto volumeOf = [](SceneObject* o) { return o->GetComponent<TriggerVolume>(); };
+  auto related = [](SceneObject* x, SceneObject* y) {
+    for (SceneObject* p = x; p; p = p->parent())
+      if (p == y) return true;
+    for (SceneObject* p = y; p; p = p->parent())
+      if (p == x) return true;
+    return false;
+  };
+  std::vector<SceneObject*> all = pads;
+  all.insert(all.end(), bodies.begin(), bodies.end());
+  auto expected = [&] {
+    std::set<std::string> out;
+    for (size_t i = 0; i < all.size(); ++i)
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        SceneObject *x = all[i], *y = all[j];
+        TriggerVolume *vx = volumeOf(x), *vy = volumeOf(y);
+        if (!vx->isActiveAndEnabled() || !vy->isActiveAndEnabled()) continue;
+        if ((vx->IsBody() || vy->IsBody()) && !related(x, y) && Overlaps(*vx, *vy)) {
+          out.insert(x->name + ":stay:" + y->name);
+          out.insert(y->name + ":stay:" + x->name);
+        }
+      }
+    return out;
+  };
+
+  PhysicsWorld& world = w.e.System<PhysicsWorld>();
+  for (int step = 0; step < 300; ++step) {
+    for (SceneObject* b : bodies) {
+      const float roll = uni(0, 1);
+      if (roll < 0.25f)
+        b->transform.localPosition += Vec3{uni(-0.6f, 0.6f), 0, uni(-0.6f, 0.6f)};
+      else if (roll < 0.27f)
+        b->transform.localPosition = {uni(-12, 12), uni(0, 1) < 0.3f ? 9.5f : 0.0f, uni(-12, 12)};
+    }
+    SceneObject* pad = pads[size_t(uni(0, 40))];
+    switch (step % 7) {
+      case 0:
+        pad->markedAsBody = !pad->markedAsBody;
+        break;
+      case 1:
+        if (auto* box = pad->GetComponent<BoxVolume>()) box->size = {uni(1, 4), 1, uni(1, 4)};
+        break;
+      case 2:
+        // Onto a body (its volume then rides along and never meets it), or back.
+        if (pad->parent())
+          pad->SetParent(nullptr, true);
+        else
+          pad->SetParent(bodies[size_t(uni(0, 12))], true);
+        break;
+      case 3:
+        volumeOf(pad)->SetEnabled(!volumeOf(pad)->enabled());
+        break;
+      default:
+        break;
+    }
+    if (step == 100) world.cellSize = 2.5f;
+    if (step == 200) world.cellSize = 6.0f;
+    w.Step();
+    Lines got = w.Take();
+    std::set<std::string> stays;
+    for (const std::string& l : got)
+      if (l.find(":stay:") != std::string::npos) stays.insert(l);
+    ASSERT_EQ(stays, expected()) << "step " << step;
+    ASSERT_EQ(2 * world.pairCount(), stays.size()) << "step " << step;  // every object here hears its pairs
+  }
 }

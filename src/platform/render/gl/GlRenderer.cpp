@@ -370,6 +370,7 @@ uint32_t HashPhase(Vec3 p) {
 
 struct GlRenderer::Impl {
   bool gles = false;
+  bool plainFailed = false;  // the plain program would not build: the game's shading stands in
   using Program = GlProgram;
   Program mesh, plain, depth, sky, sprite, ui;
 
@@ -467,9 +468,11 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  if (!s.mesh.Build(kMeshVS, kMeshFS, gles) || !s.plain.Build(kPlainVS, kPlainFS, gles) ||
-      !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, kSkyFS, gles) ||
-      !s.sprite.Build(kSpriteVS, kSpriteFS, gles) || !s.ui.Build(kUiVS, kUiFS, gles))
+  // The plain reference shading is built when first asked for: a software
+  // rasteriser keeps a compiled program's code for the program's life.
+  if (!s.mesh.Build(kMeshVS, kMeshFS, gles) || !s.depth.Build(kDepthVS, kDepthFS, gles) ||
+      !s.sky.Build(kSkyVS, kSkyFS, gles) || !s.sprite.Build(kSpriteVS, kSpriteFS, gles) ||
+      !s.ui.Build(kUiVS, kUiFS, gles))
     return false;
 
   gl::GenBuffers(1, &s.instanceVbo);
@@ -1030,9 +1033,13 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   // New images the renderer alone reads go first: each lets go of its pixels
   // once it is a texture, before the frame's meshes and terrain take their
   // memory (a first frame would otherwise hold the sprite page twice then).
+  auto uploadFirst = [&](const UiImagePtr& img) {
+    if (img && img->renderOnly && !img->pixelsReleased) GetTexture(s, img);
+  };
+  if (images.pages)
+    for (const UiImagePtr& img : images.pages()) uploadFirst(img);
   if (ui)
-    for (const UiQuad& q : ui->quads)
-      if (q.image && q.image->renderOnly && !q.image->pixelsReleased) GetTexture(s, q.image);
+    for (const UiQuad& q : ui->quads) uploadFirst(q.image);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
 
@@ -1084,7 +1091,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   std::memcpy(&fz, &focus.z, 4);
   mix(fx);
   mix(fz);
-  const bool plain = plainShading;
+  if (plainShading && !s.plain.id && !s.plainFailed) s.plainFailed = !s.plain.Build(kPlainVS, kPlainFS, s.gles);
+  const bool plain = plainShading && s.plain.id;
 
   s.batches.clear();
   s.batchIndex.clear();

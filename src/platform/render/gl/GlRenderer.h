@@ -31,6 +31,10 @@ struct RenderImageSources {
   };
   std::function<bool(const WorldText&, Region&)> text;
   std::function<bool(const std::string& sprite, Region&)> sprite;
+  // Images to upload at the start of a frame, before its meshes and terrain
+  // (the sprite page): one the renderer alone reads then lets go of its
+  // pixels before the frame's other uploads take their memory.
+  std::function<std::vector<UiImagePtr>()> pages;
 };
 
 class GlRenderer {

@@ -271,6 +271,7 @@ constexpr int kClumpTexWidth = 1024;  // texels a row of the clump texture: 512 
 struct GlTerrain::Impl {
   bool gles = false;
   GlProgram ground, grass, shadow;
+  bool shadowFailed = false;
   GLuint lodIbo[kLods] = {};
   GLsizei lodCount[kLods] = {};
   GLuint noiseTex = 0;
@@ -320,10 +321,10 @@ bool GlTerrain::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
   const std::string groundVs = std::string(kGroundPull) + kGroundVS;
-  const std::string shadowVs = std::string(kGroundPull) + kShadowVS;
+  // The hills' shadow program is built when a hill first stands in the
+  // light's view: a software rasteriser keeps each program's code for good.
   if (!s.ground.Build(groundVs.c_str(), kGroundFS, gles, "Terrain shader") ||
-      !s.grass.Build(kGrassVS, kGrassFS, gles, "Terrain shader") ||
-      !s.shadow.Build(shadowVs.c_str(), kShadowFS, gles, "Terrain shader"))
+      !s.grass.Build(kGrassVS, kGrassFS, gles, "Terrain shader"))
     return false;
   s.BuildLods();
   gl::GenVertexArrays(1, &s.pullVao);
@@ -622,7 +623,8 @@ GlTerrain::Impl::Cache* GlTerrain::Impl::CacheFor(const Terrain& t) {
 
 void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPos, RenderStats& stats) {
   Impl& s = *impl_;
-  if (!s.shadow.id) return;
+  (void)camPos;
+  if (s.shadowFailed) return;
   GlPlane planes[6];
   GlFrustumPlanes(lightViewProj, planes);
   for (Terrain* t : engine.FindAll<Terrain>()) {
@@ -632,17 +634,26 @@ void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPo
     s.Rebuild(*c, *t, *t->terrainData);
     const Vec3 o = t->transform().position();
     if (!c->heightTex) continue;
-    gl::UseProgram(s.shadow.id);
-    GlSetMat(s.shadow.U("uLightViewProj"), lightViewProj);
-    gl::Uniform3f(s.shadow.U("uOrigin"), o.x, o.y, o.z);
-    s.BindGround(s.shadow, *c, *t->terrainData);
-    const GLint chunkAt = s.shadow.U("uChunk");
+    GLint chunkAt = -1;
+    bool bound = false;
     for (auto& ch : c->chunks) {
       // Only hills cast: flat ground far below every caster is skipped.
       if (ch.hi.y - ch.lo.y < kSkirt + 0.3f) continue;
       if (!Visible(planes, ch.lo + o, ch.hi + o)) continue;
+      if (!bound) {
+        if (!s.shadow.id) {
+          const std::string vs = std::string(kGroundPull) + kShadowVS;
+          s.shadowFailed = !s.shadow.Build(vs.c_str(), kShadowFS, s.gles, "Terrain shader");
+          if (s.shadowFailed) return;
+        }
+        gl::UseProgram(s.shadow.id);
+        GlSetMat(s.shadow.U("uLightViewProj"), lightViewProj);
+        gl::Uniform3f(s.shadow.U("uOrigin"), o.x, o.y, o.z);
+        s.BindGround(s.shadow, *c, *t->terrainData);
+        chunkAt = s.shadow.U("uChunk");
+        bound = true;
+      }
       const int lod = std::min(kLods - 1, 2);
-      (void)camPos;
       gl::Uniform2i(chunkAt, ch.x0, ch.z0);
       gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
       gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+using namespace hb;
+
+namespace {
+
+struct Counter : EngineSystem {
+  int value = 0;
+};
+struct OtherCounter : Counter {};
+struct Marker : Component {};
+
+}  // namespace
+
+// Systems and finds by type remember their last answer per type: each engine
+// must still get its own (engines made one after another in a test often sit
+// at the same address), and a system added or made since must be seen.
+TEST(EngineLookup, SystemsAndFindsAnswerForTheirOwnEngine) {
+  for (int i = 0; i < 3; ++i) {
+    auto e = std::make_unique<Engine>();
+    EXPECT_EQ(e->FindSystem<Counter>(), nullptr) << i;  // a new engine has none yet
+    Counter& c = e->System<Counter>();
+    EXPECT_EQ(c.value, 0) << i;  // made afresh, not the last engine's
+    c.value = i + 1;
+    EXPECT_EQ(&e->System<Counter>(), &c);
+    EXPECT_EQ(e->FindSystem<Counter>(), &c);
+
+    EXPECT_TRUE(e->FindAll<Marker>().empty()) << i;
+    SceneObject* o = e->CreateObject("marked");
+    Marker* m = o->AddComponent<Marker>();
+    EXPECT_EQ(e->FindAll<Marker>(), (std::vector<Marker*>{m})) << i;
+    EXPECT_EQ(e->FindFirst<Marker>(), m) << i;
+  }
+
+  // A system added for a type takes the place of the one made before.
+  Engine e;
+  Counter& made = e.System<Counter>();
+  auto added = std::make_unique<Counter>();
+  Counter* raw = added.get();
+  e.AddSystem(std::move(added));
+  EXPECT_NE(raw, &made);
+  EXPECT_EQ(&e.System<Counter>(), raw);
+  EXPECT_EQ(e.FindSystem<Counter>(), raw);
+  // One of another type leaves it alone.
+  e.AddSystem(std::make_unique<OtherCounter>());
+  EXPECT_EQ(&e.System<Counter>(), raw);
+}
