@@ -3,6 +3,7 @@
 // name among what the other sections built, or built here) and whose second
 // child is its pad. Also the focus camera, the one-shot "shop open" sign with
 // its banner and, behind --debug, the test pad that opens everything.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -249,9 +250,13 @@ void BuildOwnContent(hb::SceneObject* content, const AreaEntry& plan) {
       break;
     }
     case OwnContent::WorkerPlace: {
+      // The roof follows the hut's place in the ad order, so every build of the
+      // scene paints each hut the same colour.
       static const uint32_t roofs[] = {0x5DAE6B, 0x4F8FD1, 0xE45B4F};
-      static int n = 0;
-      Solid(content, plan.content[0], at, WorkerHut(roofs[n++ % 3]), {2.4f, 2.0f, 2.0f});
+      const auto& ads = AdUnlockOrder();
+      const auto it = std::find_if(ads.begin(), ads.end(), [&](const AreaEntry& e) { return e.name == plan.name; });
+      const size_t n = it == ads.end() ? 0 : size_t(it - ads.begin());
+      Solid(content, plan.content[0], at, WorkerHut(roofs[n % 3]), {2.4f, 2.0f, 2.0f});
       break;
     }
     case OwnContent::MoneyCrate:

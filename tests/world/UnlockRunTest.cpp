@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
@@ -15,6 +18,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "world/Sections.h"
 #include "world/UnlockOrder.h"
@@ -91,6 +95,31 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   EXPECT_TRUE(gm.unlockOrder[0]->child(1)->activeSelf());
   EXPECT_FLOAT_EQ(PadOf(gm.unlockOrder[0].get())->remain, 50);
   for (size_t i = 1; i < gm.unlockOrder.size(); ++i) EXPECT_FALSE(gm.unlockOrder[i]->activeSelf()) << i;
+}
+
+// Each hired hand's hut wears the colour of its place in the order however
+// often the scene has been built in the process (tests and benchmarks build
+// it many times).
+TEST(UnlockRunTest, EveryBuildPaintsEachHutAlike) {
+  auto roofs = [] {
+    hb::SettingsStore::Get().OpenInMemory();
+    hb::Engine e;
+    OpenHaybrook(e, 1);
+    std::map<std::string, std::vector<uint32_t>> colours;
+    e.ForEachObject([&](hb::SceneObject* o) {
+      if (o->name.size() < 5 || o->name.compare(o->name.size() - 5, 5, "Place") != 0) return;
+      const auto* mr = o->GetComponent<hb::MeshRenderer>();
+      if (!mr || !mr->mesh) return;
+      for (const hb::MeshVertex& v : mr->mesh->vertices)
+        colours[o->name].push_back(uint32_t(v.color.r * 255) << 16 | uint32_t(v.color.g * 255) << 8 |
+                                   uint32_t(v.color.b * 255));
+    });
+    return colours;
+  };
+  const auto first = roofs();
+  ASSERT_TRUE(first.count("FieldWorkerPlace"));
+  ASSERT_TRUE(first.count("Shipper2Place"));
+  EXPECT_EQ(roofs(), first);
 }
 
 TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
