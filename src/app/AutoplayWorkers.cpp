@@ -76,12 +76,20 @@ class WakeStaffGoal : public AutoplayGoal {
     if (AIController* ai = farmer_.get()) {
       if (ai->kaam) return true;
       hb::SceneObject* zone = SlapZone(ai->object());
-      if (!zone || !bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) return false;
-      bot.Stop();
-      const double sleptAt = ai->sleptAt;
-      if (pc->farmertoslap.get() == ai) Press(ui->SLAPButton.get());
-      if (ai->kaam) Record(sleptAt);
-      return ai->kaam;
+      if (!zone) return true;
+      // Anywhere inside the zone will do (the button shows while the player
+      // stands in it): a sleeper slumped against a wall has a zone whose
+      // centre cannot be reached.
+      hb::SceneObject* button = ui->SLAPButton.get();
+      if (pc->farmertoslap.get() == ai && button && button->activeInHierarchy()) {
+        bot.Stop();
+        const double sleptAt = ai->sleptAt;
+        Press(button);
+        if (ai->kaam) Record(sleptAt);
+        return ai->kaam;
+      }
+      if (bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) bot.Stop();
+      return false;
     }
     if (NewPlayer* np = cashier_.get()) {
       if (np->kaam1) return true;
