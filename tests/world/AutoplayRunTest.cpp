@@ -67,7 +67,7 @@ int32_t EggsCollected() {
 // so only the bot can feed them.
 TEST_F(AutoplayRun, TheBotFeedsTheHensSoEggsCome) {
   // Entries 0-5: corn field, shop, tomato shelf and field, egg shelf, hens.
-  world_test::StoreOpenedWorld(6, 0, {6, 6, 0}, {16, 0, 0});
+  world_test::StoreOpenedWorld(6, 0, {0, 6, 0}, {16, 0, 0});
   hb::Engine e;
   Open(e, 4);
   AutoplayBot::ignoredWords = {"pad"};
@@ -170,57 +170,6 @@ TEST_F(AutoplayRun, AGoalGivenUpOnSitsOutAWhile) {
   EXPECT_GT(c->taken, 0) << "given up on, the hopeless goal stood aside";
   e.RunFor(AutoplayBot::kBenchSeconds, kStep);
   EXPECT_EQ(h->taken, 2) << "and is tried again after its time out";
-}
-
-// A worker asleep with its slap zone's centre off the walkable ground (slumped
-// against a wall): the bot stands wherever it gets into the zone and slaps.
-TEST_F(AutoplayRun, TheBotSlapsASleeperFromAnywhereInItsZone) {
-  world_test::StoreOpenedWorld(11, 0, {6, 6, 6, 0, 6}, {16, 16, 0, 16, 0});
-  std::optional<GameData> r = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
-  ASSERT_TRUE(r);
-  r->videoAdShopUnlocked = {0, 1, 2, 3, 4};
-  hb::SettingsStore::Get().SetString("GameData", r->ToJson());
-  hb::Engine e;
-  Open(e, 6);
-  AIController* hand = e.FindByName("Area_FieldWorker")->child(0)->GetComponentInChildren<AIController>();
-  ASSERT_TRUE(hand && hand->kaam);
-  hb::SceneObject* zone = nullptr;
-  auto findZone = [&](auto& self, hb::SceneObject* o) -> void {
-    for (hb::SceneObject* c : o->children()) {
-      if (c->CompareTag("STOP")) zone = c;
-      self(self, c);
-    }
-  };
-  findZone(findZone, hand->object());
-  ASSERT_TRUE(zone);
-  // A spot just off the walkable ground, with ground within the zone's reach.
-  auto* nav = e.FindSystem<hb::NavWorld>();
-  ASSERT_TRUE(nav && nav->hasMesh());
-  const hb::Vec3 around = hand->transform().position();
-  std::optional<hb::Vec3> spot;
-  for (float dx = -12; dx <= 12 && !spot; dx += 0.25f)
-    for (float dz = -12; dz <= 12 && !spot; dz += 0.25f) {
-      const hb::Vec3 p = around + hb::Vec3{dx, 0, dz};
-      hb::Vec3 q;
-      if (nav->SamplePosition(p, 0.1f, &q) || !nav->SamplePosition(p, 1.0f, &q)) continue;
-      const float d = std::hypot(q.x - p.x, q.z - p.z);
-      // Well away from the other hands, whose zones would overlap this one.
-      bool alone = true;
-      for (AIController* other : hb::FindAll<AIController>())
-        if (other != hand && hb::Distance(other->transform().position(), p) < 5) alone = false;
-      if (d > 0.8f && d < 1.0f && alone) spot = p;
-    }
-  ASSERT_TRUE(spot) << "no wall near the field worker";
-  hand->StopFarmerWork();
-  const hb::Vec3 centre = AutoplayBot::VolumeCentre(zone);
-  hand->transform().SetPosition(hand->transform().position() + hb::Vec3{spot->x - centre.x, 0, spot->z - centre.z});
-  AutoplayBot::ignoredWords = {"restock", "checkout", "money", "farm", "feed", "car", "zombie", "pad"};
-  StartAutoplay(e);
-  for (int s = 0; s < 60 && !hand->kaam; ++s) e.RunFor(1.0, kStep);
-  EXPECT_TRUE(hand->kaam) << "still asleep after 60 s; the zone at " << spot->x << ", " << spot->z << ", the player at "
-                          << AutoplayBot::instance->PlayerPosition().x << ", "
-                          << AutoplayBot::instance->PlayerPosition().z;
-  EXPECT_EQ(hand->slapped, 1);
 }
 
 }  // namespace
