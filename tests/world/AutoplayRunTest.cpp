@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -170,6 +169,39 @@ TEST_F(AutoplayRun, AGoalGivenUpOnSitsOutAWhile) {
   EXPECT_GT(c->taken, 0) << "given up on, the hopeless goal stood aside";
   e.RunFor(AutoplayBot::kBenchSeconds, kStep);
   EXPECT_EQ(h->taken, 2) << "and is tried again after its time out";
+}
+
+// A worker asleep where the player cannot get near: the bot tries for a while, then leaves that sleeper alone
+// instead of walking back to the same wall at every choice.
+TEST_F(AutoplayRun, ASleeperOutOfReachIsLeftAlone) {
+  world_test::StoreOpenedWorld(11, 0, {6, 6, 6, 0, 6}, {16, 16, 0, 16, 0});
+  std::optional<GameData> r = GameData::FromJson(hb::SettingsStore::Get().GetString("GameData"));
+  ASSERT_TRUE(r);
+  r->videoAdShopUnlocked = {0, 1, 2, 3, 4};
+  hb::SettingsStore::Get().SetString("GameData", r->ToJson());
+  hb::Engine e;
+  Open(e, 6);
+  AIController* hand = e.FindByName("Area_FieldWorker")->child(0)->GetComponentInChildren<AIController>();
+  ASSERT_TRUE(hand && hand->kaam);
+  // Far past the edge of the walkable ground.
+  auto* nav = e.FindSystem<hb::NavWorld>();
+  ASSERT_TRUE(nav && nav->hasMesh());
+  std::optional<hb::Vec3> spot = hand->transform().position() + hb::Vec3{0, 0, 80};
+  hb::Vec3 q;
+  ASSERT_FALSE(nav->SamplePosition(*spot, 5.0f, &q));
+  hand->StopFarmerWork();
+  hand->transform().SetPosition(*spot);
+  AutoplayBot::ignoredWords = {"restock", "checkout", "money", "farm", "feed", "car", "zombie", "pad"};
+  StartAutoplay(e);
+  AutoplayBot* bot = AutoplayBot::instance.get();
+  ASSERT_TRUE(bot);
+  double slapping = 0;
+  for (int frame = 0; frame < 120 * 60; ++frame) {
+    e.Frame(kStep);
+    if (bot->current && bot->current->name() == "slap sleeping staff") slapping += kStep;
+  }
+  EXPECT_FALSE(hand->kaam) << "a sleeper out of reach was slapped";
+  EXPECT_LT(slapping, 30) << "seconds of 120 spent walking to a sleeper out of reach";
 }
 
 }  // namespace
