@@ -2,13 +2,27 @@
 // scene is built and settled, then frozen: every iteration draws that same
 // frame twice into a 1280x720 window, once with the game's look (static
 // shadow map, blob shadows, fog) and once with a plain single-light shader
-// (no shadows, no fog), each finished and swapped, and times both. The two
-// alternate, so a busy machine slows both alike and the ratio stays honest.
+// (no shadows, no fog; the ground and the grass drawn so too), each finished
+// and swapped, and times both. The two alternate, so a busy machine slows
+// both alike and the ratio stays honest.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/release/bench/bench_render
+//
+// Wall times on a shared machine swing widely; instruction counts do not. Under
+//   HB_BENCH_ITERATIONS=3 LP_NUM_THREADS=2 xvfb-run -a valgrind --tool=callgrind
+//   --instr-atstart=no --smc-check=all-non-file build/release/bench/bench_render
+// only the game's draws of the measured loop are counted (HB_BENCH_COUNT=plain:
+// only the plain ones), the rasteriser's threads included.
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -131,16 +145,22 @@ void Run(benchmark::State& state, bool busy) {
     }
   }
   double game = 0, plain = 0, gameCpu = 0, plainCpu = 0;
+  const char* count = std::getenv("HB_BENCH_COUNT");
+  const bool countPlain = count && std::string(count) == "plain";
   hb::RenderStats stats;
   for (auto _ : state) {
+    if (!countPlain) CALLGRIND_START_INSTRUMENTATION;
     game += DrawOnce(*rig, ui, false, &gameCpu);
+    if (!countPlain) CALLGRIND_STOP_INSTRUMENTATION;
     stats = rig->renderer.stats;
+    if (countPlain) CALLGRIND_START_INSTRUMENTATION;
     plain += DrawOnce(*rig, ui, true, &plainCpu);
+    if (countPlain) CALLGRIND_STOP_INSTRUMENTATION;
   }
   // Where the game's frame goes, pass by pass (each waited for).
   hb::RenderStats::timePasses = true;
   hb::RenderStats sum;
-  const int timed = 20;
+  const int timed = int(std::min<int64_t>(20, state.iterations()));
   for (int i = 0; i < timed; ++i) {
     DrawOnce(*rig, ui, false);
     const hb::RenderStats& r = rig->renderer.stats;
@@ -167,9 +187,16 @@ void Run(benchmark::State& state, bool busy) {
   rig->renderer.Shutdown();
 }
 
+// HB_BENCH_ITERATIONS=N draws each scene N times instead of 150.
+int Iterations() {
+  const char* e = std::getenv("HB_BENCH_ITERATIONS");
+  const int n = e ? std::atoi(e) : 0;
+  return n > 0 ? n : 150;
+}
+
 void BM_RenderStartScene(benchmark::State& state) { Run(state, false); }
 void BM_RenderBusiestShop(benchmark::State& state) { Run(state, true); }
-BENCHMARK(BM_RenderStartScene)->Unit(benchmark::kMillisecond)->Iterations(150);
-BENCHMARK(BM_RenderBusiestShop)->Unit(benchmark::kMillisecond)->Iterations(150);
+BENCHMARK(BM_RenderStartScene)->Unit(benchmark::kMillisecond)->Iterations(Iterations());
+BENCHMARK(BM_RenderBusiestShop)->Unit(benchmark::kMillisecond)->Iterations(Iterations());
 
 }  // namespace

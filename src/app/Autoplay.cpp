@@ -70,11 +70,17 @@ class RestockShelfGoal : public AutoplayGoal {
         break;
       }
       case Phase::ToShelf: {
-        if (cart->CountOf(id) == 0 && !cart->taking) {
+        // Emptied by the stack, or filled meanwhile (by a shipper, say):
+        // either way there is nothing more to do here.
+        const bool shelfFull = shelf_->currentQuantity >= int32_t(shelf_->pos.size()) && !cart->taking;
+        if ((cart->CountOf(id) == 0 && !cart->taking) || shelfFull) {
+          retry_ = false;
           phase_ = Phase::StepOut;
           break;
         }
-        if (bot.WalkTo(AutoplayBot::VolumeCentre(shelf_->object()), 0.5f)) {
+        // Inside the shelf's volume is as good as at its centre, which the
+        // shelf itself may stand in the way of.
+        if (bot.WalkTo(AutoplayBot::VolumeCentre(shelf_->object()), 0.5f) || bot.Inside(shelf_->object())) {
           bot.Stop();
           // Inside but nothing moved (the stack was busy on entry): leave and come back.
           if (!cart->taking) {
@@ -136,6 +142,7 @@ class RestockShelfGoal : public AutoplayGoal {
     const bool full = cart && Full(cart);
     for (Shelf* s : hb::FindAll<Shelf>()) {
       if (full && cart->CountOf(s->productNeeded) == 0) continue;
+      if (s->currentQuantity >= int32_t(s->pos.size())) continue;  // takes nothing more
       // Goods already carried count as a source.
       Stack* source = nullptr;
       for (Stack* p : hb::FindAll<Stack>())
@@ -276,6 +283,15 @@ hb::Vec3 AutoplayBot::VolumeCentre(hb::SceneObject* o) {
   return p;
 }
 
+bool AutoplayBot::Inside(hb::SceneObject* o) const {
+  auto* v = o ? o->GetComponent<hb::TriggerVolume>() : nullptr;
+  if (!v) return false;
+  hb::Vec3 lo, hi;
+  v->WorldBounds(lo, hi);
+  const hb::Vec3 p = PlayerPosition();
+  return p.x > lo.x && p.x < hi.x && p.z > lo.z && p.z < hi.z;
+}
+
 PlayerControl* AutoplayBot::Player() const {
   hb::SceneObject* p = hb::FindWithTag("Player");
   return p ? p->GetComponent<PlayerControl>() : nullptr;
@@ -360,6 +376,9 @@ void AutoplayBot::Update() {
     char where[64];
     std::snprintf(where, sizeof where, " at (%.1f, %.1f)", at.x, at.z);
     hb::Log::Info("autoplay: giving up on " + current->name() + where);
+    // Benched for a while: a goal that cannot get done would otherwise win
+    // the next choice again and hold the bot for good.
+    benchedUntil_[current] = hb::Time::time() + kBenchSeconds;
     current = nullptr;
   }
   if (!current) {
@@ -369,6 +388,7 @@ void AutoplayBot::Update() {
       if (std::any_of(ignoredWords.begin(), ignoredWords.end(),
                       [&](const std::string& w) { return n.find(w) != std::string::npos; }))
         continue;
+      if (auto it = benchedUntil_.find(g.get()); it != benchedUntil_.end() && hb::Time::time() < it->second) continue;
       const float s = g->Score(*this);
       if (s > best) {
         best = s;

@@ -7,6 +7,7 @@
 // matters now; the best one runs until it reports that it is done. More goals
 // (staff the checkout, collect money, pay pads, the farm, the buttons) join
 // the list through AddAutoplayGoal.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ class AutoplayBot : public hb::Component {
   static inline hb::Ref<AutoplayBot> instance;
   std::vector<std::unique_ptr<AutoplayGoal>> goals;
   AutoplayGoal* current = nullptr;
-  float goalTime = 0;         // seconds the current goal has run
-  float maxGoalSeconds = 40;  // a goal that takes longer is dropped
+  float goalTime = 0;                          // seconds the current goal has run
+  float maxGoalSeconds = 40;                   // a goal that takes longer is dropped ...
+  static constexpr double kBenchSeconds = 20;  // ... and not chosen again for this long
   // Goals whose name holds one of these words are never chosen (--autoplay-ignore).
   static inline std::vector<std::string> ignoredWords;
   // Game seconds the bot has stood without a goal, now and at most so far;
@@ -57,6 +59,8 @@ class AutoplayBot : public hb::Component {
   float Distance2D(hb::Vec3 a, hb::Vec3 b) const;
   // Where to stand to be inside a place: the centre of its trigger volume, on the ground.
   static hb::Vec3 VolumeCentre(hb::SceneObject* o);
+  // Whether the player stands inside the place's trigger volume (seen from above).
+  bool Inside(hb::SceneObject* o) const;
 
   void OnCreate() override;
   void OnDestroy() override;
@@ -72,6 +76,7 @@ class AutoplayBot : public hb::Component {
   float stuckTimer_ = 0, sidestepTimer_ = 0;
   hb::Vec2 sidestep_;
   bool hasPath_ = false;
+  std::map<const AutoplayGoal*, double> benchedUntil_;
 };
 
 // Whether goods of this product can go anywhere now: onto an open shelf or

@@ -34,7 +34,7 @@ class StaffCheckoutGoal : public AutoplayGoal {
         place_ = w;
       }
     }
-    return place_ ? 8.0f + 2.0f * float(most) : 0.0f;
+    return place_ ? 6.0f + 2.0f * float(most) : 0.0f;
   }
 
   void Begin(AutoplayBot&) override {

@@ -1,6 +1,8 @@
 #include "app/AutoplayWorkers.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "app/Autoplay.h"
 #include "game/npc/AIController.h"
@@ -48,8 +50,12 @@ class WakeStaffGoal : public AutoplayGoal {
       const float asleep = float(now - since);
       return std::min(kMostScore, kBaseScore + kScorePerSecond * asleep) - kScorePerUnit * bot.Distance2D(at, where);
     };
+    auto outOfReach = [&](const void* who) {
+      auto it = outOfReach_.find(who);
+      return it != outOfReach_.end() && now < it->second;
+    };
     for (AIController* ai : hb::FindAll<AIController>()) {
-      if (!ai->famer || !ai->started() || ai->kaam || !SlapZone(ai->object())) continue;
+      if (!ai->famer || !ai->started() || ai->kaam || !SlapZone(ai->object()) || outOfReach(ai)) continue;
       const float s = rate(ai->transform().position(), ai->sleptAt);
       if (s > best) {
         best = s;
@@ -58,7 +64,7 @@ class WakeStaffGoal : public AutoplayGoal {
       }
     }
     for (NewPlayer* np : hb::FindAll<NewPlayer>()) {
-      if (!np->started() || np->kaam1) continue;
+      if (!np->started() || np->kaam1 || outOfReach(np)) continue;
       const float s = rate(np->transform().position(), np->sleptAt);
       if (s > best) {
         best = s;
@@ -69,28 +75,55 @@ class WakeStaffGoal : public AutoplayGoal {
     return best;
   }
 
+  void Begin(AutoplayBot&) override { walked_ = 0; }
+
   bool Step(AutoplayBot& bot) override {
     UIManager* ui = UIManager::instance.get();
     PlayerControl* pc = bot.Player();
     if (!ui || !pc) return true;
+    // A sleeper the player cannot get near is left alone for a good while,
+    // or every choice would send the bot back to the same wall.
+    walked_ += hb::Time::deltaTime();
+    if (walked_ > kReachSeconds) {
+      const void* who = farmer_ ? static_cast<const void*>(farmer_.get()) : cashier_.get();
+      outOfReach_[who] = hb::Time::time() + kOutOfReachSeconds;
+      const hb::Vec3 at = bot.PlayerPosition();
+      char line[96];
+      std::snprintf(line, sizeof line, "autoplay: a sleeper out of reach from (%.1f, %.1f)", at.x, at.z);
+      hb::Log::Info(line);
+      return true;
+    }
     if (AIController* ai = farmer_.get()) {
       if (ai->kaam) return true;
       hb::SceneObject* zone = SlapZone(ai->object());
-      if (!zone || !bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) return false;
-      bot.Stop();
-      const double sleptAt = ai->sleptAt;
-      if (pc->farmertoslap.get() == ai) Press(ui->SLAPButton.get());
-      if (ai->kaam) Record(sleptAt);
-      return ai->kaam;
+      if (!zone) return true;
+      // Anywhere inside the zone will do (the button shows while the player
+      // stands in it): a sleeper slumped against a wall has a zone whose
+      // centre cannot be reached.
+      hb::SceneObject* button = ui->SLAPButton.get();
+      if (pc->farmertoslap.get() == ai && button && button->activeInHierarchy()) {
+        bot.Stop();
+        const double sleptAt = ai->sleptAt;
+        Press(button);
+        if (ai->kaam) Record(sleptAt);
+        return ai->kaam;
+      }
+      if (bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) bot.Stop();
+      return false;
     }
     if (NewPlayer* np = cashier_.get()) {
       if (np->kaam1) return true;
-      if (!bot.WalkTo(np->transform().position(), 0.8f)) return false;
-      bot.Stop();
-      const double sleptAt = np->sleptAt;
-      Press(ui->cashierslap.get());
-      if (np->kaam1) Record(sleptAt);
-      return np->kaam1;
+      // Her button shows once the player is close enough, wherever that is.
+      hb::SceneObject* button = ui->cashierslap.get();
+      if (button && button->activeInHierarchy()) {
+        bot.Stop();
+        const double sleptAt = np->sleptAt;
+        Press(button);
+        if (np->kaam1) Record(sleptAt);
+        return np->kaam1;
+      }
+      if (bot.WalkTo(np->transform().position(), 0.8f)) bot.Stop();
+      return false;
     }
     return true;
   }
@@ -109,6 +142,11 @@ class WakeStaffGoal : public AutoplayGoal {
     reaction.totalSeconds += asleep;
     reaction.maxSeconds = std::max(reaction.maxSeconds, asleep);
   }
+  static constexpr float kReachSeconds = 20;
+  static constexpr double kOutOfReachSeconds = 300;
+  float walked_ = 0;
+  // Sleepers given up on, until when; keys only, never followed.
+  std::map<const void*, double> outOfReach_;
   hb::Ref<AIController> farmer_;
   hb::Ref<NewPlayer> cashier_;
 };

@@ -56,6 +56,9 @@ bool SetUpServices(const Options &o) {
   // Baked navigation meshes are kept next to the settings, so a world seen
   // before starts without baking; with no usable folder every start bakes.
   hb::NavWorld::cacheDirectory = stored && !dir.empty() ? dir + "/cache" : std::string();
+#ifdef HB_NAVMESH_DIR
+  hb::NavWorld::shippedDirectory = HB_NAVMESH_DIR;
+#endif
   world::debugContent = o.debug;
   hb::ads::HouseAds::SetModeOverride(hb::ads::ParseHouseAdsMode(o.ads));
   return true;

@@ -48,15 +48,15 @@ constexpr int32_t kFactoryTraySlots = 6;
 inline constexpr std::array<FarmPlace, 12> kFarmPlaces{{
   // root               entry kind               product      material  lot        units models plant grow harvest feedMax animal
   {"CornField",          0, FarmKind::Field,   kCorn,       0,       Lot(0, 0), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
-  {"TomatoField",        2, FarmKind::Field,   kTomato,     0,       Lot(1, 0), 4, 4, 1.5f, 12,  1.5f, 1, nullptr},
-  {"ChickenPen",         4, FarmKind::Pen,     kEgg,        kCorn,   Lot(0, 1), 3, 2, 2.0f, 14,  1.5f, 2, "Hen"},
+  {"TomatoField",        3, FarmKind::Field,   kTomato,     0,       Lot(1, 0), 4, 4, 1.5f, 12,  1.5f, 1, nullptr},
+  {"ChickenPen",         5, FarmKind::Pen,     kEgg,        kCorn,   Lot(0, 1), 3, 2, 2.0f, 14,  1.5f, 2, "Hen"},
   {"CornField2",         6, FarmKind::Field,   kCorn,       0,       Lot(1, 1), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
-  {"WheatField",         7, FarmKind::Field,   kWheat,      0,       Lot(1, 2), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
+  {"WheatField",         9, FarmKind::Field,   kWheat,      0,       Lot(1, 2), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
   {"Bakery",             8, FarmKind::Factory, kBread,      kWheat,  Lot(0, 2), 1, 1, 0.5f, 4,   0,    3, nullptr},
-  {"CowPen",            11, FarmKind::Pen,     kMilk,       kWheat,  Lot(1, 3), 2, 2, 2.0f, 14,  1.5f, 2, "Cow"},
-  {"Dairy",             14, FarmKind::Factory, kCheese,     kMilk,   Lot(0, 3), 1, 1, 0.5f, 4,   0,    3, nullptr},
-  {"StrawberryField",   16, FarmKind::Field,   kStrawberry, 0,       Lot(2, 1), 4, 4, 1.5f, 16,  1.5f, 1, nullptr},
-  {"JamKitchen",        18, FarmKind::Factory, kJam,        kStrawberry, Lot(2, 2), 1, 1, 0.5f, 4, 0, 3, nullptr},
+  {"CowPen",            12, FarmKind::Pen,     kMilk,       kWheat,  Lot(1, 3), 2, 2, 2.0f, 14,  1.5f, 2, "Cow"},
+  {"Dairy",             15, FarmKind::Factory, kCheese,     kMilk,   Lot(0, 3), 1, 1, 0.5f, 4,   0,    3, nullptr},
+  {"StrawberryField",   17, FarmKind::Field,   kStrawberry, 0,       Lot(2, 1), 4, 4, 1.5f, 16,  1.5f, 1, nullptr},
+  {"JamKitchen",        19, FarmKind::Factory, kJam,        kStrawberry, Lot(2, 2), 1, 1, 0.5f, 4, 0, 3, nullptr},
   {"TomatoField2",      -1, FarmKind::Field,   kTomato,     0,       Lot(2, 0), 4, 4, 1.5f, 12,  1.5f, 1, nullptr},
   {"WheatField2",       -1, FarmKind::Field,   kWheat,      0,       Lot(2, 3), 4, 4, 1.5f, 10,  1.5f, 1, nullptr},
 }};

@@ -15,22 +15,23 @@ struct Row {
   float income;
   float exp;
 };
-// Income and experience. Played through, the plan's incomes left the shop a
-// small part of what a player earns late on (the wheel and the level-up
-// rewards, which follow the pad's price, did the rest) and ten minutes and
-// more between two pads; twice the plan's incomes keep the shop the engine.
-// The later goods give twice the plan's experience, so levels keep coming
-// while their dearer pads are saved for.
+// Income and experience. The plan's incomes, played through, left the shop
+// a small part of what a player earns late on and ten minutes and more
+// between two pads; with the hired hands working as well, twice the plan's
+// incomes opened the whole order in forty minutes. Half as much again as the
+// plan keeps the shop the engine without hurrying the first hour. The later
+// goods give twice the plan's experience, so levels keep coming while their
+// dearer pads are saved for.
 constexpr std::array<Row, kGoodsCount> kRows{{
-    {kCorn, "Corn", 10, 4},
-    {kTomato, "Tomato", 14, 5},
-    {kEgg, "Egg", 20, 6},
-    {kWheat, "Wheat", 12, 4},
-    {kBread, "Bread", 44, 18},
-    {kMilk, "Milk", 28, 14},
-    {kCheese, "Cheese", 60, 22},
-    {kStrawberry, "Strawberry", 24, 14},
-    {kJam, "Jam", 80, 28},
+    {kCorn, "Corn", 7.5f, 12},
+    {kTomato, "Tomato", 10.5f, 15},
+    {kEgg, "Egg", 15, 18},
+    {kWheat, "Wheat", 9, 12},
+    {kBread, "Bread", 33, 80},
+    {kMilk, "Milk", 21, 64},
+    {kCheese, "Cheese", 60, 100},
+    {kStrawberry, "Strawberry", 24, 64},
+    {kJam, "Jam", 80, 126},
 }};
 
 std::array<Goods, kGoodsCount>& Storage() {

@@ -25,10 +25,13 @@ AreaEntry FarmEntry(const char* root, const char* product, float price, float ex
 
 std::vector<AreaEntry> BuildMoneyOrder() {
   std::vector<AreaEntry> v;
-  // 0–19: the world plan's order, its prices tuned by playing it through:
-  // entries 2–9 a fifth below the first guess (the tenth pad in about twenty
-  // minutes, not thirty), entries 10–19 rising more gently (the plan's
-  // doubling left ten minutes and more between two pads late on).
+  // 0–19: the world plan's goods in its order, except that a place opens
+  // only once what takes its goods is open: each shelf comes just before the
+  // field, pen or factory that fills it, and the bakery before the wheat it
+  // eats. A pile of goods that nothing takes would fill the player's stack at
+  // a touch and leave it stuck there, with no way to put them down. The
+  // prices belong to the slots and rise steadily; the shelf of a pair takes
+  // the cheaper one.
   v.push_back(FarmEntry("CornField", "Corn", 50, 10, true, {-12.5f, 0, -6.0f}));
   v.push_back({"Shop",
                {"CornShelf", "CornShopArea", "Checkout1", "MoneyPile"},
@@ -37,39 +40,39 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                false,
                {{"CornShelf", {0, 0, 2.6f}}},
                {4.0f, 0, -7.8f}});
-  v.push_back(FarmEntry("TomatoField", "Tomato", 120, 20, true, {-12.5f, 0, -1.5f}));
-  v.push_back(ShelfEntry("Tomato", 160, 25, {0.0f, 0, -7.8f}));
-  v.push_back(FarmEntry("ChickenPen", "Egg", 280, 30, true, {-20.0f, 0, 8.0f}));
-  v.push_back(ShelfEntry("Egg", 360, 35, {-4.0f, 0, -7.8f}));
+  v.push_back(ShelfEntry("Tomato", 120, 20, {0.0f, 0, -7.8f}));
+  v.push_back(FarmEntry("TomatoField", "Tomato", 160, 25, true, {-12.5f, 0, -1.5f}));
+  v.push_back(ShelfEntry("Egg", 280, 30, {-4.0f, 0, -7.8f}));
+  v.push_back(FarmEntry("ChickenPen", "Egg", 360, 35, true, {-20.0f, 0, 8.0f}));
   v.push_back({"CornField2", {"CornField2"}, 480, 40, true, {{"CornField2", {0, 0, 0}}}, {-30.0f, 0, -4.0f}});
-  v.push_back(FarmEntry("WheatField", "Wheat", 640, 50, true, {-34.0f, 0, -12.0f}));
+  v.push_back(ShelfEntry("Bread", 640, 50, {4.0f, 0, -3.6f}));
   v.push_back(FarmEntry("Bakery", "Bread", 950, 60, false, {-10.0f, 0, -16.0f}));
-  v.push_back(ShelfEntry("Bread", 1200, 70, {4.0f, 0, -3.6f}));
+  v.push_back(FarmEntry("WheatField", "Wheat", 1200, 70, true, {-34.0f, 0, -12.0f}));
   v.push_back({"HiredCashier",
                {"HiredCashierPlace"},
-               1600,
+               2100,
                80,
                true,
                {{"Checkout1", {2.6f, 0, -1.4f}}},
                {-2.6f, 0, -4.0f},
                0,
                OwnContent::HiredCashierPlace});
-  v.push_back(FarmEntry("CowPen", "Milk", 2000, 90, true, {-30.0f, 0, 8.0f}));
-  v.push_back(ShelfEntry("Milk", 2400, 100, {0.0f, 0, -3.6f}));
+  v.push_back(ShelfEntry("Milk", 2500, 90, {0.0f, 0, -3.6f}));
+  v.push_back(FarmEntry("CowPen", "Milk", 3000, 100, true, {-30.0f, 0, 8.0f}));
   v.push_back(
-      {"Checkout2", {"Checkout2", "MoneyPile2"}, 3000, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
-  v.push_back(FarmEntry("Dairy", "Cheese", 3800, 130, false, {-18.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Cheese", 4600, 150, {4.5f, 0, 4.4f}));
-  v.push_back(FarmEntry("StrawberryField", "Strawberry", 5400, 170, true, {-36.0f, 0, 2.0f}));
-  v.push_back(ShelfEntry("Strawberry", 6200, 190, {8.6f, 0, 4.4f}));
-  v.push_back(FarmEntry("JamKitchen", "Jam", 7000, 220, false, {-26.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Jam", 8000, 250, {6.5f, 0, 9.6f}));
+      {"Checkout2", {"Checkout2", "MoneyPile2"}, 3400, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
+  v.push_back(ShelfEntry("Cheese", 3900, 130, {4.5f, 0, 4.4f}));
+  v.push_back(FarmEntry("Dairy", "Cheese", 4200, 150, false, {-18.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Strawberry", 4500, 170, {8.6f, 0, 4.4f}));
+  v.push_back(FarmEntry("StrawberryField", "Strawberry", 4800, 190, true, {-36.0f, 0, 2.0f}));
+  v.push_back(ShelfEntry("Jam", 5600, 220, {6.5f, 0, 9.6f}));
+  v.push_back(FarmEntry("JamKitchen", "Jam", 6300, 250, false, {-26.0f, 0, -18.0f}));
   // 20 on: expansions, each 20–40 % dearer than the one before.
   v.push_back(
-      {"TomatoField2", {"TomatoField2"}, 10400, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
+      {"TomatoField2", {"TomatoField2"}, 8200, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
   v.push_back({"MarketAwning",
                {"MarketAwning"},
-               13500,
+               10700,
                290,
                false,
                {},
@@ -77,10 +80,10 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                0,
                OwnContent::MarketAwning,
                {6.5f, 0, 4.5f}});
-  v.push_back({"WheatField2", {"WheatField2"}, 17500, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
+  v.push_back({"WheatField2", {"WheatField2"}, 13900, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
   v.push_back({"Fountain",
                {"TownFountain"},
-               22800,
+               18100,
                330,
                true,
                {},
@@ -90,7 +93,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {-9.5f, 0, 9.0f}});
   v.push_back({"FlowerGarden",
                {"FlowerGarden"},
-               29600,
+               23500,
                350,
                true,
                {},
@@ -100,7 +103,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {21.0f, 0, 4.0f}});
   v.push_back({"Windmill",
                {"Windmill"},
-               38500,
+               30500,
                380,
                false,
                {},

@@ -1,7 +1,8 @@
 // The renderer's cheap shadows and batching, on small scenes built in code:
 // the static shadow map is baked only when what stands still changes, blobs
 // darken the ground under moving things, palette meshes batch across looks,
-// and a crowd of characters costs no extra draw calls.
+// a crowd of characters costs no extra draw calls, the shadow map reads as
+// lit past its edge, and the plain reference draws the terrain too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "platform/app/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Terrain.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "world/PlayerModel.h"
 
@@ -182,6 +184,55 @@ TEST_F(RenderShadows, ACrowdOfCharactersCostsNoMoreDrawCallsThanTwo) {
   Render(2);
   EXPECT_EQ(renderer.stats.meshesDrawn, drawn + 18 * 6) << "every part of every character is in view";
   EXPECT_EQ(renderer.stats.drawCalls, calls);
+}
+
+TEST_F(RenderShadows, PastTheShadowMapsEdgeTheGroundIsLit) {
+  // A roof far wider than the shadow map, seen from under it (its top faces
+  // away, so only its shadow shows): inside the map the ground lies in its
+  // shadow; far out, past the map's edge, nothing is known and it is lit.
+  // Looked at in four directions, as a map that repeats its edge darkens the
+  // ground only on the side away from the sun.
+  e.FindByName("Ground")->transform.localScale = {400, 1, 400};
+  hb::SceneObject* roof = e.CreateObject("Roof");
+  roof->transform.SetPosition({0, 4, 0});
+  roof->transform.localScale = {300, 1, 300};
+  auto* roofMesh = roof->AddComponent<hb::MeshRenderer>(hb::Meshes::Plane(), hb::Color{0.5f, 0.5f, 0.5f, 1});
+  const hb::Vec3 eye{0, 2, 0};
+  camera->transform().SetPosition(eye);
+  for (hb::Vec3 dir : {hb::Vec3{1, 0, 0}, hb::Vec3{-1, 0, 0}, hb::Vec3{0, 0, 1}, hb::Vec3{0, 0, -1}}) {
+    camera->transform().SetRotation(hb::Quat::LookRotation(dir * 60 - eye));
+    const hb::Vec3 inside = dir * 15, outside = dir * 90;
+    roofMesh->SetEnabled(false);
+    Render(30);
+    const float insideLit = Brightness(inside), outsideLit = Brightness(outside);
+    roofMesh->SetEnabled(true);
+    Render(30);
+    EXPECT_LT(Brightness(inside), 0.8f * insideLit)
+        << "under the roof, inside the map, toward " << dir.x << "," << dir.z;
+    EXPECT_NEAR(Brightness(outside), outsideLit, 6.0f) << "past the map's edge, toward " << dir.x << "," << dir.z;
+  }
+}
+
+TEST_F(RenderShadows, PlainReferenceDrawsTheTerrainToo) {
+  e.FindByName("Ground")->GetComponent<hb::MeshRenderer>()->SetEnabled(false);
+  auto data = std::make_shared<hb::TerrainData>();
+  data->size = {40, 10, 40};
+  data->SetHeights(33, std::vector<float>(33 * 33, 0.0f));
+  data->layers = {{hb::Color{0.85f, 0.2f, 0.15f, 1}, hb::Color{0.8f, 0.25f, 0.1f, 1}, 3}};
+  data->SetAlphamaps(16, std::vector<float>(16 * 16, 1.0f));
+  hb::SceneObject* o = e.CreateObject("Terrain");
+  o->transform.SetPosition({-20, 0, -18});
+  o->AddComponent<hb::Terrain>()->terrainData = data;
+  for (bool plain : {false, true}) {
+    renderer.plainShading = plain;
+    Render(2);
+    std::vector<uint8_t> rgba;
+    int w = window.drawableWidth(), h = window.drawableHeight();
+    ASSERT_TRUE(renderer.ReadPixels(w, h, rgba));
+    hb::Vec3 sp = camera->WorldToScreen({0, 0, 2}, {float(w), float(h)});
+    const uint8_t* p = &rgba[(size_t(sp.y) * size_t(w) + size_t(sp.x)) * 4];
+    EXPECT_GT(int(p[0]), int(p[2]) + 60) << (plain ? "plain" : "game") << ": the red ground, not the sky";
+  }
 }
 
 }  // namespace

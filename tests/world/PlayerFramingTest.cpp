@@ -10,6 +10,7 @@
 #include "OpenedWorld.h"
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
+#include "game/core/FocusCamera.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Shelf.h"
 #include "game/goods/Stack.h"
@@ -131,6 +132,9 @@ TEST_F(PlayerScene, WalksWithTheStackOnItsBackInEveryDirection) {
 // near the player clear of the HUD's top band, in landscape and portrait, and
 // again after the window changes shape while the game runs.
 TEST_F(PlayerScene, TheCameraFramesTheCharacterAndTheShop) {
+  // The restored game offers a shelf's pad, and the camera first looks at it
+  // for a moment; the framing is what it comes back to.
+  engine->RunFor(FocusCamera::instance->temporaryFocusDuration + 2.0, 1.0 / 60);
   hb::Camera* cam = hb::Camera::main();
   ASSERT_NE(cam, nullptr);
   hb::SceneObject* counter = engine->FindByName("Counter");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "game/core/FocusCamera.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
+#include "game/farm/FarmSlot.h"
+#include "game/goods/Goods.h"
+#include "game/goods/Shelf.h"
+#include "game/goods/Stack.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -81,12 +86,28 @@ TEST(UnlockRunTest, TheWorldIsOneOrderOfEntriesWithTheirPads) {
   EXPECT_TRUE(inside("CornShelf", 1));
   EXPECT_TRUE(inside("Checkout1", 1));
   EXPECT_TRUE(inside("MoneyPile", 1));
-  EXPECT_TRUE(inside("TomatoPile", 2));
-  EXPECT_TRUE(inside("TomatoShelf", 3));
+  EXPECT_TRUE(inside("TomatoShelf", 2));
+  EXPECT_TRUE(inside("TomatoPile", 3));
   // Every entry opens what its row names: nothing is missing from the scene.
   const auto& order = world::MoneyUnlockOrder();
   for (size_t i = 0; i < order.size(); ++i)
     for (const std::string& name : order[i].content) EXPECT_TRUE(inside(name.c_str(), i)) << name << " in entry " << i;
+  // Once the shop is open, nothing makes goods that nothing takes: the shelf
+  // or the place that eats a good opens before or with the place that makes
+  // it. The player's stack fills at a touch of a pile, and goods with no
+  // shelf and no taker would stay on it for good.
+  std::set<int32_t> taken, made;
+  for (size_t i = 0; i < gm.unlockOrder.size(); ++i) {
+    hb::SceneObject* content = gm.unlockOrder[i]->child(0);
+    for (Shelf* s : content->GetComponentsInChildren<Shelf>(true)) taken.insert(s->productNeeded);
+    for (FarmSlot* f : content->GetComponentsInChildren<FarmSlot>(true)) {
+      ASSERT_TRUE(f->stack && f->stack->productToShow) << f->object()->name;  // what it makes goes on its pile
+      made.insert(f->stack->productToShow->id);
+      taken.insert(f->materialsNeeded.begin(), f->materialsNeeded.end());
+    }
+    if (i == 0) continue;  // the first field comes before the shop: corn is all there is
+    for (int32_t id : made) EXPECT_TRUE(taken.count(id)) << "goods " << id << " have no taker at entry " << i;
+  }
 
   // A new game: entry 0 on offer at 50, its area and every later entry hidden.
   e.RunFor(0.5, kStep);

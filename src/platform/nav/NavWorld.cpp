@@ -538,11 +538,16 @@ bool NavWorld::Bake() {
   // The same ground, obstacles and settings always bake the same mesh: it is
   // kept in the cache folder under a key of exactly those, and read back.
   const uint64_t key = BakeKey(st, cfg, verts, tris, cuts);
-  const std::string cacheFile =
-      cacheDirectory.empty() ? std::string() : cacheDirectory + "/navmesh-" + Hex(key) + ".bin";
+  const std::string fileName = "/navmesh-" + Hex(key) + ".bin";
+  const std::string cacheFile = cacheDirectory.empty() ? std::string() : cacheDirectory + fileName;
   unsigned char* data = nullptr;
   int dataSize = 0, polys = 0;
+  std::string readFrom = cacheFile;
   bool cached = !cacheFile.empty() && ReadCache(cacheFile, key, &data, &dataSize, &polys);
+  if (!cached && !shippedDirectory.empty()) {
+    readFrom = shippedDirectory + fileName;
+    cached = ReadCache(readFrom, key, &data, &dataSize, &polys);
+  }
   while (true) {
     if (!cached) {
       if (!BuildMeshData(st, cfg, verts, tris, cuts, &data, &dataSize, &polys)) return false;
@@ -555,7 +560,7 @@ bool NavWorld::Bake() {
     m.Free();
     if (!cached) return fail("detour mesh");
     // A cache file with a good header and bad data: bake afresh.
-    Log::Warning("Navigation mesh cache " + cacheFile + " is not usable: baking again");
+    Log::Warning("Navigation mesh cache " + readFrom + " is not usable: baking again");
     cached = false;
   }
   lastBakeFromCache_ = cached;

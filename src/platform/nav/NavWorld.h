@@ -42,6 +42,10 @@ class NavWorld : public EngineSystem {
   // obstacles and the settings (empty: always bake). The app points it into
   // the data folder.
   static inline std::string cacheDirectory;
+  // Meshes baked with the game for a new game's world (read only, looked in
+  // when the cache folder has no mesh for the key), so even the very first
+  // start does not bake in its first frame. Empty: none.
+  static inline std::string shippedDirectory;
   // Bakes now from the active surfaces and obstacles; false (and no mesh) when
   // there is nothing walkable. Agents are put back on the new mesh.
   bool Bake();

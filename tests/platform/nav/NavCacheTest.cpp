@@ -1,6 +1,7 @@
 // The navigation mesh cache: a world baked once is read back on the next
 // start, the same mesh to the bit; a change of the world bakes again; a
-// damaged file is baked over, never trusted.
+// damaged file is baked over, never trusted; a mesh shipped with the game
+// stands in for the cache folder's when that has none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,4 +109,42 @@ TEST(NavCache, DamagedFilesAreBakedOverAndNothingIsCachedWithoutAFolder) {
   ASSERT_TRUE(w.nav().Bake());
   EXPECT_FALSE(w.nav().lastBakeFromCache());
   EXPECT_EQ(cache.Files().size(), 1u);
+}
+
+TEST(NavCache, AMeshShippedWithTheGameIsReadWhenTheCacheFolderHasNone) {
+  CacheDir cache;
+  const fs::path shipped = cache.dir.string() + "_shipped";
+  fs::remove_all(shipped);
+  std::vector<Vec3> baked;
+  {
+    World w(12);
+    ASSERT_TRUE(w.nav().Bake());
+    baked = w.Path();
+  }
+  ASSERT_EQ(cache.Files().size(), 1u);
+  fs::create_directories(shipped);
+  const fs::path file = shipped / cache.Files()[0].filename();
+  fs::rename(cache.Files()[0], file);
+  NavWorld::shippedDirectory = shipped.string();
+  {
+    World w(12);
+    ASSERT_TRUE(w.nav().Bake());
+    EXPECT_TRUE(w.nav().lastBakeFromCache());
+    EXPECT_EQ(w.Path(), baked);
+    EXPECT_TRUE(cache.Files().empty()) << "read in place, not copied";
+  }
+  // A damaged shipped file is baked over in the cache folder; the shipped
+  // folder is never written.
+  const auto size = fs::file_size(file);
+  fs::resize_file(file, size / 2);
+  {
+    World w(12);
+    ASSERT_TRUE(w.nav().Bake());
+    EXPECT_FALSE(w.nav().lastBakeFromCache());
+    EXPECT_EQ(w.Path(), baked);
+  }
+  EXPECT_EQ(fs::file_size(file), size / 2);
+  EXPECT_EQ(cache.Files().size(), 1u);
+  NavWorld::shippedDirectory.clear();
+  fs::remove_all(shipped);
 }

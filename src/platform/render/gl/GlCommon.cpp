@@ -9,7 +9,7 @@
 namespace hb {
 namespace {
 
-GLuint CompileShader(GLenum type, const char* body, bool gles, const char* what) {
+GLuint CompileShader(GLenum type, const std::string& body, bool gles, const char* what) {
   std::string src = gles ? "#version 300 es\nprecision highp float;\nprecision "
                            "highp sampler2DShadow;\n"
                            "precision mediump sampler2D;\n"
@@ -41,7 +41,7 @@ GLint GlProgram::U(const char* name) {
   return loc;
 }
 
-bool GlProgram::Build(const char* vs, const char* fs, bool gles, const char* what) {
+bool GlProgram::Build(const std::string& vs, const std::string& fs, bool gles, const char* what) {
   GLuint v = CompileShader(GL_VERTEX_SHADER, vs, gles, what);
   GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs, gles, what);
   if (!v || !f) return false;
@@ -126,6 +126,57 @@ bool GlBoxVisible(const GlPlane planes[6], Vec3 c, Vec3 e) {
     if (Dot(p.n, c) + p.d < -r) return false;
   }
   return true;
+}
+
+const char* const kGlSunAndFogVS = R"(
+uniform mat4 uLightViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec4 uFogPlane;
+out vec3 vBase;   // the colour in shadow
+out vec3 vSun;    // what the sun adds where it reaches
+out vec3 vLight;  // shadow map coordinates and depth
+out float vFog;
+void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
+  float ndl = max(dot(N, -uSunDir), 0.0);
+  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
+  vBase = albedo * (amb * 0.56 + uSunColor * (ndl * 0.132));
+  vSun = albedo * uSunColor * (ndl * 0.468);
+  vec3 lp = (uLightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
+  float bias = 0.0008 + 0.002 * (1.0 - ndl);
+  vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
+  vFog = dot(world, uFogPlane.xyz) + uFogPlane.w;
+}
+)";
+
+const char* const kGlSunAndFogFS = R"(
+in vec3 vBase;
+in vec3 vSun;
+in vec3 vLight;
+in float vFog;
+uniform sampler2DShadow uShadow;
+uniform vec3 uFogColor;
+vec3 Lit(vec3 albedo) {
+  // One tap of the hardware's 2x2 comparison: the map is coarse enough that
+  // its bilinear step is the penumbra.
+  vec3 col = albedo * (vBase + vSun * texture(uShadow, vLight));
+  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
+}
+)";
+
+void GlSunAndFog::Apply(GlProgram& p) const {
+  GlSetMat(p.U("uLightViewProj"), lightViewProj);
+  gl::Uniform3f(p.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
+  GlSetColor3(p.U("uSunColor"), sunColor);
+  GlSetColor3(p.U("uSkyAmb"), skyAmb);
+  GlSetColor3(p.U("uGroundAmb"), groundAmb);
+  GlSetColor3(p.U("uFogColor"), fogColor);
+  gl::Uniform4f(p.U("uFogPlane"), fogPlane[0], fogPlane[1], fogPlane[2], fogPlane[3]);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, shadowTex);
+  gl::Uniform1i(p.U("uShadow"), 0);
 }
 
 }  // namespace hb

@@ -21,7 +21,7 @@ struct GlProgram {
   // Compiles and links the two stages written in the common subset of GLSL
   // 3.30 and GLSL ES 3.00 (the version and precision lines go in front).
   // Failures are logged as "<what> compile failed: ..." / "<what> link failed: ...".
-  bool Build(const char* vs, const char* fs, bool gles, const char* what = "Shader");
+  bool Build(const std::string& vs, const std::string& fs, bool gles, const char* what = "Shader");
   void Release();
 };
 
@@ -51,5 +51,25 @@ struct GlPlane {
 void GlFrustumPlanes(const Mat4& viewProj, GlPlane out[6]);
 // Whether a box (centre and half extents) reaches inside all six planes.
 bool GlBoxVisible(const GlPlane planes[6], Vec3 center, Vec3 extent);
+
+// The sun, the static shadow map and the fog, as every lit shader takes them.
+// The look is flat-shaded, so light and fog are worked out per vertex: a
+// pixel costs one shadow tap, one multiply-add and the fog mix. Fog goes by
+// view depth, which is linear in the position, so the vertices' values
+// interpolate exactly even across the largest ground triangle.
+struct GlSunAndFog {
+  Mat4 lightViewProj;
+  Vec3 sunDir{0, -1, 0};
+  Color sunColor, skyAmb, groundAmb, fogColor;
+  float fogPlane[4] = {0, 0, 0, 0};  // dot(world, xyz) + w: 0 where the fog starts, 1 where it is full
+  GLuint shadowTex = 0;              // a depth map with comparison on (a 1x1 lit one when there is none)
+  // Sets the uniforms of the two snippets below and binds the map to unit 0.
+  void Apply(GlProgram& program) const;
+};
+// Vertex stage: `void SunAndFog(vec3 world, vec3 normal, vec3 albedo)` fills
+// the outputs the fragment stage's `vec3 Lit(vec3 albedo)` reads (albedo
+// given per vertex, per pixel, or in both; the two multiply).
+extern const char* const kGlSunAndFogVS;
+extern const char* const kGlSunAndFogFS;
 
 }  // namespace hb

@@ -25,11 +25,7 @@ namespace hb {
 // (and the ES precision lines) are put in front at load time.
 namespace {
 
-// The game's mesh shader. The look is flat-shaded, so lighting and fog are
-// worked out per vertex: per pixel there is one shadow tap, one multiply-add
-// and the fog mix. The fog factor is linear in view depth, so the vertices'
-// values interpolate exactly even across the huge ground quad (it is clamped
-// per pixel, not per vertex).
+// The game's mesh shader (light and fog per vertex, see GlSunAndFog).
 const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,18 +41,8 @@ layout(location = 10) in vec4 iPal0;
 layout(location = 11) in vec4 iPal1;
 layout(location = 12) in vec4 iPal2;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform float uTime;
 uniform float uSwayBase;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmb;
-uniform vec3 uGroundAmb;
-uniform vec4 uFogPlane;  // dot(world, xyz) + w: 0 where the fog starts, 1 where it is full
-out vec3 vBase;   // the colour in shadow
-out vec3 vSun;    // what the sun adds where it reaches
-out vec3 vLight;  // shadow map coordinates and depth
-out float vFog;
 out float vAlpha;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
@@ -71,34 +57,16 @@ void main() {
   vec3 N = normalize(mat3(M) * (aNormal / max(s, vec3(1e-8))));
   vec4 c = aSlot < 0.5 ? aColor : (aSlot < 1.5 ? iPal0 : (aSlot < 2.5 ? iPal1 : iPal2));
   c *= iColor;
-  float ndl = max(dot(N, -uSunDir), 0.0);
-  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
-  vBase = c.rgb * (amb * 0.56 + uSunColor * (ndl * 0.132));
-  vSun = c.rgb * uSunColor * (ndl * 0.468);
+  SunAndFog(world.xyz, N, c.rgb);
   vAlpha = c.a;
-  vec3 lp = (uLightViewProj * world).xyz * 0.5 + 0.5;
-  float bias = 0.0008 + 0.002 * (1.0 - ndl);
-  vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
-  vFog = dot(world.xyz, uFogPlane.xyz) + uFogPlane.w;
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* kMeshFS = R"(
-in vec3 vBase;
-in vec3 vSun;
-in vec3 vLight;
-in float vFog;
 in float vAlpha;
-uniform sampler2DShadow uShadow;
-uniform vec3 uFogColor;
 out vec4 oColor;
-void main() {
-  // One tap of the hardware's 2x2 comparison: the map is coarse enough that
-  // its bilinear step is the penumbra.
-  vec3 col = vBase + vSun * texture(uShadow, vLight);
-  oColor = vec4(mix(col, uFogColor, clamp(vFog, 0.0, 1.0)), vAlpha);
-}
+void main() { oColor = vec4(Lit(vec3(1.0)), vAlpha); }
 )";
 
 // The reference the render benchmark holds the game against: the same
@@ -231,52 +199,42 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;
-layout(location = 4) in vec4 aRect;   // half width, half height, corner radius, fill amount
-layout(location = 5) in float aMode;  // 0 plain, 1 horizontal fill, 2 radial fill
+layout(location = 4) in vec3 aRect;   // half width, half height, corner radius
 uniform vec2 uScreen;
 out vec2 vUV;
 out vec4 vColor;
 out vec2 vLocal;
-out vec4 vRect;
-out float vMode;
+out vec3 vRect;
 void main() {
   vUV = aUV;
   vColor = aColor;
   vLocal = aLocal;
   vRect = aRect;
-  vMode = aMode;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// One variant per kind of quad (UI_TEX: an image, UI_ROUND: rounded
+// corners). A software rasteriser runs every branch of a shader for every
+// pixel, so a plain panel must not pay for the corners and the image of
+// another; fills are cut in the geometry, not here.
 const char* kUiFS = R"(
 in vec2 vUV;
 in vec4 vColor;
 in vec2 vLocal;
-in vec4 vRect;
-in float vMode;
+in vec3 vRect;
 uniform sampler2D uTex;
-uniform float uUseTex;
 out vec4 oColor;
 void main() {
-  if (vMode > 0.5 && vMode < 1.5) {
-    float frac = (vLocal.x + vRect.x) / max(2.0 * vRect.x, 0.001);
-    if (frac > vRect.w) discard;
-  } else if (vMode > 1.5) {
-    // Clockwise from the top; screen y points down.
-    float a = atan(vLocal.x, -vLocal.y);
-    if (a < 0.0) a += 6.28318531;
-    if (a / 6.28318531 > vRect.w) discard;
-  }
-  float alpha = 1.0;
-  if (vRect.z > 0.0) {
-    vec2 q = abs(vLocal) - (vRect.xy - vec2(vRect.z));
-    float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vRect.z;
-    alpha = clamp(0.5 - dist, 0.0, 1.0);
-  }
   vec4 c = vColor;
-  if (uUseTex > 0.5) c *= texture(uTex, vUV);
-  c.a *= alpha;
+#ifdef UI_ROUND
+  vec2 q = abs(vLocal) - (vRect.xy - vec2(vRect.z));
+  float dist = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vRect.z;
+  c.a *= clamp(0.5 - dist, 0.0, 1.0);
+#endif
+#ifdef UI_TEX
+  c *= texture(uTex, vUV);
+#endif
   if (c.a < 0.002) discard;
   oColor = c;
 }
@@ -300,9 +258,11 @@ struct UiVertex {
   float uv[2];
   float color[4];
   float local[2];
-  float rect[4];
-  float mode;
+  float rect[3];
 };
+
+// The UI program variants, by UiKind bits.
+constexpr int kUiTextured = 1, kUiRounded = 2, kUiKinds = 4;
 
 // A mesh's local bounds carried into world space as a centre and half extents.
 void WorldBox(const Mat4& m, Vec3 bmin, Vec3 bmax, Vec3& center, Vec3& extent) {
@@ -372,7 +332,7 @@ struct GlRenderer::Impl {
   bool gles = false;
   bool plainFailed = false;  // the plain program would not build: the game's shading stands in
   using Program = GlProgram;
-  Program mesh, plain, depth, sky, sprite, ui;
+  Program mesh, plain, depth, sky, sprite, ui[kUiKinds];
 
   struct GpuMesh {
     std::weak_ptr<const MeshData> source;
@@ -457,6 +417,7 @@ struct GlRenderer::Impl {
   struct UiBatch {
     UiImage* image;
     int clip;
+    int kind;
     size_t first, count;
   };
   std::vector<UiBatch> uiBatches;
@@ -470,10 +431,15 @@ bool GlRenderer::Init(bool gles) {
   s.gles = gles;
   // The plain reference shading is built when first asked for: a software
   // rasteriser keeps a compiled program's code for the program's life.
-  if (!s.mesh.Build(kMeshVS, kMeshFS, gles) || !s.depth.Build(kDepthVS, kDepthFS, gles) ||
-      !s.sky.Build(kSkyVS, kSkyFS, gles) || !s.sprite.Build(kSpriteVS, kSpriteFS, gles) ||
-      !s.ui.Build(kUiVS, kUiFS, gles))
+  if (!s.mesh.Build(std::string(kGlSunAndFogVS) + kMeshVS, std::string(kGlSunAndFogFS) + kMeshFS, gles) ||
+      !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, kSkyFS, gles) ||
+      !s.sprite.Build(kSpriteVS, kSpriteFS, gles))
     return false;
+  for (int k = 0; k < kUiKinds; ++k) {
+    std::string defines =
+        std::string(k & kUiTextured ? "#define UI_TEX\n" : "") + (k & kUiRounded ? "#define UI_ROUND\n" : "");
+    if (!s.ui[k].Build(kUiVS, defines + kUiFS, gles)) return false;
+  }
 
   gl::GenBuffers(1, &s.instanceVbo);
 
@@ -487,8 +453,7 @@ bool GlRenderer::Init(bool gles) {
                      {1, 2, offsetof(UiVertex, uv)},
                      {2, 4, offsetof(UiVertex, color)},
                      {3, 2, offsetof(UiVertex, local)},
-                     {4, 4, offsetof(UiVertex, rect)},
-                     {5, 1, offsetof(UiVertex, mode)}});
+                     {4, 3, offsetof(UiVertex, rect)}});
   gl::BindVertexArray(0);
 
   {
@@ -555,7 +520,8 @@ void GlRenderer::Shutdown() {
   s.meshes.clear();
   for (auto& [k, t] : s.textures) gl::DeleteTextures(1, &t.id);
   s.textures.clear();
-  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite, &s.ui}) p->Release();
+  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite}) p->Release();
+  for (Impl::Program& p : s.ui) p.Release();
   GLuint bufs[] = {s.instanceVbo, s.skyVbo, s.spriteVbo, s.uiVbo};
   gl::DeleteBuffers(4, bufs);
   GLuint vaos[] = {s.skyVao, s.spriteVao, s.uiVao};
@@ -895,27 +861,23 @@ void PushSprite(GlRenderer::Impl& s, UiImage* image, const Vec3 corners[4], Vec2
 // A screen quad with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
 void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color c,
             Vec2 half, float radius, UiFill fill, float fillAmount) {
-  if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip)
-    s.uiBatches.push_back({image, clip, s.uiVerts.size(), 0});
-  float mode = fill == UiFill::Horizontal ? 1.0f : fill == UiFill::Radial ? 2.0f : 0.0f;
+  radius = std::max(0.0f, std::min(radius, std::min(half.x, half.y)));
+  const int kind = (image ? kUiTextured : 0) | (radius > 0 ? kUiRounded : 0);
+  if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip ||
+      s.uiBatches.back().kind != kind)
+    s.uiBatches.push_back({image, clip, kind, s.uiVerts.size(), 0});
   // A point of the quad by its local coordinates (centre 0, corners ±half):
   // screen position and uv follow the corners, so turned quads work too.
   auto vertex = [&](Vec2 l) {
     float u = half.x > 0 ? (l.x + half.x) / (2 * half.x) : 0, v = half.y > 0 ? (l.y + half.y) / (2 * half.y) : 0;
     Vec2 p = corners[0] + (corners[1] - corners[0]) * u + (corners[3] - corners[0]) * v;
     Vec2 t{uvMin.x + (uvMax.x - uvMin.x) * u, uvMin.y + (uvMax.y - uvMin.y) * v};
-    return UiVertex{{p.x, p.y},
-                    {t.x, t.y},
-                    {c.r, c.g, c.b, c.a},
-                    {l.x, l.y},
-                    {half.x, half.y, std::min(radius, std::min(half.x, half.y)), Clamp01(fillAmount)},
-                    mode};
+    return UiVertex{{p.x, p.y}, {t.x, t.y}, {c.r, c.g, c.b, c.a}, {l.x, l.y}, {half.x, half.y, radius}};
   };
   if (fill == UiFill::Radial && fillAmount < 1.0f && half.x > 0 && half.y > 0) {
     // Only the filled sector (clockwise from the top) is covered, as a fan
-    // from the centre to the quad's edge: a wheel of eight sectors shades
-    // its disc once rather than eight times over (the shader still trims the
-    // sector's edges exactly).
+    // from the centre to the quad's edge: its sides are the sector's, and a
+    // wheel of eight sectors shades its disc once rather than eight times.
     const float kTau = 6.28318531f, end = Clamp01(fillAmount) * kTau;
     auto edge = [&](float a) {  // where the ray at angle a leaves the quad
       Vec2 d{std::sin(a), -std::cos(a)};
@@ -943,7 +905,9 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
     s.uiBatches.back().count += size_t(3 * (n - 1));
     return;
   }
-  const Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  // A horizontal fill covers the quad from its left side to the amount.
+  const float right = fill == UiFill::Horizontal ? -half.x + 2 * half.x * Clamp01(fillAmount) : half.x;
+  const Vec2 local[4] = {{-half.x, -half.y}, {right, -half.y}, {right, half.y}, {-half.x, half.y}};
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int k : order) s.uiVerts.push_back(vertex(local[k]));
   s.uiBatches.back().count += 6;
@@ -956,6 +920,10 @@ void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
   gl::Disable(GL_SCISSOR_TEST);
   gl::DepthMask(GL_TRUE);
   gl::Clear(GL_DEPTH_BUFFER_BIT);
+  // The outermost texels stay clear: a lookup past the map's edge is clamped
+  // to them and reads as lit.
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(1, 1, s.shadowSize - 2, s.shadowSize - 2);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
   gl::Disable(GL_CULL_FACE);  // thin pieces (leaves, fences) cast from both sides
@@ -1193,6 +1161,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
           terrain_->DrawShadow(engine, s.staticLightVP, camPos, stats);
           gl::Disable(GL_POLYGON_OFFSET_FILL);
         }
+        gl::Disable(GL_SCISSOR_TEST);
         s.bakedHash = staticHash;
         s.bakedFrame = s.frame;
         s.baked = true;
@@ -1225,39 +1194,28 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::UseProgram(meshProg.id);
   GlSetMat(meshProg.U("uViewProj"), viewProj);
   gl::Uniform3f(meshProg.U("uSunDir"), sunDir.x, sunDir.y, sunDir.z);
-  if (!plain) {
-    GlSetMat(s.mesh.U("uLightViewProj"), s.staticLightVP);
-    gl::Uniform1f(s.mesh.U("uTime"), time);
-    GlSetColor3(s.mesh.U("uSunColor"), rs.sunColor);
-    GlSetColor3(s.mesh.U("uSkyAmb"), rs.ambientSky);
-    GlSetColor3(s.mesh.U("uGroundAmb"), rs.ambientGround);
-    GlSetColor3(s.mesh.U("uFogColor"), rs.fogColor);
+  GlSunAndFog sun;
+  sun.lightViewProj = s.staticLightVP;
+  sun.sunDir = sunDir;
+  sun.sunColor = rs.sunColor;
+  sun.skyAmb = rs.ambientSky;
+  sun.groundAmb = rs.ambientGround;
+  sun.fogColor = rs.fogColor;
+  {
     // Fog by view depth: linear in the world position, so exact per vertex.
-    float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
-    Vec3 fp = camFwd / span;
-    gl::Uniform4f(s.mesh.U("uFogPlane"), fp.x, fp.y, fp.z, (-Dot(camPos, camFwd) - rs.fogStart) / span);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, shadows ? s.shadowTex : s.litTex);
-    gl::Uniform1i(s.mesh.U("uShadow"), 0);
+    const float span = std::max(rs.fogEnd - rs.fogStart, 0.001f);
+    const Vec3 fp = camFwd / span;
+    const float fog[4] = {fp.x, fp.y, fp.z, (-Dot(camPos, camFwd) - rs.fogStart) / span};
+    std::memcpy(sun.fogPlane, fog, sizeof fog);
+  }
+  sun.shadowTex = shadows ? s.shadowTex : s.litTex;
+  if (!plain) {
+    gl::Uniform1f(s.mesh.U("uTime"), time);
+    sun.Apply(s.mesh);
   }
   DrawBatches(s, meshProg, s.batches, false, stats);
-  if (terrain_ && !plain) {
-    GlTerrainFrame tf{viewProj,
-                      s.staticLightVP,
-                      camPos,
-                      sunDir,
-                      rs.sunColor,
-                      rs.ambientSky,
-                      rs.ambientGround,
-                      rs.fogColor,
-                      rs.fogStart,
-                      rs.fogEnd,
-                      shadows ? s.shadowTex : 0,
-                      1.0f / float(shadowMapSize),
-                      shadows,
-                      time,
-                      height,
-                      cam ? cam->FieldOfViewFor(aspect) : 50.0f};
+  if (terrain_) {
+    GlTerrainFrame tf{viewProj, camPos, sun, plain, time, height, cam ? cam->FieldOfViewFor(aspect) : 50.0f};
     terrain_->Draw(engine, tf, stats);
     gl::UseProgram(meshProg.id);
   }
@@ -1469,9 +1427,12 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(s.ui.id);
-    gl::Uniform2f(s.ui.U("uScreen"), screen.x, screen.y);
-    gl::Uniform1i(s.ui.U("uTex"), 0);
+    for (Impl::Program& p : s.ui) {
+      gl::UseProgram(p.id);
+      gl::Uniform2f(p.U("uScreen"), screen.x, screen.y);
+      gl::Uniform1i(p.U("uTex"), 0);
+    }
+    int kindNow = kUiKinds - 1;
     gl::BindVertexArray(s.uiVao);
     gl::BindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
     size_t bytes = s.uiVerts.size() * sizeof(UiVertex);
@@ -1516,7 +1477,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
         lastImage = b.image;
         lastTex = tex;
       }
-      gl::Uniform1f(s.ui.U("uUseTex"), b.image ? 1.0f : 0.0f);
+      if (b.kind != kindNow) {
+        gl::UseProgram(s.ui[b.kind].id);
+        kindNow = b.kind;
+      }
       gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
       stats.drawCalls++;
     }

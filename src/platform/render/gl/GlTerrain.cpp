@@ -58,79 +58,68 @@ vec3 GroundVertex(out vec3 normal) {
 }
 )";
 
+// Light, shadow-map position and fog come per vertex (GlSunAndFog); a
+// ground pixel blends its layers from the splat map and the noise and takes
+// one shadow tap.
 const char* kGroundVS = R"(
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform vec3 uOrigin;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vLight;
 uniform vec2 uSize;
+uniform float uNoiseScale;
+uniform vec3 uCamPos;
+uniform float uBaseDist;
+out vec2 vUv;
+out vec2 vNoiseUv;
+out float vFar;     // how far the base map has taken over
+out vec3 vNormal;   // for the plain reference draw
 void main() {
   vec3 n;
   vec3 aPos = GroundVertex(n);
   vec3 w = aPos + uOrigin;
-  vWorld = w;
-  vNormal = n;
   vUv = aPos.xz / uSize;
-  vLight = uLightViewProj * vec4(w, 1.0);
+  vNoiseUv = w.xz * uNoiseScale;
+  vFar = smoothstep(uBaseDist * 0.85, uBaseDist, distance(w, uCamPos));
+  vNormal = n;
+  SunAndFog(w, n, vec3(1.0));
   gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
 
 const char* kGroundFS = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec2 vUv;
-in vec4 vLight;
-uniform sampler2DShadow uShadow;
+in vec2 vNoiseUv;
+in float vFar;
 uniform sampler2D uSplat;
 uniform sampler2D uBase;
 uniform sampler2D uNoise;
 uniform vec3 uLayerA[4];
-uniform vec3 uLayerB[4];
-uniform float uNoiseScale;
-uniform float uBaseDist;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmb;
-uniform vec3 uGroundAmb;
-uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform vec2 uFog;
-uniform float uTexel;
-uniform float uShadowOn;
+uniform vec3 uLayerD[4];  // each layer's second tone less its first
 out vec4 oColor;
-float Shadow(vec4 lp, float ndl) {
-  vec3 p = lp.xyz / lp.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0006 + 0.0015 * (1.0 - ndl);
-  vec2 o1 = vec2(0.6, 1.4) * uTexel, o2 = vec2(1.4, -0.6) * uTexel;
-  float sum = texture(uShadow, vec3(p.xy + o1, p.z - bias)) + texture(uShadow, vec3(p.xy - o1, p.z - bias)) +
-              texture(uShadow, vec3(p.xy + o2, p.z - bias)) + texture(uShadow, vec3(p.xy - o2, p.z - bias));
-  return sum * 0.25;
-}
 void main() {
-  float d = distance(vWorld, uCamPos);
-  vec3 col;
-  if (d < uBaseDist) {
-    vec4 w = texture(uSplat, vUv);
-    float n = texture(uNoise, vWorld.xz * uNoiseScale).r;
-    col = mix(uLayerA[0], uLayerB[0], n) * w.r + mix(uLayerA[1], uLayerB[1], n) * w.g +
-          mix(uLayerA[2], uLayerB[2], n) * w.b + mix(uLayerA[3], uLayerB[3], n) * w.a;
-    col /= max(w.r + w.g + w.b + w.a, 0.001);
-    if (d > uBaseDist * 0.85) col = mix(col, texture(uBase, vUv).rgb, smoothstep(uBaseDist * 0.85, uBaseDist, d));
-  } else {
-    col = texture(uBase, vUv).rgb;
-  }
-  vec3 N = normalize(vNormal);
-  float ndl = max(dot(N, -uSunDir), 0.0);
-  float sh = uShadowOn > 0.5 ? Shadow(vLight, ndl) : 1.0;
-  vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
-  vec3 lit = col * (amb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
-  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(lit, uFogColor, f), 1.0);
+  vec4 w = texture(uSplat, vUv);
+  vec4 wn = w * texture(uNoise, vNoiseUv).r;
+  vec3 col = uLayerA[0] * w.r + uLayerA[1] * w.g + uLayerA[2] * w.b + uLayerA[3] * w.a +
+             uLayerD[0] * wn.r + uLayerD[1] * wn.g + uLayerD[2] * wn.b + uLayerD[3] * wn.a;
+  col /= max(w.r + w.g + w.b + w.a, 0.001);
+  if (vFar > 0.0) col = mix(col, texture(uBase, vUv).rgb, vFar);
+  oColor = vec4(Lit(col), 1.0);
+}
+)";
+
+// The plain reference: the layers' first tones and one light, per pixel.
+const char* kGroundPlainFS = R"(
+in vec2 vUv;
+in vec3 vNormal;
+uniform sampler2D uSplat;
+uniform vec3 uLayerA[4];
+uniform vec3 uSunDir;
+out vec4 oColor;
+void main() {
+  vec4 w = texture(uSplat, vUv);
+  vec3 col = (uLayerA[0] * w.r + uLayerA[1] * w.g + uLayerA[2] * w.b + uLayerA[3] * w.a) /
+             max(w.r + w.g + w.b + w.a, 0.001);
+  float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
+  oColor = vec4(col * (0.4 + 0.6 * ndl), 1.0);
 }
 )";
 
@@ -144,15 +133,12 @@ uniform int uFirstClump;
 uniform vec3 uGrass;
 uniform vec3 uGrassDry;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform vec3 uOrigin;
 uniform vec3 uCamPos;
 uniform float uTime;
 uniform vec4 uWave;   // speed, amount, strength, draw distance
 uniform vec3 uTint;
-out vec3 vColor;
-out vec3 vWorld;
-out vec4 vLight;
+out vec3 vColor;  // for the plain reference draw
 int Div(int n, int d) { return int(floor((float(n) + 0.5) / float(d))); }
 void main() {
   int id = gl_VertexID;
@@ -190,36 +176,22 @@ void main() {
   // The tint shows where the wave runs through the grass.
   c = mix(c, c * uTint * 2.0, uWave.y * (wave * 0.5 + 0.5) * tip);
   vColor = c;
-  vWorld = p;
-  vLight = uLightViewProj * vec4(p, 1.0);
+  // Blades take the light of flat ground.
+  SunAndFog(p, vec3(0.0, 1.0, 0.0), c);
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
 const char* kGrassFS = R"(
-in vec3 vColor;
-in vec3 vWorld;
-in vec4 vLight;
-uniform sampler2DShadow uShadow;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmb;
-uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform vec2 uFog;
-uniform float uShadowOn;
 out vec4 oColor;
-void main() {
-  float sh = 1.0;
-  if (uShadowOn > 0.5) {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0) sh = texture(uShadow, vec3(p.xy, p.z - 0.002));
-  }
-  float ndl = max(-uSunDir.y, 0.0);
-  vec3 lit = vColor * (uSkyAmb * 0.56 + uSunColor * (ndl * mix(0.22, 1.0, sh) * 0.6));
-  float f = clamp((distance(vWorld, uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(lit, uFogColor, f), 1.0);
-}
+void main() { oColor = vec4(Lit(vec3(1.0)), 1.0); }
+)";
+
+const char* kGrassPlainFS = R"(
+in vec3 vColor;
+uniform vec3 uSunDir;
+out vec4 oColor;
+void main() { oColor = vec4(vColor * (0.4 + 0.6 * max(-uSunDir.y, 0.0)), 1.0); }
 )";
 
 const char* kShadowVS = R"(
@@ -272,6 +244,10 @@ struct GlTerrain::Impl {
   bool gles = false;
   GlProgram ground, grass, shadow;
   bool shadowFailed = false;
+  // The plain reference's programs, built when first asked for.
+  GlProgram plainGround, plainGrass;
+  bool plainFailed = false;
+  std::string groundVs, grassVs;
   GLuint lodIbo[kLods] = {};
   GLsizei lodCount[kLods] = {};
   GLuint noiseTex = 0;
@@ -320,11 +296,12 @@ GlTerrain::~GlTerrain() = default;
 bool GlTerrain::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
-  const std::string groundVs = std::string(kGroundPull) + kGroundVS;
+  s.groundVs = std::string(kGroundPull) + kGlSunAndFogVS + kGroundVS;
+  s.grassVs = std::string(kGlSunAndFogVS) + kGrassVS;
   // The hills' shadow program is built when a hill first stands in the
   // light's view: a software rasteriser keeps each program's code for good.
-  if (!s.ground.Build(groundVs.c_str(), kGroundFS, gles, "Terrain shader") ||
-      !s.grass.Build(kGrassVS, kGrassFS, gles, "Terrain shader"))
+  if (!s.ground.Build(s.groundVs, std::string(kGlSunAndFogFS) + kGroundFS, gles, "Terrain shader") ||
+      !s.grass.Build(s.grassVs, std::string(kGlSunAndFogFS) + kGrassFS, gles, "Terrain shader"))
     return false;
   s.BuildLods();
   gl::GenVertexArrays(1, &s.pullVao);
@@ -361,7 +338,7 @@ void GlTerrain::Shutdown() {
     if (b) gl::DeleteBuffers(1, &b), b = 0;
   if (s.noiseTex) gl::DeleteTextures(1, &s.noiseTex), s.noiseTex = 0;
   if (s.pullVao) gl::DeleteVertexArrays(1, &s.pullVao), s.pullVao = 0;
-  for (GlProgram* p : {&s.ground, &s.grass, &s.shadow}) p->Release();
+  for (GlProgram* p : {&s.ground, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass}) p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
@@ -669,6 +646,10 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
   if (!s.ground.id) return;
   std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
   if (terrains.empty()) return;
+  if (f.plain && !s.plainGround.id && !s.plainFailed)
+    s.plainFailed = !s.plainGround.Build(s.groundVs, kGroundPlainFS, s.gles, "Terrain shader") ||
+                    !s.plainGrass.Build(s.grassVs, kGrassPlainFS, s.gles, "Terrain shader");
+  const bool plain = f.plain && !s.plainFailed;
   GlPlane planes[6];
   GlFrustumPlanes(f.viewProj, planes);
   gl::Disable(GL_CULL_FACE);
@@ -678,6 +659,36 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
     Impl::Cache* c = s.CacheFor(*t);
     s.Rebuild(*c, *t, d);
     const Vec3 o = t->transform().position();
+    // Grass before the ground it stands on: the depth test then spares the
+    // ground's pixels behind the blades.
+    if (t->drawTreesAndFoliage && t->detailObjectDistance > 0 && !c->patches.empty()) {
+      GlProgram& p = plain ? s.plainGrass : s.grass;
+      gl::UseProgram(p.id);
+      GlSetMat(p.U("uViewProj"), f.viewProj);
+      f.sun.Apply(p);
+      gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
+      gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+      gl::Uniform1f(p.U("uTime"), f.time);
+      gl::Uniform4f(p.U("uWave"), d.wavingGrassSpeed, d.wavingGrassAmount, d.wavingGrassStrength,
+                    t->detailObjectDistance);
+      GlSetColor3(p.U("uTint"), d.wavingGrassTint);
+      GlSetColor3(p.U("uGrass"), d.grassColor);
+      GlSetColor3(p.U("uGrassDry"), d.grassDryColor);
+      gl::ActiveTexture(GL_TEXTURE1);
+      gl::BindTexture(GL_TEXTURE_2D, c->clumpTex);
+      gl::Uniform1i(p.U("uClumps"), 1);
+      gl::BindVertexArray(s.pullVao);
+      const GLint firstAt = p.U("uFirstClump");
+      for (auto& patch : c->patches) {
+        const Vec3 lo = patch.lo + o, hi = patch.hi + o;
+        if (DistanceToBox(f.camPos, lo, hi) > t->detailObjectDistance || !Visible(planes, lo, hi)) continue;
+        gl::Uniform1i(firstAt, patch.firstClump);
+        gl::DrawArrays(GL_TRIANGLES, 0, patch.clumps * 9);
+        stats.drawCalls++;
+        stats.triangles += patch.clumps * 3;
+      }
+      gl::BindVertexArray(0);
+    }
     if (t->drawHeightmap && c->heightTex) {
       // The base map shows only where the ground is farther than most of its
       // distance: it is made the first time some visible ground is.
@@ -688,37 +699,22 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
             s.BuildBaseMap(*c, d);
             break;
           }
-      GlProgram& p = s.ground;
+      GlProgram& p = plain ? s.plainGround : s.ground;
       gl::UseProgram(p.id);
       GlSetMat(p.U("uViewProj"), f.viewProj);
-      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
+      f.sun.Apply(p);
       gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
       gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
-      gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      GlSetColor3(p.U("uSunColor"), f.sunColor);
-      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
-      GlSetColor3(p.U("uGroundAmb"), f.groundAmb);
-      GlSetColor3(p.U("uFogColor"), f.fogColor);
       gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
-      gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
-      gl::Uniform1f(p.U("uTexel"), f.shadowTexel);
-      gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
       gl::Uniform1f(p.U("uBaseDist"), c->baseTex ? t->basemapDistance : 1e9f);
       gl::Uniform1f(p.U("uNoiseScale"), 1.0f / std::max(0.5f, d.layers.empty() ? 3.0f : d.layers[0].noiseScale * 8));
-      float a[12] = {}, b[12] = {};
-      for (int k = 0; k < 4 && k < int(d.layers.size()); ++k) {
-        const SplatLayer& l = d.layers[size_t(k)];
-        a[k * 3] = l.color.r, a[k * 3 + 1] = l.color.g, a[k * 3 + 2] = l.color.b;
-        b[k * 3] = l.altColor.r, b[k * 3 + 1] = l.altColor.g, b[k * 3 + 2] = l.altColor.b;
-      }
       for (int k = 0; k < 4; ++k) {
-        const std::string ia = "uLayerA[" + std::to_string(k) + "]", ib = "uLayerB[" + std::to_string(k) + "]";
-        gl::Uniform3f(p.U(ia.c_str()), a[k * 3], a[k * 3 + 1], a[k * 3 + 2]);
-        gl::Uniform3f(p.U(ib.c_str()), b[k * 3], b[k * 3 + 1], b[k * 3 + 2]);
+        const SplatLayer l =
+            k < int(d.layers.size()) ? d.layers[size_t(k)] : SplatLayer{Color{0, 0, 0, 1}, Color{0, 0, 0, 1}};
+        const std::string ia = "uLayerA[" + std::to_string(k) + "]", id = "uLayerD[" + std::to_string(k) + "]";
+        gl::Uniform3f(p.U(ia.c_str()), l.color.r, l.color.g, l.color.b);
+        gl::Uniform3f(p.U(id.c_str()), l.altColor.r - l.color.r, l.altColor.g - l.color.g, l.altColor.b - l.color.b);
       }
-      gl::ActiveTexture(GL_TEXTURE0);
-      gl::BindTexture(GL_TEXTURE_2D, f.shadows ? f.shadowTex : 0);
-      gl::Uniform1i(p.U("uShadow"), 0);
       gl::ActiveTexture(GL_TEXTURE1);
       gl::BindTexture(GL_TEXTURE_2D, c->splatTex);
       gl::Uniform1i(p.U("uSplat"), 1);
@@ -742,43 +738,6 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
         stats.drawCalls++;
         stats.triangles += s.lodCount[lod] / 3;
-      }
-      gl::BindVertexArray(0);
-    }
-    if (t->drawTreesAndFoliage && t->detailObjectDistance > 0 && !c->patches.empty()) {
-      GlProgram& p = s.grass;
-      gl::UseProgram(p.id);
-      GlSetMat(p.U("uViewProj"), f.viewProj);
-      GlSetMat(p.U("uLightViewProj"), f.lightViewProj);
-      gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
-      gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
-      gl::Uniform1f(p.U("uTime"), f.time);
-      gl::Uniform4f(p.U("uWave"), d.wavingGrassSpeed, d.wavingGrassAmount, d.wavingGrassStrength,
-                    t->detailObjectDistance);
-      GlSetColor3(p.U("uTint"), d.wavingGrassTint);
-      gl::Uniform3f(p.U("uSunDir"), f.sunDir.x, f.sunDir.y, f.sunDir.z);
-      GlSetColor3(p.U("uSunColor"), f.sunColor);
-      GlSetColor3(p.U("uSkyAmb"), f.skyAmb);
-      GlSetColor3(p.U("uFogColor"), f.fogColor);
-      gl::Uniform2f(p.U("uFog"), f.fogStart, f.fogEnd);
-      gl::Uniform1f(p.U("uShadowOn"), f.shadows ? 1.0f : 0.0f);
-      GlSetColor3(p.U("uGrass"), d.grassColor);
-      GlSetColor3(p.U("uGrassDry"), d.grassDryColor);
-      gl::ActiveTexture(GL_TEXTURE0);
-      gl::BindTexture(GL_TEXTURE_2D, f.shadows ? f.shadowTex : 0);
-      gl::Uniform1i(p.U("uShadow"), 0);
-      gl::ActiveTexture(GL_TEXTURE1);
-      gl::BindTexture(GL_TEXTURE_2D, c->clumpTex);
-      gl::Uniform1i(p.U("uClumps"), 1);
-      gl::BindVertexArray(s.pullVao);
-      const GLint firstAt = p.U("uFirstClump");
-      for (auto& patch : c->patches) {
-        const Vec3 lo = patch.lo + o, hi = patch.hi + o;
-        if (DistanceToBox(f.camPos, lo, hi) > t->detailObjectDistance || !Visible(planes, lo, hi)) continue;
-        gl::Uniform1i(firstAt, patch.firstClump);
-        gl::DrawArrays(GL_TRIANGLES, 0, patch.clumps * 9);
-        stats.drawCalls++;
-        stats.triangles += patch.clumps * 3;
       }
       gl::BindVertexArray(0);
     }

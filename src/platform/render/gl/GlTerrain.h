@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/render/gl/GlCommon.h"
 
 namespace hb {
 
@@ -22,14 +23,10 @@ struct RenderStats;
 
 // What the main pass knows about the frame.
 struct GlTerrainFrame {
-  Mat4 viewProj, lightViewProj;
+  Mat4 viewProj;
   Vec3 camPos;
-  Vec3 sunDir;
-  Color sunColor, skyAmb, groundAmb, fogColor;
-  float fogStart = 60, fogEnd = 160;
-  GLuint shadowTex = 0;
-  float shadowTexel = 1.0f / 1024;
-  bool shadows = false;
+  GlSunAndFog sun;
+  bool plain = false;  // the benchmark's reference: one light, no shadows, no fog
   float time = 0;
   int viewHeight = 720;
   float fovY = 40;
