@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 
+#include "FullWorld.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
@@ -78,8 +79,14 @@ std::unique_ptr<Rig> MakeRig(bool busy) {
   auto rig = std::make_unique<Rig>();
   Options o;
   o.quiet = true;
-  o.dataDir = (std::filesystem::temp_directory_path() / ("hb_bench_render_" + std::to_string(getpid()))).string();
+  // A folder per scene: the busiest shop must not pick up the save the start
+  // scene left behind (it would show a new game's empty shop).
+  o.dataDir = (std::filesystem::temp_directory_path() /
+               ("hb_bench_render_" + std::to_string(getpid()) + (busy ? "_busiest" : "_start")))
+                  .string();
   if (!SetUpServices(o)) return rig;
+  // The busiest shop is the whole world open, its shelves stocked, with 15 customers.
+  if (busy) bench_world::StoreEverythingOpen();
   hb::Random::Seed(1);
   world::RegisterScenes(rig->engine);
   hb::WindowConfig wc;
