@@ -18,6 +18,7 @@
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
 #include "game/checkout/MoneyPiile.h"
+#include "game/core/GameData.h"
 #include "game/core/GameManager.h"
 #include "game/goods/Shelf.h"
 #include "game/npc/AIController.h"
@@ -29,6 +30,7 @@
 #include "platform/store/SettingsStore.h"
 #include "world/CustomerTemplates.h"
 #include "world/Sections.h"
+#include "world/UnlockOrder.h"
 
 namespace {
 
@@ -54,15 +56,35 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// A game with the shop and its first checkout open (every entry before the
+// hired cashier), so the line has customers: a new game opens with a field.
+void StoreShopOpen() {
+  const auto& order = world::MoneyUnlockOrder();
+  int32_t opened = 0;
+  while (opened < int32_t(order.size()) && order[size_t(opened)].name != "HiredCashier") ++opened;
+  GameData r;
+  for (int32_t i = 0; i < opened; ++i) r.shopUnlocked.push_back(i);
+  r.currentUnlocked = opened;
+  r.unlockMoney = opened < int32_t(order.size()) ? order[size_t(opened)].price : 0;
+  r.level = 5;
+  r.firstRolled = true;
+  r.freeSpinTime = 1e6f;  // no wheel popup over the run
+  r.timeQuit = GameData::FormatTimeQuit(GameData::Now());
+  r.status = {-1};
+  hb::SettingsStore::Get().SetString("GameData", r.ToJson());
+}
+
 Figures RunLine(uint64_t seed, double hours, int topUpTo, bool slowRestock) {
   hb::SettingsStore::Get().OpenInMemory();
+  StoreShopOpen();
   hb::Engine e;
   hb::Random::Seed(seed);
   e.System<hb::AudioSystem>();
   e.System<hb::Input>();
   world::RegisterScenes(e);
   e.LoadScene("Haybrook");
-  e.Frame(kStep);
+  e.Frame(kStep);  // the load runs at the end of this frame
+  e.Frame(kStep);  // the record is applied
   Cashier* checkout = e.FindFirst<Cashier>();
   CashierWorkPlace* work = e.FindFirst<CashierWorkPlace>();
   hb::SceneObject* player = e.FindWithTag("Player");
