@@ -73,11 +73,12 @@ void BM_HudFlights(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = EffectManager::FlightsInAir(); i < inAir; ++i) launch(int(launched++));
     gm->money += 1;
-    const auto t0 = Clock::now();
+    // The CPU clock is a system call: read outside the wall-clock window.
     const double c0 = bench_world::ThreadCpuMicros();
+    const auto t0 = Clock::now();
     HudFrame(e);
-    cpu += bench_world::ThreadCpuMicros() - c0;
     framed += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu += bench_world::ThreadCpuMicros() - c0;
     ++frames;
   }
   state.counters["us_per_frame"] = 1e6 * framed / double(frames);
