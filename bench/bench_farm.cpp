@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FullWorld.h"
 #include "game/core/GameManager.h"
 #include "game/farm/CattleAI.h"
 #include "game/farm/FarmSlot.h"
@@ -200,15 +201,19 @@ void BM_FarmWorking(benchmark::State& state) {
   for (FarmSlot* f : e.FindAll<FarmSlot>()) before += f->harvests;
   int64_t frames = 0;
   auto t0 = Clock::now();
+  const double cpu0 = bench_world::ThreadCpuMicros();
   for (auto _ : state) {
     FarmFrame(e);
     ++frames;
   }
   const double total = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu = bench_world::ThreadCpuMicros() - cpu0;
   int32_t after = 0;
   for (FarmSlot* f : e.FindAll<FarmSlot>()) after += f->harvests;
   state.counters["us_per_frame"] = 1e6 * total / double(frames);
   state.counters["us_per_place"] = 1e6 * total / double(frames) / double(places);
+  // What the frames cost this thread, which a preemption on a busy machine does not move.
+  state.counters["cpu_us_per_frame"] = cpu / double(frames);
   state.counters["harvests"] = after - before;
   state.counters["in_flight"] = keep->inFlight;
   FarmSlot::timerTemplate = {};

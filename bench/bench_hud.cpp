@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "FullWorld.h"
 #include "game/core/GameManager.h"
 #include "game/rewards/EffectManager.h"
 #include "game/ui/TweenEffects.h"
@@ -68,15 +69,20 @@ void BM_HudFlights(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) e.Frame(1.0 / 60);  // settle into the steady state
   int64_t frames = 0, launched = 0;
   double framed = 0;  // seconds inside Frame, without the launches that keep 50 up
+  double cpu = 0;     // this thread's CPU microseconds inside Frame
   for (auto _ : state) {
     for (int i = EffectManager::FlightsInAir(); i < inAir; ++i) launch(int(launched++));
     gm->money += 1;
+    // The CPU clock is a system call: read outside the wall-clock window.
+    const double c0 = bench_world::ThreadCpuMicros();
     const auto t0 = Clock::now();
     HudFrame(e);
     framed += std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu += bench_world::ThreadCpuMicros() - c0;
     ++frames;
   }
   state.counters["us_per_frame"] = 1e6 * framed / double(frames);
+  state.counters["cpu_us_per_frame"] = cpu / double(frames);
   state.counters["in_air"] = double(EffectManager::FlightsInAir());
   state.counters["objects"] = double(e.objectCount());
   (void)landed;

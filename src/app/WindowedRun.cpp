@@ -186,6 +186,7 @@ int RunWindowed(const Options& o) {
     if (!WriteStateSummary(summary, o.stateOut)) exitCode = exitCode ? exitCode : 1;
   }
   hb::Log::CloseFile();
+  renderer.restoreImagesOnShutdown = false;  // the program ends here: nothing draws them again
   renderer.Shutdown();
   window.Close();
   return exitCode;

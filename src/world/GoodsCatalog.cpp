@@ -16,12 +16,12 @@ struct Row {
   float exp;
 };
 // Income and experience. The plan's incomes, played through, left the shop
-// a small part of what a player earns late on and ten minutes and more
-// between two pads; with the hired hands working as well, twice the plan's
-// incomes opened the whole order in forty minutes. Half as much again as the
-// plan keeps the shop the engine without hurrying the first hour. The later
-// goods give twice the plan's experience, so levels keep coming while their
-// dearer pads are saved for.
+// a small part of what a player earns late on; with the hired hands working,
+// twice the plan's incomes opened the whole order in forty minutes. Half as
+// much again as the plan (the last three goods twice it, so each new product
+// lifts the takings) keeps the shop the engine. Experience is three times the
+// plan's, the later goods' about nine times: levels, with their rewards, come
+// between the pads, so no stretch goes long without something new.
 constexpr std::array<Row, kGoodsCount> kRows{{
     {kCorn, "Corn", 7.5f, 12},
     {kTomato, "Tomato", 10.5f, 15},

@@ -50,29 +50,29 @@ std::vector<AreaEntry> BuildMoneyOrder() {
   v.push_back(FarmEntry("WheatField", "Wheat", 1200, 70, true, {-34.0f, 0, -12.0f}));
   v.push_back({"HiredCashier",
                {"HiredCashierPlace"},
-               2100,
+               2400,
                80,
                true,
                {{"Checkout1", {2.6f, 0, -1.4f}}},
                {-2.6f, 0, -4.0f},
                0,
                OwnContent::HiredCashierPlace});
-  v.push_back(ShelfEntry("Milk", 2500, 90, {0.0f, 0, -3.6f}));
-  v.push_back(FarmEntry("CowPen", "Milk", 3000, 100, true, {-30.0f, 0, 8.0f}));
+  v.push_back(ShelfEntry("Milk", 3000, 90, {0.0f, 0, -3.6f}));
+  v.push_back(FarmEntry("CowPen", "Milk", 3200, 100, true, {-30.0f, 0, 8.0f}));
   v.push_back(
-      {"Checkout2", {"Checkout2", "MoneyPile2"}, 3400, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
+      {"Checkout2", {"Checkout2", "MoneyPile2"}, 3500, 110, false, {{"Checkout2", {0, 0, 1.45f}}}, {-1.5f, 0, -1.2f}});
   v.push_back(ShelfEntry("Cheese", 3900, 130, {4.5f, 0, 4.4f}));
-  v.push_back(FarmEntry("Dairy", "Cheese", 4200, 150, false, {-18.0f, 0, -18.0f}));
-  v.push_back(ShelfEntry("Strawberry", 4500, 170, {8.6f, 0, 4.4f}));
-  v.push_back(FarmEntry("StrawberryField", "Strawberry", 4800, 190, true, {-36.0f, 0, 2.0f}));
-  v.push_back(ShelfEntry("Jam", 5600, 220, {6.5f, 0, 9.6f}));
-  v.push_back(FarmEntry("JamKitchen", "Jam", 6300, 250, false, {-26.0f, 0, -18.0f}));
+  v.push_back(FarmEntry("Dairy", "Cheese", 4800, 150, false, {-18.0f, 0, -18.0f}));
+  v.push_back(ShelfEntry("Strawberry", 5400, 170, {8.6f, 0, 4.4f}));
+  v.push_back(FarmEntry("StrawberryField", "Strawberry", 5900, 190, true, {-36.0f, 0, 2.0f}));
+  v.push_back(ShelfEntry("Jam", 6800, 220, {6.5f, 0, 9.6f}));
+  v.push_back(FarmEntry("JamKitchen", "Jam", 8000, 250, false, {-26.0f, 0, -18.0f}));
   // 20 on: expansions, each 20–40 % dearer than the one before.
   v.push_back(
-      {"TomatoField2", {"TomatoField2"}, 8200, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
+      {"TomatoField2", {"TomatoField2"}, 10400, 270, true, {{"TomatoField2", {0, 0, 0}}}, {-36.0f, 0, -4.0f}, 6});
   v.push_back({"MarketAwning",
                {"MarketAwning"},
-               10700,
+               13500,
                290,
                false,
                {},
@@ -80,10 +80,10 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                0,
                OwnContent::MarketAwning,
                {6.5f, 0, 4.5f}});
-  v.push_back({"WheatField2", {"WheatField2"}, 13900, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
+  v.push_back({"WheatField2", {"WheatField2"}, 17500, 310, true, {{"WheatField2", {0, 0, 0}}}, {-38.0f, 0, -16.0f}, 8});
   v.push_back({"Fountain",
                {"TownFountain"},
-               18100,
+               22800,
                330,
                true,
                {},
@@ -93,7 +93,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {-9.5f, 0, 9.0f}});
   v.push_back({"FlowerGarden",
                {"FlowerGarden"},
-               23500,
+               29600,
                350,
                true,
                {},
@@ -103,7 +103,7 @@ std::vector<AreaEntry> BuildMoneyOrder() {
                {21.0f, 0, 4.0f}});
   v.push_back({"Windmill",
                {"Windmill"},
-               30500,
+               38500,
                380,
                false,
                {},

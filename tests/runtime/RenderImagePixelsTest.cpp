@@ -1,6 +1,7 @@
 // Images only the renderer reads (the sprite page, text) give up their pixels
 // once uploaded; what is painted on them later must still reach the screen,
-// also when the page grows past the texture it was uploaded to.
+// also when the page grows past the texture it was uploaded to, and a renderer
+// started after another shut down must still find them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -90,6 +91,17 @@ TEST(RenderImages, ASpritePageLetGoAfterUploadTakesNewSpritesAndGrows) {
   EXPECT_EQ(colourAt(shot, 2), (std::array<int, 3>{0, 0, 255})) << "painted after the page grew";
   EXPECT_TRUE(atlas.page()->rgba.empty());
   EXPECT_TRUE(atlas.page()->patches.empty());
+
+  // A renderer that shuts down gives the page its pixels back (one more sprite
+  // was painted since the last frame): a new renderer shows them all.
+  ASSERT_TRUE(atlas.Add("yellow", 24, 24, solid({1, 1, 0, 1})));
+  renderer.Shutdown();
+  EXPECT_FALSE(atlas.page()->pixelsReleased);
+  ASSERT_TRUE(renderer.Init(window.gles()));
+  shot = draw({"red", "blue", "yellow"});
+  EXPECT_EQ(colourAt(shot, 0), (std::array<int, 3>{255, 0, 0})) << "after a new start";
+  EXPECT_EQ(colourAt(shot, 1), (std::array<int, 3>{0, 0, 255})) << "after a new start";
+  EXPECT_EQ(colourAt(shot, 2), (std::array<int, 3>{255, 255, 0})) << "painted while no texture held the page";
   renderer.Shutdown();
 }
 

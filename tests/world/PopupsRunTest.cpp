@@ -194,7 +194,7 @@ TEST_P(PopupsRun, EveryPopupSettlesWholeAboveTheBanner) {
   check(ui.unlockRewardUI.get(), "help");
 }
 
-// A pad of 2000 on offer, 1000 in hand: corn's first upgrade (500) is cheap
+// A pad of 2000 on offer, 1000 in hand: corn's first upgrade (750) is cheap
 // beside the pad. Standing on the pad, the bot leaves the
 // upgrade screen alone: the pad takes the money while the screen slides in,
 // and the purchase would find the row no longer affordable.
@@ -218,7 +218,7 @@ TEST_F(BotUpgrades, NoUpgradeIsChosenWhileStandingOnAPadThatOwes) {
   player->transform.SetPosition(pad->transform().position());
   e.RunFor(0.1, kStep);
   ASSERT_TRUE(pad->playerInside);
-  ASSERT_GT(gm.money, 500);  // still enough in hand, but it is flowing into the pad
+  ASSERT_GE(gm.money, pick->prices[0]);  // still enough in hand, but it is flowing into the pad
   EXPECT_EQ(AffordableUpgrade(), nullptr);
   player->transform.SetPosition(away);
   e.RunFor(0.1, kStep);

@@ -85,7 +85,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyQueued_ = false;
   uint8_t hooks_ = 0;  // which of the per-frame and contact handlers its type overrides
-  size_t updateSlot_ = SIZE_MAX, lateSlot_ = SIZE_MAX, fixedSlot_ = SIZE_MAX;
+  size_t updateSlot_ = SIZE_MAX, lateSlot_ = SIZE_MAX, fixedSlot_ = SIZE_MAX, allSlot_ = SIZE_MAX;
   std::vector<RoutineEntry*> routines_;
 };
 

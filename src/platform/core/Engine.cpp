@@ -193,6 +193,7 @@ void Engine::RegisterComponent(Component* c, uint8_t hooks, SceneObject* obj) {
   (void)obj;
   c->hooks_ = hooks;
   ++componentCount_;
+  c->allSlot_ = all_.size();
   all_.push_back(c);
   if (hooks & kHookUpdate) { c->updateSlot_ = updateList_.size(); updateList_.push_back(c); }
   if (hooks & kHookLate) { c->lateSlot_ = lateList_.size(); lateList_.push_back(c); }
@@ -391,16 +392,31 @@ void Engine::UnregisterComponent(Component* c) {
   if (c->updateSlot_ != SIZE_MAX) { updateList_[c->updateSlot_] = nullptr; listsDirty_ = true; }
   if (c->lateSlot_ != SIZE_MAX) { lateList_[c->lateSlot_] = nullptr; listsDirty_ = true; }
   if (c->fixedSlot_ != SIZE_MAX) { fixedList_[c->fixedSlot_] = nullptr; listsDirty_ = true; }
-  auto it = std::find(all_.begin(), all_.end(), c);
-  if (it != all_.end()) all_.erase(it);
-  for (auto& [type, cache] : typeCaches_) {
-    auto& items = cache.items;
-    for (auto jt = items.begin(); jt != items.end(); ++jt)
-      if (jt->first == c) {
-        items.erase(jt);
-        break;
-      }
+  // A slot is cleared at once and the list closed up now and then: a search
+  // and an erase for every component that goes was most of a destruction in
+  // a scene of thousands. The type caches drop theirs as they are read (the
+  // component's life token tells them).
+  if (c->allSlot_ < all_.size() && all_[c->allSlot_] == c) {
+    all_[c->allSlot_] = nullptr;
+    c->allSlot_ = SIZE_MAX;
+    if (++allHoles_ > 64 && allHoles_ * 2 > all_.size()) {
+      size_t w = 0;
+      for (Component* k : all_)
+        if (k) {
+          k->allSlot_ = w;
+          all_[w++] = k;
+        }
+      all_.resize(w);
+      allHoles_ = 0;
+    }
   }
+  // A cache nobody reads would keep its dead entries: close it up once as
+  // many components went as it holds.
+  for (auto& [type, cache] : typeCaches_)
+    if (++cache.dead > 64 && cache.dead > cache.items.size()) {
+      std::erase_if(cache.items, [](const auto& item) { return !item.second->alive; });
+      cache.dead = 0;
+    }
 }
 
 uint64_t Engine::NextSerial() {
@@ -414,7 +430,7 @@ Engine::TypeCache& Engine::EnsureCache(std::type_index t, bool (*matches)(Compon
     TypeCache cache;
     cache.matches = matches;
     for (Component* c : all_)
-      if (matches(c)) cache.items.emplace_back(c, c->life());
+      if (c && matches(c)) cache.items.emplace_back(c, c->life());
     it = typeCaches_.emplace(t, std::move(cache)).first;
   }
   return it->second;
@@ -424,8 +440,17 @@ std::vector<Component*>* Engine::LiveOf(TypeCache& cache) {
   // Reused scratch list of live pointers, in creation order.
   static thread_local std::vector<Component*> scratch;
   scratch.clear();
-  for (auto& [c, life] : cache.items)
-    if (life->alive && !c->destroyQueued_) scratch.push_back(c);
+  // Entries of destroyed components are dropped here, keeping the order.
+  auto& items = cache.items;
+  size_t w = 0;
+  for (size_t r = 0; r < items.size(); ++r) {
+    if (!items[r].second->alive) continue;
+    Component* c = items[r].first;
+    if (!c->destroyQueued_) scratch.push_back(c);
+    if (w != r) items[w] = std::move(items[r]);
+    ++w;
+  }
+  items.resize(w);
   return &scratch;
 }
 

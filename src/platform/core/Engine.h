@@ -215,6 +215,7 @@ class Engine {
   std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
   std::unordered_map<std::type_index, TypeCache> typeCaches_;
   std::vector<Component*> all_;  // every component, creation order (nulls compacted)
+  size_t allHoles_ = 0;          // nulls in all_ since the last compaction
   std::vector<Component*> updateList_, lateList_, fixedList_;
   bool listsDirty_ = false;
   std::vector<Ref<Component>> startQueue_;

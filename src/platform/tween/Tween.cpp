@@ -570,17 +570,45 @@ class PathTween : public Tween {
   Vec3 before, after;           // the open path's end control points
   std::vector<float> lengths;   // arc length at each sample
   int samples = 0;
+  // Each segment's Catmull-Rom terms, worked out once (the same operations on
+  // the same points as in one go, so the same bits), and the sample the last
+  // position fell in: a flight moves on by a sample or so a frame.
+  struct Segment {
+    Vec3 a, b, c, d;
+  };
+  std::vector<Segment> segments;
+  size_t cursor = 0;
+
+  void MakeSegments() {
+    const int segs = int(points.size()) - 1;
+    segments.resize(size_t(std::max(0, segs)));
+    for (int s = 0; s < segs; ++s) {
+      Vec3 p0 = s == 0 ? before : points[size_t(s - 1)];
+      Vec3 p1 = points[size_t(s)], p2 = points[size_t(s + 1)];
+      Vec3 p3 = s + 2 <= segs ? points[size_t(s + 2)] : after;
+      segments[size_t(s)] = {p1 * 2, p2 - p0, p0 * 2 - p1 * 5 + p2 * 4 - p3, p1 * 3 - p0 - p2 * 3 + p3};
+    }
+  }
 
   Vec3 Eval(float u) const {
     int segs = int(points.size()) - 1;
     float x = u * float(segs);
     int s = std::min(segs - 1, std::max(0, int(x)));
     float t = x - float(s);
-    Vec3 p0 = s == 0 ? before : points[s - 1];
-    Vec3 p1 = points[s], p2 = points[s + 1];
-    Vec3 p3 = s + 2 <= segs ? points[s + 2] : after;
+    const Segment& g = segments[size_t(s)];
     float t2 = t * t, t3 = t2 * t;
-    return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+    return (g.a + g.b * t + g.c * t2 + g.d * t3) * 0.5f;
+  }
+
+  // The first sample whose length is past `want` (as upper_bound finds it),
+  // walked to from the last one.
+  size_t FirstPast(float want) {
+    if (!(want == want)) return size_t(std::upper_bound(lengths.begin(), lengths.end(), want) - lengths.begin());
+    size_t g = std::min(cursor, lengths.size());
+    while (g > 0 && lengths[g - 1] > want) --g;
+    while (g < lengths.size() && lengths[g] <= want) ++g;
+    cursor = g;
+    return g;
   }
 
   void OnStartValues() override {
@@ -595,6 +623,8 @@ class PathTween : public Tween {
     size_t n = points.size();
     before = points[1];
     after = points[n - 1] + (points[n - 1] - points[n - 2]);
+    MakeSegments();
+    cursor = 0;
     samples = int(n) * std::max(1, resolution);
     lengths.assign(size_t(samples) + 1, 0.0f);
     Vec3 prev = points[0];
@@ -623,8 +653,7 @@ class PathTween : public Tween {
     }
     // Equal shares of time cover equal lengths of the curve.
     float want = e * total;
-    auto it = std::upper_bound(lengths.begin(), lengths.end(), want);
-    size_t i = size_t(std::max<ptrdiff_t>(1, it - lengths.begin())) - 1;
+    size_t i = std::max<size_t>(1, FirstPast(want)) - 1;
     if (i >= size_t(samples)) i = size_t(samples) - 1;
     float span = lengths[i + 1] - lengths[i];
     float k = span > 0 ? (want - lengths[i]) / span : 0;

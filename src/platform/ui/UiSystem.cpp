@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -53,11 +54,23 @@ enum : uint8_t { kRect = 1, kButton = 2, kSlider = 4, kImage = 8, kText = 16, kL
 
 uint8_t KindsOf(Component* c) {
   // A game has a few dozen component types: a flat table searched from the
-  // front beats hashing, and the common UI types are found first.
-  static std::vector<std::pair<const std::type_info*, uint8_t>> kinds;
+  // front beats hashing, and the common UI types are found first. In front of
+  // it, a slot per type picked by the type's address answers again what it
+  // answered last (the layout asks for every component of every node).
+  struct Recent {
+    const std::type_info* type;
+    uint8_t kinds;
+  };
+  static Recent recent[64];
   const std::type_info* t = &typeid(*c);
+  Recent& slot = recent[(reinterpret_cast<uintptr_t>(t) >> 4) & 63];
+  if (slot.type == t) return slot.kinds;
+  static std::vector<std::pair<const std::type_info*, uint8_t>> kinds;
   for (const auto& [type, k] : kinds)
-    if (type == t) return k;
+    if (type == t) {
+      slot = {t, k};
+      return k;
+    }
   uint8_t k = 0;
   if (dynamic_cast<RectTransform*>(c)) k |= kRect;
   if (dynamic_cast<Button*>(c)) k |= kButton;
@@ -66,6 +79,7 @@ uint8_t KindsOf(Component* c) {
   if (dynamic_cast<Text*>(c)) k |= kText;
   if (dynamic_cast<ScrollList*>(c)) k |= kList;
   kinds.emplace_back(t, k);
+  slot = {t, k};
   return k;
 }
 

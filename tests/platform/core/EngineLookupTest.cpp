@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 
@@ -48,4 +49,34 @@ TEST(EngineLookup, SystemsAndFindsAnswerForTheirOwnEngine) {
   // One of another type leaves it alone.
   e.AddSystem(std::make_unique<OtherCounter>());
   EXPECT_EQ(&e.System<Counter>(), raw);
+}
+
+// Components that go leave holes that are closed up now and then, and the
+// type caches drop theirs as they are read: finds keep creation order through
+// any amount of churn, and app notices reach only what is left.
+TEST(EngineLookup, FindsKeepCreationOrderThroughChurn) {
+  struct Paused : Component {
+    int* heard;
+    explicit Paused(int* h) : heard(h) {}
+    void OnAppPause(bool) override { ++*heard; }
+  };
+  Engine e;
+  int heard = 0;
+  std::vector<Marker*> kept;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < 150; ++i) {
+      SceneObject* o = e.CreateObject("m");
+      Marker* m = o->AddComponent<Marker>();
+      o->AddComponent<Paused>(&heard);
+      made.push_back(o);
+      if (i % 3 == 0) kept.push_back(m);
+    }
+    EXPECT_EQ(e.FindAll<Marker>().size(), kept.size() + 100) << round;  // the whole round is there
+    for (int i = 0; i < 150; ++i)
+      if (i % 3 != 0) e.DestroyImmediate(made[size_t(i)]);
+    EXPECT_EQ(e.FindAll<Marker>(), kept) << round;
+  }
+  e.SendAppPause(true);
+  EXPECT_EQ(heard, int(kept.size()));
 }

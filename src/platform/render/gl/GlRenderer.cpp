@@ -509,6 +509,10 @@ bool GlRenderer::Init(bool gles) {
   return true;
 }
 
+namespace {
+void RestorePixels(const GlRenderer::Impl::GpuTexture& t, UiImage& img);
+}  // namespace
+
 void GlRenderer::Shutdown() {
   Impl& s = *impl_;
   if (terrain_) terrain_->Shutdown();
@@ -518,7 +522,11 @@ void GlRenderer::Shutdown() {
     gl::DeleteBuffers(1, &m.ibo);
   }
   s.meshes.clear();
-  for (auto& [k, t] : s.textures) gl::DeleteTextures(1, &t.id);
+  for (auto& [k, t] : s.textures) {
+    if (UiImagePtr img = t.source.lock(); restoreImagesOnShutdown && img && img->pixelsReleased && t.id)
+      RestorePixels(t, *img);
+    gl::DeleteTextures(1, &t.id);
+  }
   s.textures.clear();
   for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite}) p->Release();
   for (Impl::Program& p : s.ui) p.Release();
@@ -602,6 +610,48 @@ void RegrowTexture(GlRenderer::Impl::GpuTexture& t, int width, int height) {
   t.id = fresh;
   t.width = width;
   t.height = height;
+}
+
+// A renderer that goes away hands render-only images their pixels back, read
+// from their textures (with any patches not yet applied), so a renderer made
+// later can upload them again.
+void RestorePixels(const GlRenderer::Impl::GpuTexture& t, UiImage& img) {
+  std::vector<uint8_t> px(size_t(img.width) * size_t(img.height) * 4, 0);
+  GLint readFbo = 0;
+  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
+  if (gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    const int h = std::min(t.height, img.height);
+    if (t.width == img.width) {
+      gl::ReadPixels(0, 0, t.width, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    } else {
+      std::vector<uint8_t> tex(size_t(t.width) * size_t(t.height) * 4);
+      gl::ReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, tex.data());
+      const int w = std::min(t.width, img.width);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&px[size_t(y) * size_t(img.width) * 4], &tex[size_t(y) * size_t(t.width) * 4], size_t(w) * 4);
+    }
+  } else {
+    Log::Error("Renderer: an image's pixels could not be read back from its texture");
+  }
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+  gl::DeleteFramebuffers(1, &fbo);
+  for (const UiImage::Patch& p : img.patches)
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const int dx = p.x + x, dy = p.y + y;
+        if (dx < 0 || dy < 0 || dx >= img.width || dy >= img.height) continue;
+        std::memcpy(&px[(size_t(dy) * size_t(img.width) + size_t(dx)) * 4],
+                    &p.rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4], 4);
+      }
+  img.patches.clear();
+  img.rgba = std::move(px);
+  img.pixelsReleased = false;
+  img.version++;
 }
 
 // Uploads an image when it is new or changed. An image only the renderer

@@ -58,6 +58,10 @@ class GlRenderer {
   // Draws the meshes with one plain light, no shadows and no fog: the
   // reference the render benchmark measures the game's look against.
   bool plainShading = false;
+  // Shutdown reads the textures of render-only images back into their pixels,
+  // so a renderer started later can draw them; a program that ends with its
+  // renderer turns this off and skips the copy.
+  bool restoreImagesOnShutdown = true;
 
   struct Impl;
 
