@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HiddenGlWindow.h"
 #include "platform/app/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -18,21 +19,9 @@
 namespace {
 
 TEST(RenderImages, ASpritePageLetGoAfterUploadTakesNewSpritesAndGrows) {
-  bool offscreen = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
-  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  struct Restore {
-    bool on;
-    ~Restore() {
-      if (on) unsetenv("SDL_VIDEODRIVER");
-    }
-  } restore{offscreen};
+  runtime_test::OffscreenDriver driver;
   hb::SdlWindow window;
-  hb::WindowConfig wc;
-  wc.width = 240;
-  wc.height = 80;
-  wc.hidden = true;
-  wc.vsync = false;
-  if (!window.Open(wc)) GTEST_SKIP() << "No OpenGL context can be made here";
+  if (!runtime_test::OpenHidden(window, 240, 80)) GTEST_SKIP() << "No OpenGL context can be made here";
   hb::GlRenderer renderer;
   ASSERT_TRUE(renderer.Init(window.gles()));
   hb::Engine engine;
