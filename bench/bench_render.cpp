@@ -72,7 +72,13 @@ struct Rig {
   hb::Engine engine;
   hb::SdlWindow window;
   hb::GlRenderer renderer;
+  std::string dataDir;
   bool ok = false;
+  // Every run makes its folders afresh; none is left behind in the temp folder.
+  ~Rig() {
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+  }
 };
 
 std::unique_ptr<Rig> MakeRig(bool busy) {
@@ -84,6 +90,7 @@ std::unique_ptr<Rig> MakeRig(bool busy) {
   o.dataDir = (std::filesystem::temp_directory_path() /
                ("hb_bench_render_" + std::to_string(getpid()) + (busy ? "_busiest" : "_start")))
                   .string();
+  rig->dataDir = o.dataDir;
   if (!SetUpServices(o)) return rig;
   // The busiest shop is the whole world open, its shelves stocked, with 15 customers.
   if (busy) bench_world::StoreEverythingOpen();

@@ -14,10 +14,21 @@ hb::SceneObject* MakeObject(const std::string& name, hb::SceneObject* parent) {
   return hb::Engine::Get().CreateObject(name, parent);
 }
 
+namespace {
+// While a scene is built the previous one is still alive (it goes when the new
+// one is activated), so a reload of the same scene finds two of every object:
+// only the scene being built counts.
+bool InBuiltScene(const hb::SceneObject* o) {
+  const hb::Scene* building = hb::Engine::Get().activeScene();
+  return !building || o->scene() == building;
+}
+}  // namespace
+
 hb::SceneObject* FindBuilt(const std::string& name) {
   hb::SceneObject* found = nullptr;
   hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (o->name == name && o->alive() && (!found || o->creationId() < found->creationId())) found = o;
+    if (o->name == name && o->alive() && InBuiltScene(o) && (!found || o->creationId() < found->creationId()))
+      found = o;
   });
   return found;
 }
@@ -25,7 +36,7 @@ hb::SceneObject* FindBuilt(const std::string& name) {
 std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag) {
   std::vector<hb::SceneObject*> out;
   hb::Engine::Get().ForEachObject([&](hb::SceneObject* o) {
-    if (o->CompareTag(tag)) out.push_back(o);
+    if (o->CompareTag(tag) && InBuiltScene(o)) out.push_back(o);
   });
   std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
   return out;

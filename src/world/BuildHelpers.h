@@ -14,8 +14,8 @@ hb::Meshes::Piece MeshPiece(hb::MeshPtr mesh, hb::Vec3 at, hb::Vec3 scale, uint3
 hb::SceneObject* MakeObject(const std::string& name, hb::SceneObject* parent = nullptr);
 
 // The scene is not live while its sections run, so the usual finds (active
-// objects only) see nothing yet; these look through every object built so far.
-// The earliest made wins.
+// objects only) see nothing yet; these look through every object built so far
+// in the scene being built (not the one it replaces). The earliest made wins.
 hb::SceneObject* FindBuilt(const std::string& name);
 std::vector<hb::SceneObject*> FindBuiltTagged(const std::string& tag);  // in creation order
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenedWorld.h"
 #include "app/Autoplay.h"
 #include "app/StateSummary.h"
 #include "game/core/DataManager.h"
@@ -207,6 +208,50 @@ TEST(UnlockRunTest, ANewGameOpensItsPadsInOrderAndTheNextRunContinues) {
   }
   store.OpenInMemory();
   std::filesystem::remove_all(dir);
+}
+
+// Reloading the game in the same run (the pause menu's reload, a reset) builds
+// the scene again while the old one is still alive: the new scene must take
+// its own objects, so the returning player sees the world as saved rather
+// than every area and pad of the order at once.
+TEST(UnlockRunTest, TheSceneLoadedAgainInTheSameRunShowsTheSavedWorld) {
+  hb::SettingsStore::Get().OpenInMemory();
+  world_test::StoreOpenedWorld(2, 40, {}, {});
+  hb::Engine e;
+  OpenHaybrook(e, 3);
+  struct Look {
+    size_t entries = 0;
+    std::vector<bool> shown, open;
+    size_t shelves = 0, players = 0;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [&] {
+    Look l;
+    const GameManager& gm = *GameManager::instance;
+    l.entries = gm.unlockOrder.size();
+    for (auto& entry : gm.unlockOrder) {
+      l.shown.push_back(entry->activeInHierarchy());
+      l.open.push_back(entry->child(0)->activeInHierarchy());
+    }
+    l.shelves = hb::FindAll<Shelf>().size();
+    l.players = hb::FindAllWithTag("Player").size();
+    return l;
+  };
+  e.RunFor(1.0, kStep);
+  const Look first = look();
+  ASSERT_EQ(first.entries, world::MoneyUnlockOrder().size());
+  ASSERT_TRUE(first.open[1]);
+  ASSERT_FALSE(first.shown[3]);
+  DataManager::SaveNow();
+  e.LoadScene("Haybrook");
+  e.Frame(kStep);
+  e.RunFor(1.0, kStep);
+  const Look again = look();
+  EXPECT_EQ(again.entries, first.entries);
+  EXPECT_EQ(again.shown, first.shown);
+  EXPECT_EQ(again.open, first.open);
+  EXPECT_EQ(again.shelves, first.shelves);
+  EXPECT_EQ(again.players, 1u);
 }
 
 }  // namespace
