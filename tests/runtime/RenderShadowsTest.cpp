@@ -2,9 +2,11 @@
 // the static shadow map is baked only when what stands still changes, blobs
 // darken the ground under moving things, palette meshes batch across looks,
 // a crowd of characters costs no extra draw calls, the shadow map reads as
-// lit past its edge, and the plain reference draws the terrain too.
+// lit past its edge, and the plain reference draws the terrain too; the
+// ground follows its layers' colours.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 #include "platform/app/sdl/SdlWindow.h"
@@ -56,17 +58,21 @@ class RenderShadows : public ::testing::Test {
     }
     return bakes;
   }
-  // Brightness of the picture where a world point lands.
-  float Brightness(hb::Vec3 world) {
+  // The picture's colour where a world point lands.
+  std::array<int, 3> PixelAt(hb::Vec3 world) {
     std::vector<uint8_t> rgba;
     int w = window.drawableWidth(), h = window.drawableHeight();
     EXPECT_TRUE(renderer.ReadPixels(w, h, rgba));
     hb::Vec3 sp = camera->WorldToScreen(world, {float(w), float(h)});
     int x = int(sp.x), y = int(sp.y);
     EXPECT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "the point is in view";
-    if (!(x >= 0 && x < w && y >= 0 && y < h)) return 0;
+    if (!(x >= 0 && x < w && y >= 0 && y < h)) return {0, 0, 0};
     const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-    return float(p[0]) + float(p[1]) + float(p[2]);
+    return {p[0], p[1], p[2]};
+  }
+  float Brightness(hb::Vec3 world) {
+    const std::array<int, 3> p = PixelAt(world);
+    return float(p[0] + p[1] + p[2]);
   }
   hb::MeshRenderer* Pillar(hb::Vec3 at) {
     hb::SceneObject* o = e.CreateObject("Pillar");
@@ -213,26 +219,42 @@ TEST_F(RenderShadows, PastTheShadowMapsEdgeTheGroundIsLit) {
   }
 }
 
-TEST_F(RenderShadows, PlainReferenceDrawsTheTerrainToo) {
+// A flat 40 x 40 terrain of one layer in place of the ground mesh.
+std::shared_ptr<hb::TerrainData> FlatTerrain(hb::Engine& e, hb::Color tone, hb::Color altTone) {
   e.FindByName("Ground")->GetComponent<hb::MeshRenderer>()->SetEnabled(false);
   auto data = std::make_shared<hb::TerrainData>();
   data->size = {40, 10, 40};
   data->SetHeights(33, std::vector<float>(33 * 33, 0.0f));
-  data->layers = {{hb::Color{0.85f, 0.2f, 0.15f, 1}, hb::Color{0.8f, 0.25f, 0.1f, 1}, 3}};
+  data->layers = {{tone, altTone, 3}};
   data->SetAlphamaps(16, std::vector<float>(16 * 16, 1.0f));
   hb::SceneObject* o = e.CreateObject("Terrain");
   o->transform.SetPosition({-20, 0, -18});
   o->AddComponent<hb::Terrain>()->terrainData = data;
+  return data;
+}
+
+TEST_F(RenderShadows, PlainReferenceDrawsTheTerrainToo) {
+  FlatTerrain(e, hb::Color{0.85f, 0.2f, 0.15f, 1}, hb::Color{0.8f, 0.25f, 0.1f, 1});
   for (bool plain : {false, true}) {
     renderer.plainShading = plain;
     Render(2);
-    std::vector<uint8_t> rgba;
-    int w = window.drawableWidth(), h = window.drawableHeight();
-    ASSERT_TRUE(renderer.ReadPixels(w, h, rgba));
-    hb::Vec3 sp = camera->WorldToScreen({0, 0, 2}, {float(w), float(h)});
-    const uint8_t* p = &rgba[(size_t(sp.y) * size_t(w) + size_t(sp.x)) * 4];
-    EXPECT_GT(int(p[0]), int(p[2]) + 60) << (plain ? "plain" : "game") << ": the red ground, not the sky";
+    const std::array<int, 3> p = PixelAt({0, 0, 2});
+    EXPECT_GT(p[0], p[2] + 60) << (plain ? "plain" : "game") << ": the red ground, not the sky";
   }
+}
+
+// The ground's colours are blended once into a map: a layer repainted while
+// the game runs shows at once, not the colours the map was first made with.
+TEST_F(RenderShadows, TheGroundTakesItsLayersNewColours) {
+  std::shared_ptr<hb::TerrainData> data =
+      FlatTerrain(e, hb::Color{0.85f, 0.2f, 0.15f, 1}, hb::Color{0.8f, 0.25f, 0.1f, 1});
+  Render(2);
+  const std::array<int, 3> red = PixelAt({0, 0, 2});
+  ASSERT_GT(red[0], red[2] + 60);
+  data->layers[0] = {hb::Color{0.15f, 0.2f, 0.85f, 1}, hb::Color{0.1f, 0.25f, 0.8f, 1}, 3};
+  Render(2);
+  const std::array<int, 3> blue = PixelAt({0, 0, 2});
+  EXPECT_GT(blue[2], blue[0] + 60) << "still the old colours";
 }
 
 }  // namespace

@@ -59,26 +59,29 @@ vec3 GroundVertex(out vec3 normal) {
 )";
 
 // Light, shadow-map position and fog come per vertex (GlSunAndFog); a
-// ground pixel blends its layers from the splat map and the noise and takes
-// one shadow tap.
+// ground pixel takes its colour from the colour map (its layers blended once,
+// when the terrain is loaded) and one shadow tap. With BASE_BLEND, for the
+// chunks where the base map takes over, it fades into the base map by
+// distance.
 const char* kGroundVS = R"(
 uniform mat4 uViewProj;
 uniform vec3 uOrigin;
 uniform vec2 uSize;
-uniform float uNoiseScale;
+out vec2 vUv;
+#ifdef BASE_BLEND
 uniform vec3 uCamPos;
 uniform float uBaseDist;
-out vec2 vUv;
-out vec2 vNoiseUv;
 out float vFar;     // how far the base map has taken over
+#endif
 out vec3 vNormal;   // for the plain reference draw
 void main() {
   vec3 n;
   vec3 aPos = GroundVertex(n);
   vec3 w = aPos + uOrigin;
   vUv = aPos.xz / uSize;
-  vNoiseUv = w.xz * uNoiseScale;
+#ifdef BASE_BLEND
   vFar = smoothstep(uBaseDist * 0.85, uBaseDist, distance(w, uCamPos));
+#endif
   vNormal = n;
   SunAndFog(w, n, vec3(1.0));
   gl_Position = uViewProj * vec4(w, 1.0);
@@ -87,37 +90,30 @@ void main() {
 
 const char* kGroundFS = R"(
 in vec2 vUv;
-in vec2 vNoiseUv;
+uniform sampler2D uColour;
+#ifdef BASE_BLEND
 in float vFar;
-uniform sampler2D uSplat;
 uniform sampler2D uBase;
-uniform sampler2D uNoise;
-uniform vec3 uLayerA[4];
-uniform vec3 uLayerD[4];  // each layer's second tone less its first
+#endif
 out vec4 oColor;
 void main() {
-  vec4 w = texture(uSplat, vUv);
-  vec4 wn = w * texture(uNoise, vNoiseUv).r;
-  vec3 col = uLayerA[0] * w.r + uLayerA[1] * w.g + uLayerA[2] * w.b + uLayerA[3] * w.a +
-             uLayerD[0] * wn.r + uLayerD[1] * wn.g + uLayerD[2] * wn.b + uLayerD[3] * wn.a;
-  col /= max(w.r + w.g + w.b + w.a, 0.001);
-  if (vFar > 0.0) col = mix(col, texture(uBase, vUv).rgb, vFar);
+  vec3 col = texture(uColour, vUv).rgb;
+#ifdef BASE_BLEND
+  col = mix(col, texture(uBase, vUv).rgb, vFar);
+#endif
   oColor = vec4(Lit(col), 1.0);
 }
 )";
 
-// The plain reference: the layers' first tones and one light, per pixel.
+// The plain reference: the same colour map and one light, per pixel.
 const char* kGroundPlainFS = R"(
 in vec2 vUv;
 in vec3 vNormal;
-uniform sampler2D uSplat;
-uniform vec3 uLayerA[4];
+uniform sampler2D uColour;
 uniform vec3 uSunDir;
 out vec4 oColor;
 void main() {
-  vec4 w = texture(uSplat, vUv);
-  vec3 col = (uLayerA[0] * w.r + uLayerA[1] * w.g + uLayerA[2] * w.b + uLayerA[3] * w.a) /
-             max(w.r + w.g + w.b + w.a, 0.001);
+  vec3 col = texture(uColour, vUv).rgb;
   float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
   oColor = vec4(col * (0.4 + 0.6 * ndl), 1.0);
 }
@@ -237,6 +233,8 @@ constexpr int kLods = 5;  // grid steps 1, 2, 4, 8, 16
 constexpr float kSkirt = 3.0f;
 
 constexpr int kClumpTexWidth = 1024;  // texels a row of the clump texture: 512 clumps
+constexpr int kNoiseTexels = 64;
+constexpr int kMaxColourTexels = 1024;
 
 }  // namespace
 
@@ -244,13 +242,16 @@ struct GlTerrain::Impl {
   bool gles = false;
   GlProgram ground, grass, shadow;
   bool shadowFailed = false;
+  // The ground fading into the base map, built when a chunk first lies in
+  // that band.
+  GlProgram groundBlend;
+  bool blendFailed = false;
   // The plain reference's programs, built when first asked for.
   GlProgram plainGround, plainGrass;
   bool plainFailed = false;
   std::string groundVs, grassVs;
   GLuint lodIbo[kLods] = {};
   GLsizei lodCount[kLods] = {};
-  GLuint noiseTex = 0;
 
   GLuint pullVao = 0;  // no attributes: the terrain's vertices come from its textures
 
@@ -272,7 +273,8 @@ struct GlTerrain::Impl {
     float density = -1;
     std::vector<Chunk> chunks;
     std::vector<Patch> patches;
-    GLuint splatTex = 0, baseTex = 0, heightTex = 0, clumpTex = 0;
+    GLuint colourTex = 0, baseTex = 0, heightTex = 0, clumpTex = 0;
+    uint64_t colourKey = 0;  // the layers and the place the colour map was made for
     Vec3 size;
     bool alive = false;
   };
@@ -283,7 +285,7 @@ struct GlTerrain::Impl {
   void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
   void BuildGround(Cache& c, const TerrainData& d);
   void BuildGrass(Cache& c, const Terrain& t, const TerrainData& d);
-  void BuildTextures(Cache& c, const TerrainData& d);
+  void BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin);
   void BuildBaseMap(Cache& c, const TerrainData& d);
   void ReleaseGrass(Cache& c);
   void BindGround(GlProgram& p, const Cache& c, const TerrainData& d);
@@ -305,28 +307,6 @@ bool GlTerrain::Init(bool gles) {
     return false;
   s.BuildLods();
   gl::GenVertexArrays(1, &s.pullVao);
-  // A soft tiling noise that keeps each ground layer from being one flat colour.
-  constexpr int n = 64;
-  std::vector<uint8_t> px(size_t(n * n * 4));
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      float v = 0, amp = 0.5f;
-      for (int o = 0, cell = 16; o < 3; ++o, cell /= 2, amp *= 0.5f) {
-        const int cx = x / cell, cy = y / cell, per = n / cell;
-        const float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
-        auto h = [&](int i, int j) { return Hash01(uint32_t(((j % per) * 131 + (i % per)) * 7919 + o * 104729)); };
-        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-        v += amp * Lerp(Lerp(h(cx, cy), h(cx + 1, cy), sx), Lerp(h(cx, cy + 1), h(cx + 1, cy + 1), sx), sy);
-      }
-      const uint8_t b = uint8_t(std::clamp(v / 0.875f, 0.0f, 1.0f) * 255);
-      uint8_t* p = &px[size_t((y * n + x) * 4)];
-      p[0] = p[1] = p[2] = b;
-      p[3] = 255;
-    }
-  gl::GenTextures(1, &s.noiseTex);
-  gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
-  GlTexImageRgba(n, n, px.data(), GL_REPEAT);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
   return true;
 }
 
@@ -336,9 +316,8 @@ void GlTerrain::Shutdown() {
   s.caches.clear();
   for (GLuint& b : s.lodIbo)
     if (b) gl::DeleteBuffers(1, &b), b = 0;
-  if (s.noiseTex) gl::DeleteTextures(1, &s.noiseTex), s.noiseTex = 0;
   if (s.pullVao) gl::DeleteVertexArrays(1, &s.pullVao), s.pullVao = 0;
-  for (GlProgram* p : {&s.ground, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass}) p->Release();
+  for (GlProgram* p : {&s.ground, &s.groundBlend, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass}) p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
@@ -380,8 +359,9 @@ void GlTerrain::Impl::ReleaseGrass(Cache& c) {
 void GlTerrain::Impl::Release(Cache& c) {
   c.chunks.clear();
   ReleaseGrass(c);
-  for (GLuint* tex : {&c.splatTex, &c.baseTex, &c.heightTex})
+  for (GLuint* tex : {&c.colourTex, &c.baseTex, &c.heightTex})
     if (*tex) gl::DeleteTextures(1, tex), *tex = 0;
+  c.colourKey = 0;
 }
 
 // A float texture of `values` (`channels` of 1 or 4 per texel), sampled only
@@ -524,9 +504,106 @@ void UploadRgba(GLuint& tex, int res, const std::vector<uint8_t>& px) {
 }
 }  // namespace
 
-void GlTerrain::Impl::BuildTextures(Cache& c, const TerrainData& d) {
+// A soft tiling noise (64 texels a side, repeating) that keeps each ground
+// layer from being one flat colour: 0..255.
+std::vector<uint8_t> NoiseImage() {
+  constexpr int n = kNoiseTexels;
+  std::vector<uint8_t> px(size_t(n * n));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float v = 0, amp = 0.5f;
+      for (int o = 0, cell = 16; o < 3; ++o, cell /= 2, amp *= 0.5f) {
+        const int cx = x / cell, cy = y / cell, per = n / cell;
+        const float fx = float(x % cell) / float(cell), fy = float(y % cell) / float(cell);
+        auto h = [&](int i, int j) { return Hash01(uint32_t(((j % per) * 131 + (i % per)) * 7919 + o * 104729)); };
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        v += amp * Lerp(Lerp(h(cx, cy), h(cx + 1, cy), sx), Lerp(h(cx, cy + 1), h(cx + 1, cy + 1), sx), sy);
+      }
+      px[size_t(y * n + x)] = uint8_t(std::clamp(v / 0.875f, 0.0f, 1.0f) * 255);
+    }
+  return px;
+}
+
+// What the colour map was made from: a change of a layer or of the
+// terrain's place (the noise lies in world space) makes it again.
+uint64_t ColourKey(const TerrainData& d, Vec3 origin) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, 4);
+    h = (h ^ b) * 1099511628211ull;
+  };
+  for (const SplatLayer& l : d.layers)
+    for (float v : {l.color.r, l.color.g, l.color.b, l.altColor.r, l.altColor.g, l.altColor.b, l.noiseScale}) mix(v);
+  mix(origin.x);
+  mix(origin.z);
+  return h | 1;  // 0 is "none made"
+}
+
+// The ground's colour, its layers blended once instead of on every pixel of
+// every frame: at each texel the first four layers' tones weighted by the
+// splat maps, each layer's two tones mixed by the world-space noise. The map
+// has the splat maps' texels (the noise is finer than a texel only where its
+// finest octave adds a level or two of colour).
+void GlTerrain::Impl::BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin) {
+  if (c.colourTex) gl::DeleteTextures(1, &c.colourTex), c.colourTex = 0;
   int ar = 0;
-  UploadRgba(c.splatTex, ar, SplatImage(d, ar));
+  const std::vector<uint8_t> splat = SplatImage(d, ar);
+  const std::vector<uint8_t> noise = NoiseImage();
+  const int res = std::clamp(ar, 16, kMaxColourTexels);
+  const int layers = int(d.layers.size());
+  Color a[4], dif[4];
+  for (int k = 0; k < 4; ++k) {
+    const SplatLayer l = k < layers ? d.layers[size_t(k)] : SplatLayer{Color{0, 0, 0, 1}, Color{0, 0, 0, 1}};
+    a[k] = l.color;
+    dif[k] = Color{l.altColor.r - l.color.r, l.altColor.g - l.color.g, l.altColor.b - l.color.b, 0};
+  }
+  // The noise repeats every kNoiseTexels / noiseScale world units.
+  const float noiseScale = 1.0f / std::max(0.5f, layers == 0 ? 3.0f : d.layers[0].noiseScale * 8);
+  auto noiseAt = [&](float wx, float wz) {
+    const float tx = wx * noiseScale * kNoiseTexels - 0.5f, tz = wz * noiseScale * kNoiseTexels - 0.5f;
+    const float fx = std::floor(tx), fz = std::floor(tz);
+    const int x0 = int(fx), z0 = int(fz);
+    auto at = [&](int x, int z) {
+      const int wxi = ((x % kNoiseTexels) + kNoiseTexels) % kNoiseTexels;
+      const int wzi = ((z % kNoiseTexels) + kNoiseTexels) % kNoiseTexels;
+      return float(noise[size_t(wzi * kNoiseTexels + wxi)]) / 255.0f;
+    };
+    const float sx = tx - fx, sz = tz - fz;
+    return Lerp(Lerp(at(x0, z0), at(x0 + 1, z0), sx), Lerp(at(x0, z0 + 1), at(x0 + 1, z0 + 1), sx), sz);
+  };
+  std::vector<uint8_t> px(size_t(res) * size_t(res) * 4, 255);
+  for (int z = 0; z < res; ++z)
+    for (int x = 0; x < res; ++x) {
+      const float u = (float(x) + 0.5f) / float(res), v = (float(z) + 0.5f) / float(res);
+      // Bilinear in the splat image (texel centres, clamped at the edges).
+      const float fx = std::clamp(u * float(ar) - 0.5f, 0.0f, float(ar - 1));
+      const float fz = std::clamp(v * float(ar) - 0.5f, 0.0f, float(ar - 1));
+      const int x0 = int(fx), z0 = int(fz), x1 = std::min(x0 + 1, ar - 1), z1 = std::min(z0 + 1, ar - 1);
+      const float tx = fx - float(x0), tz = fz - float(z0);
+      float w[4], sum = 0;
+      for (int k = 0; k < 4; ++k) {
+        auto at = [&](int ix, int iz) {
+          return float(splat[(size_t(iz) * size_t(ar) + size_t(ix)) * 4 + size_t(k)]) / 255.0f;
+        };
+        w[k] = Lerp(Lerp(at(x0, z0), at(x1, z0), tx), Lerp(at(x0, z1), at(x1, z1), tx), tz);
+        sum += w[k];
+      }
+      const float n = noiseAt(origin.x + u * d.size.x, origin.z + v * d.size.z);
+      float r = 0, g = 0, b = 0;
+      for (int k = 0; k < 4; ++k) {
+        r += (a[k].r + dif[k].r * n) * w[k];
+        g += (a[k].g + dif[k].g * n) * w[k];
+        b += (a[k].b + dif[k].b * n) * w[k];
+      }
+      const float inv = 1.0f / std::max(sum, 0.001f);
+      uint8_t* p = &px[(size_t(z) * size_t(res) + size_t(x)) * 4];
+      p[0] = uint8_t(std::lround(Clamp01(r * inv) * 255));
+      p[1] = uint8_t(std::lround(Clamp01(g * inv) * 255));
+      p[2] = uint8_t(std::lround(Clamp01(b * inv) * 255));
+    }
+  UploadRgba(c.colourTex, res, px);
+  c.colourKey = ColourKey(d, origin);
 }
 
 // The base map: the layers already blended (each at the middle of its two
@@ -578,8 +655,9 @@ void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
   if (mapsChanged) {
     Release(c);
     BuildGround(c, d);
-    BuildTextures(c, d);
   }
+  const Vec3 origin = t.transform().position();
+  if (c.colourKey != ColourKey(d, origin)) BuildColourMap(c, d, origin);
   if (mapsChanged || c.density != t.detailObjectDensity) {
     ReleaseGrass(c);
     BuildGrass(c, t, d);
@@ -699,45 +777,66 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
             s.BuildBaseMap(*c, d);
             break;
           }
-      GlProgram& p = plain ? s.plainGround : s.ground;
-      gl::UseProgram(p.id);
-      GlSetMat(p.U("uViewProj"), f.viewProj);
-      f.sun.Apply(p);
-      gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
-      gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
-      gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
-      gl::Uniform1f(p.U("uBaseDist"), c->baseTex ? t->basemapDistance : 1e9f);
-      gl::Uniform1f(p.U("uNoiseScale"), 1.0f / std::max(0.5f, d.layers.empty() ? 3.0f : d.layers[0].noiseScale * 8));
-      for (int k = 0; k < 4; ++k) {
-        const SplatLayer l =
-            k < int(d.layers.size()) ? d.layers[size_t(k)] : SplatLayer{Color{0, 0, 0, 1}, Color{0, 0, 0, 1}};
-        const std::string ia = "uLayerA[" + std::to_string(k) + "]", id = "uLayerD[" + std::to_string(k) + "]";
-        gl::Uniform3f(p.U(ia.c_str()), l.color.r, l.color.g, l.color.b);
-        gl::Uniform3f(p.U(id.c_str()), l.altColor.r - l.color.r, l.altColor.g - l.color.g, l.altColor.b - l.color.b);
-      }
-      gl::ActiveTexture(GL_TEXTURE1);
-      gl::BindTexture(GL_TEXTURE_2D, c->splatTex);
-      gl::Uniform1i(p.U("uSplat"), 1);
-      gl::ActiveTexture(GL_TEXTURE2);
-      gl::BindTexture(GL_TEXTURE_2D, c->baseTex ? c->baseTex : c->splatTex);
-      gl::Uniform1i(p.U("uBase"), 2);
-      gl::ActiveTexture(GL_TEXTURE3);
-      gl::BindTexture(GL_TEXTURE_2D, s.noiseTex);
-      gl::Uniform1i(p.U("uNoise"), 3);
-      s.BindGround(p, *c, d);
-      const GLint chunkAt = p.U("uChunk");
+      // Each chunk takes the cheapest program that draws it alike: the colour
+      // map where the base map has not begun, the base map alone (the same
+      // program) where it has wholly taken over, the blend only in the band
+      // between. A software rasteriser pays for a shader branch on every pixel.
+      enum Kind { kColour, kBase, kBlend };
+      struct Drawn {
+        const Impl::Chunk* chunk;
+        int lod;
+      };
+      std::vector<Drawn> byKind[3];
+      const float baseDist = c->baseTex && !plain ? t->basemapDistance : 1e9f;
       for (auto& ch : c->chunks) {
         const Vec3 lo = ch.lo + o, hi = ch.hi + o;
         if (!Visible(planes, lo, hi)) continue;
-        const int step =
-            ch.flat ? (1 << (kLods - 1)) : t->LodStep(DistanceToBox(f.camPos, lo, hi), float(f.viewHeight), f.fovY);
+        const float near = DistanceToBox(f.camPos, lo, hi);
+        const int step = ch.flat ? (1 << (kLods - 1)) : t->LodStep(near, float(f.viewHeight), f.fovY);
         int lod = 0;
         while ((1 << lod) < step && lod < kLods - 1) ++lod;
-        gl::Uniform2i(chunkAt, ch.x0, ch.z0);
-        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
-        gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
-        stats.drawCalls++;
-        stats.triangles += s.lodCount[lod] / 3;
+        Kind k = kColour;
+        if (near >= baseDist)
+          k = kBase;
+        else if (FarthestInBox(f.camPos, lo, hi) > baseDist * 0.85f)
+          k = kBlend;
+        byKind[k].push_back({&ch, lod});
+      }
+      if (!byKind[kBlend].empty() && !s.groundBlend.id && !s.blendFailed)
+        s.blendFailed = !s.groundBlend.Build("#define BASE_BLEND\n" + s.groundVs,
+                                             std::string("#define BASE_BLEND\n") + kGlSunAndFogFS + kGroundFS, s.gles,
+                                             "Terrain shader");
+      if (s.blendFailed) {  // drawn without the fade rather than not at all
+        byKind[kColour].insert(byKind[kColour].end(), byKind[kBlend].begin(), byKind[kBlend].end());
+        byKind[kBlend].clear();
+      }
+      for (int k = kColour; k <= kBlend; ++k) {
+        if (byKind[k].empty()) continue;
+        GlProgram& p = plain ? s.plainGround : k == kBlend ? s.groundBlend : s.ground;
+        gl::UseProgram(p.id);
+        GlSetMat(p.U("uViewProj"), f.viewProj);
+        f.sun.Apply(p);
+        gl::Uniform3f(p.U("uOrigin"), o.x, o.y, o.z);
+        gl::Uniform2f(p.U("uSize"), d.size.x, d.size.z);
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, k == kBase ? c->baseTex : c->colourTex);
+        gl::Uniform1i(p.U("uColour"), 1);
+        if (k == kBlend) {
+          gl::Uniform3f(p.U("uCamPos"), f.camPos.x, f.camPos.y, f.camPos.z);
+          gl::Uniform1f(p.U("uBaseDist"), baseDist);
+          gl::ActiveTexture(GL_TEXTURE2);
+          gl::BindTexture(GL_TEXTURE_2D, c->baseTex);
+          gl::Uniform1i(p.U("uBase"), 2);
+        }
+        s.BindGround(p, *c, d);
+        const GLint chunkAt = p.U("uChunk");
+        for (const Drawn& dr : byKind[k]) {
+          gl::Uniform2i(chunkAt, dr.chunk->x0, dr.chunk->z0);
+          gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[dr.lod]);
+          gl::DrawElements(GL_TRIANGLES, s.lodCount[dr.lod], GL_UNSIGNED_INT, nullptr);
+          stats.drawCalls++;
+          stats.triangles += s.lodCount[dr.lod] / 3;
+        }
       }
       gl::BindVertexArray(0);
     }

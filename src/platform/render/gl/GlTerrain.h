@@ -1,10 +1,11 @@
 #pragma once
 // Draws the scene's height-map terrains for the OpenGL renderer: the ground
 // in chunks (each at a grid step chosen from its distance and the terrain's
-// pixel error, with skirts so steps never open cracks), its layers blended
-// from the splat maps near the camera and the baked base map beyond the base
-// map distance, and the grass of the detail map in patches, waving in the
-// vertex shader. Keeps its GPU copies until the terrain data changes.
+// pixel error, with skirts so steps never open cracks), coloured from a map of
+// its layers blended once from the splat maps and the noise near the camera
+// and the baked base map beyond the base map distance, and the grass of the
+// detail map in patches, waving in the vertex shader. Keeps its GPU copies
+// until the terrain data (or its layers) change.
 #include <GL/glcorearb.h>
 
 #include <cstdint>
