@@ -69,6 +69,21 @@ void GlProgram::Release() {
 }
 
 void GlSetMat(GLint loc, const Mat4& m) { gl::UniformMatrix4fv(loc, 1, GL_FALSE, m.m); }
+
+GlDim GlDim::Over(Color c) {
+  const float a = Clamp01(c.a);
+  return {1 - a, {c.r * a, c.g * a, c.b * a}};
+}
+
+GlDim GlDim::Then(const GlDim& after) const {
+  return {
+      scale * after.scale,
+      {add[0] * after.scale + after.add[0], add[1] * after.scale + after.add[1], add[2] * after.scale + after.add[2]}};
+}
+
+Color GlDim::On(Color c) const { return {c.r * scale + add[0], c.g * scale + add[1], c.b * scale + add[2], c.a}; }
+
+void GlDim::Apply(GlProgram& p) const { gl::Uniform4f(p.U("uDim"), add[0], add[1], add[2], scale); }
 void GlSetColor3(GLint loc, Color c) { gl::Uniform3f(loc, c.r, c.g, c.b); }
 
 void GlMakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initializer_list<GlAttrib> attribs,
@@ -151,6 +166,11 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
 }
 )";
 
+const char* const kGlDimFS = R"(
+uniform vec4 uDim;
+vec3 Dimmed(vec3 c) { return c * uDim.w + uDim.rgb; }
+)";
+
 const char* const kGlSunAndFogFS = R"(
 in vec3 vBase;
 in vec3 vSun;
@@ -158,11 +178,12 @@ in vec3 vLight;
 in float vFog;
 uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
+uniform vec4 uDim;
 vec3 Lit(vec3 albedo) {
   // One tap of the hardware's 2x2 comparison: the map is coarse enough that
   // its bilinear step is the penumbra.
   vec3 col = albedo * (vBase + vSun * texture(uShadow, vLight));
-  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
+  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0)) * uDim.w + uDim.rgb;
 }
 )";
 
@@ -174,6 +195,7 @@ void GlSunAndFog::Apply(GlProgram& p) const {
   GlSetColor3(p.U("uGroundAmb"), groundAmb);
   GlSetColor3(p.U("uFogColor"), fogColor);
   gl::Uniform4f(p.U("uFogPlane"), fogPlane[0], fogPlane[1], fogPlane[2], fogPlane[3]);
+  dim.Apply(p);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, shadowTex);
   gl::Uniform1i(p.U("uShadow"), 0);

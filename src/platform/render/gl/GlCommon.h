@@ -28,6 +28,24 @@ struct GlProgram {
 void GlSetMat(GLint loc, const Mat4& m);
 void GlSetColor3(GLint loc, Color c);
 
+// A see-through colour laid over the whole picture (the backdrop behind a
+// popup) as what it does to each colour under it: c * scale + add. Blending
+// mixes colours, and such a change passes through every mix, so the
+// shaders can give what lies under it their colour already dimmed and the
+// full-screen quad need not be blended over every pixel.
+struct GlDim {
+  float scale = 1;
+  float add[3] = {0, 0, 0};
+  static GlDim Over(Color overlay);      // what a layer of `overlay` does
+  GlDim Then(const GlDim& after) const;  // this one, then `after` over it
+  Color On(Color c) const;
+  bool none() const { return scale == 1 && add[0] == 0 && add[1] == 0 && add[2] == 0; }
+  void Apply(GlProgram& program) const;  // the uniform "uDim" (rgb: add, w: scale)
+};
+// `uniform vec4 uDim; vec3 Dimmed(vec3 c)`, for the shaders that do not take
+// kGlSunAndFogFS (which dims its Lit() already).
+extern const char* const kGlDimFS;
+
 // One float attribute of an interleaved vertex.
 struct GlAttrib {
   GLuint location;
@@ -63,7 +81,9 @@ struct GlSunAndFog {
   Color sunColor, skyAmb, groundAmb, fogColor;
   float fogPlane[4] = {0, 0, 0, 0};  // dot(world, xyz) + w: 0 where the fog starts, 1 where it is full
   GLuint shadowTex = 0;              // a depth map with comparison on (a 1x1 lit one when there is none)
-  // Sets the uniforms of the two snippets below and binds the map to unit 0.
+  GlDim dim;                         // the backdrops over the world
+  // Sets the uniforms of the two snippets below (and uDim, which the plain
+  // shaders take too) and binds the map to unit 0.
   void Apply(GlProgram& program) const;
 };
 // Vertex stage: `void SunAndFog(vec3 world, vec3 normal, vec3 albedo)` fills

@@ -103,7 +103,7 @@ uniform vec3 uSunDir;
 out vec4 oColor;
 void main() {
   float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
-  oColor = vec4(vColor.rgb * (0.4 + 0.6 * ndl), vColor.a);
+  oColor = vec4(Dimmed(vColor.rgb * (0.4 + 0.6 * ndl)), vColor.a);
 }
 )";
 
@@ -156,7 +156,7 @@ void main() {
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
   float up = dir.y;
   vec3 col = up > 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.6)) : uFogColor;
-  oColor = vec4(col, 1.0);
+  oColor = vec4(Dimmed(col), 1.0);
 }
 )";
 
@@ -190,7 +190,7 @@ void main() {
   if (c.a < 0.01) discard;
   float d = distance(vWorld, uCamPos);
   float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  oColor = vec4(mix(c.rgb, uFogColor, f), c.a);
+  oColor = vec4(Dimmed(mix(c.rgb, uFogColor, f)), c.a);
 }
 )";
 
@@ -236,7 +236,7 @@ void main() {
   c *= texture(uTex, vUV);
 #endif
   if (c.a < 0.002) discard;
-  oColor = c;
+  oColor = vec4(Dimmed(c.rgb), c.a);
 }
 )";
 
@@ -419,8 +419,17 @@ struct GlRenderer::Impl {
     int clip;
     int kind;
     size_t first, count;
+    int dim;  // into uiDims
   };
   std::vector<UiBatch> uiBatches;
+  // The full-screen backdrops of the UI folded into the colours under them:
+  // the world's, each UI quad's (by index into uiDims; 0 for none), and
+  // which quads are such backdrops and so are not drawn.
+  GlDim worldDim;
+  std::vector<GlDim> uiDims;
+  std::vector<int> quadDim;
+  std::vector<bool> folded;
+  int uiDimNow = 0;
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -432,13 +441,13 @@ bool GlRenderer::Init(bool gles) {
   // The plain reference shading is built when first asked for: a software
   // rasteriser keeps a compiled program's code for the program's life.
   if (!s.mesh.Build(std::string(kGlSunAndFogVS) + kMeshVS, std::string(kGlSunAndFogFS) + kMeshFS, gles) ||
-      !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, kSkyFS, gles) ||
-      !s.sprite.Build(kSpriteVS, kSpriteFS, gles))
+      !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, std::string(kGlDimFS) + kSkyFS, gles) ||
+      !s.sprite.Build(kSpriteVS, std::string(kGlDimFS) + kSpriteFS, gles))
     return false;
   for (int k = 0; k < kUiKinds; ++k) {
     std::string defines =
         std::string(k & kUiTextured ? "#define UI_TEX\n" : "") + (k & kUiRounded ? "#define UI_ROUND\n" : "");
-    if (!s.ui[k].Build(kUiVS, defines + kUiFS, gles)) return false;
+    if (!s.ui[k].Build(kUiVS, defines + kGlDimFS + kUiFS, gles)) return false;
   }
 
   gl::GenBuffers(1, &s.instanceVbo);
@@ -914,8 +923,8 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
   radius = std::max(0.0f, std::min(radius, std::min(half.x, half.y)));
   const int kind = (image ? kUiTextured : 0) | (radius > 0 ? kUiRounded : 0);
   if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip ||
-      s.uiBatches.back().kind != kind)
-    s.uiBatches.push_back({image, clip, kind, s.uiVerts.size(), 0});
+      s.uiBatches.back().kind != kind || s.uiBatches.back().dim != s.uiDimNow)
+    s.uiBatches.push_back({image, clip, kind, s.uiVerts.size(), 0, s.uiDimNow});
   // A point of the quad by its local coordinates (centre 0, corners ±half):
   // screen position and uv follow the corners, so turned quads work too.
   auto vertex = [&](Vec2 l) {
@@ -963,6 +972,37 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
   s.uiBatches.back().count += 6;
 }
 
+// Backdrops over the whole window (a plain colour, no image, corners, fill,
+// clip or turn) are not blended over every pixel: what lies under the last
+// of them is drawn with its colour already changed as the backdrops above it
+// would change it, and the backdrops themselves are skipped.
+void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen) {
+  s.worldDim = {};
+  s.uiDims.assign(1, GlDim{});
+  s.quadDim.clear();
+  s.folded.clear();
+  if (!ui) return;
+  const size_t n = ui->quads.size();
+  s.quadDim.assign(n, 0);
+  s.folded.assign(n, false);
+  auto backdrop = [&](const UiQuad& q) {
+    return !q.image && q.cornerRadius <= 0 && q.fill == UiFill::None && q.clipIndex < 0 && q.angle == 0 &&
+           q.color.a > 0.001f && q.min.x <= 0 && q.min.y <= 0 && q.max.x >= screen.x && q.max.y >= screen.y;
+  };
+  GlDim above;  // what the backdrops above the current quad do
+  for (size_t i = n; i-- > 0;) {
+    const UiQuad& q = ui->quads[i];
+    if (backdrop(q)) {
+      above = GlDim::Over(q.color).Then(above);
+      s.folded[i] = true;
+    } else if (!above.none()) {
+      s.quadDim[i] = int(s.uiDims.size());
+      s.uiDims.push_back(above);
+    }
+  }
+  s.worldDim = above;
+}
+
 // Renders the casters that stand still into the shadow map.
 void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
@@ -997,6 +1037,7 @@ void DrawSprites(GlRenderer::Impl& s, const Mat4& viewProj, Vec3 camPos, const R
     gl::Disable(GL_CULL_FACE);
     gl::UseProgram(s.sprite.id);
     GlSetMat(s.sprite.U("uViewProj"), viewProj);
+    s.worldDim.Apply(s.sprite);
     GlSetColor3(s.sprite.U("uFogColor"), rs.fogColor);
     gl::Uniform3f(s.sprite.U("uCamPos"), camPos.x, camPos.y, camPos.z);
     gl::Uniform2f(s.sprite.U("uFog"), rs.fogStart, rs.fogEnd);
@@ -1060,6 +1101,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     for (const UiQuad& q : ui->quads) uploadFirst(q.image);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
+  FoldBackdrops(s, ui, Vec2{float(width), float(height)});
 
   // ---- camera ----
   Camera* cam = Camera::main();
@@ -1109,7 +1151,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   std::memcpy(&fz, &focus.z, 4);
   mix(fx);
   mix(fz);
-  if (plainShading && !s.plain.id && !s.plainFailed) s.plainFailed = !s.plain.Build(kPlainVS, kPlainFS, s.gles);
+  if (plainShading && !s.plain.id && !s.plainFailed)
+    s.plainFailed = !s.plain.Build(kPlainVS, std::string(kGlDimFS) + kPlainFS, s.gles);
   const bool plain = plainShading && s.plain.id;
 
   s.batches.clear();
@@ -1229,7 +1272,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   gl::Disable(GL_SCISSOR_TEST);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::DepthMask(GL_TRUE);
-  gl::ClearColor(rs.fogColor.r, rs.fogColor.g, rs.fogColor.b, 1);
+  const Color clear = s.worldDim.On(rs.fogColor);
+  gl::ClearColor(clear.r, clear.g, clear.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   gl::Disable(GL_BLEND);
@@ -1259,6 +1303,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     std::memcpy(sun.fogPlane, fog, sizeof fog);
   }
   sun.shadowTex = shadows ? s.shadowTex : s.litTex;
+  sun.dim = s.worldDim;
+  if (plain) s.worldDim.Apply(s.plain);
   if (!plain) {
     gl::Uniform1f(s.mesh.U("uTime"), time);
     sun.Apply(s.mesh);
@@ -1281,6 +1327,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   GlSetColor3(s.sky.U("uTop"), rs.skyTop);
   GlSetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
   GlSetColor3(s.sky.U("uFogColor"), rs.fogColor);
+  s.worldDim.Apply(s.sky);
   gl::BindVertexArray(s.skyVao);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   stats.drawCalls++;
@@ -1406,6 +1453,9 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   // ---- screen overlay: off-screen markers, then the UI ----
   s.uiVerts.clear();
   s.uiBatches.clear();
+  // The markers lie under every quad of the UI.
+  s.uiDims.push_back(s.worldDim);
+  s.uiDimNow = int(s.uiDims.size()) - 1;
   std::vector<UiImagePtr> uiKeep;
   const Vec2 screen{float(width), float(height)};
   if (cam) {
@@ -1452,8 +1502,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     }
   }
   if (ui) {
-    for (const UiQuad& q : ui->quads) {
-      if (q.color.a <= 0.001f) continue;
+    for (size_t qi = 0; qi < ui->quads.size(); ++qi) {
+      const UiQuad& q = ui->quads[qi];
+      if (q.color.a <= 0.001f || s.folded[qi]) continue;
+      s.uiDimNow = s.quadDim[qi];
       if (q.fill != UiFill::None && q.fillAmount <= 0) continue;
       Vec2 c[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
       Vec2 half = (q.max - q.min) * 0.5f;
@@ -1499,6 +1551,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       return nullptr;
     };
     int clipNow = -2;
+    int dimNow[kUiKinds] = {-1, -1, -1, -1};
     UiImage* lastImage = nullptr;
     GLuint lastTex = 0;
     for (auto& b : s.uiBatches) {
@@ -1530,6 +1583,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       if (b.kind != kindNow) {
         gl::UseProgram(s.ui[b.kind].id);
         kindNow = b.kind;
+      }
+      if (b.dim != dimNow[b.kind]) {
+        s.uiDims[size_t(b.dim)].Apply(s.ui[b.kind]);
+        dimNow[b.kind] = b.dim;
       }
       gl::DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
       stats.drawCalls++;

@@ -115,7 +115,7 @@ out vec4 oColor;
 void main() {
   vec3 col = texture(uColour, vUv).rgb;
   float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
-  oColor = vec4(col * (0.4 + 0.6 * ndl), 1.0);
+  oColor = vec4(Dimmed(col * (0.4 + 0.6 * ndl)), 1.0);
 }
 )";
 
@@ -187,7 +187,7 @@ const char* kGrassPlainFS = R"(
 in vec3 vColor;
 uniform vec3 uSunDir;
 out vec4 oColor;
-void main() { oColor = vec4(vColor * (0.4 + 0.6 * max(-uSunDir.y, 0.0)), 1.0); }
+void main() { oColor = vec4(Dimmed(vColor * (0.4 + 0.6 * max(-uSunDir.y, 0.0))), 1.0); }
 )";
 
 const char* kShadowVS = R"(
@@ -725,8 +725,9 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
   std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
   if (terrains.empty()) return;
   if (f.plain && !s.plainGround.id && !s.plainFailed)
-    s.plainFailed = !s.plainGround.Build(s.groundVs, kGroundPlainFS, s.gles, "Terrain shader") ||
-                    !s.plainGrass.Build(s.grassVs, kGrassPlainFS, s.gles, "Terrain shader");
+    s.plainFailed =
+        !s.plainGround.Build(s.groundVs, std::string(kGlDimFS) + kGroundPlainFS, s.gles, "Terrain shader") ||
+        !s.plainGrass.Build(s.grassVs, std::string(kGlDimFS) + kGrassPlainFS, s.gles, "Terrain shader");
   const bool plain = f.plain && !s.plainFailed;
   GlPlane planes[6];
   GlFrustumPlanes(f.viewProj, planes);
