@@ -7,31 +7,81 @@
 namespace hb {
 
 namespace {
-constexpr int kPad = 2;  // keeps bilinear sampling from bleeding neighbours in
-}
+constexpr int kPad = 2;        // keeps bilinear sampling from bleeding neighbours in
+constexpr int kGrowRows = 32;  // the page grows by whole bands of this many rows
+}  // namespace
 
 SpriteAtlas::SpriteAtlas(int maxPageSize, int firstPageSize)
     : maxSize_(maxPageSize), page_(std::make_shared<UiImage>()) {
   page_->width = std::max(1, maxPageSize);
   page_->height = std::max(1, std::min(firstPageSize, maxPageSize));
   page_->rgba.assign(size_t(page_->width) * size_t(page_->height) * 4, 0);
+  skyline_.push_back({0, 0, page_->width});
   page_->renderOnly = true;
   // A white sprite first: plain quads and the renderer's untextured draws can share the page.
   Add("white", 4, 4, [](Painter& p) { p.Fill([](Vec2) { return -10.0f; }, {1, 1, 1, 1}); });
   Add("circle", 64, 64, [](Painter& p) { p.Fill(Shapes::Circle({32, 32}, 30), {1, 1, 1, 1}); });
 }
 
-bool SpriteAtlas::Grow() {
-  const int h = page_->height;
-  if (h * 2 > maxSize_) return false;
+bool SpriteAtlas::Place(int w, int& x, int& y) const {
+  int bestTop = -1;
+  for (size_t i = 0; i < skyline_.size(); ++i) {
+    const int left = skyline_[i].x;
+    if (left + w > page_->width) break;
+    int top = 0;
+    for (size_t j = i; j < skyline_.size() && skyline_[j].x < left + w; ++j) top = std::max(top, skyline_[j].y);
+    if (bestTop < 0 || top < bestTop) {
+      bestTop = top;
+      x = left;
+    }
+  }
+  y = bestTop;
+  return bestTop >= 0;
+}
+
+void SpriteAtlas::Occupy(int x, int y, int w, int h) {
+  std::vector<Span> next;
+  next.reserve(skyline_.size() + 2);
+  auto push = [&](Span s) {
+    if (s.width <= 0) return;
+    if (!next.empty() && next.back().y == s.y && next.back().x + next.back().width == s.x)
+      next.back().width += s.width;
+    else
+      next.push_back(s);
+  };
+  bool placed = false;
+  for (const Span& s : skyline_) {
+    if (s.x + s.width <= x || s.x >= x + w) {
+      if (s.x >= x + w && !placed) {
+        push({x, y + h, w});
+        placed = true;
+      }
+      push(s);
+      continue;
+    }
+    push({s.x, s.y, x - s.x});  // what is left of the rect
+    if (!placed) {
+      push({x, y + h, w});
+      placed = true;
+    }
+    push({x + w, s.y, s.x + s.width - (x + w)});  // and right of it
+  }
+  if (!placed) push({x, y + h, w});
+  skyline_ = std::move(next);
+  usedHeight_ = std::max(usedHeight_, y + h);
+}
+
+bool SpriteAtlas::GrowTo(int rows) {
+  if (rows > maxSize_) return false;
+  const int h = std::min(maxSize_, (rows + kGrowRows - 1) / kGrowRows * kGrowRows);
   // Rows run the full width, so the page grows downwards: the pixels stay
-  // where they are and only the v of each sprite halves (exactly).
-  if (!page_->pixelsReleased) page_->rgba.resize(size_t(page_->width) * size_t(h) * 2 * 4, 0);
-  page_->height = h * 2;
+  // where they are and each sprite's v follows the new height.
+  if (!page_->pixelsReleased) page_->rgba.resize(size_t(page_->width) * size_t(h) * 4, 0);
+  page_->height = h;
   page_->version++;
   for (auto& [n, ref] : sprites_) {
-    ref.uvMin.y *= 0.5f;
-    ref.uvMax.y *= 0.5f;
+    ref.uvMin.y = float(ref.y) / float(h);
+    ref.uvMax.y = float(ref.y + ref.height) / float(h);
   }
   return true;
 }
@@ -41,20 +91,16 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function
     Log::Error("SpriteAtlas: sprite '" + name + "' has an impossible size");
     return false;
   }
-  if (shelfX_ + w + 2 * kPad > page_->width) {
-    shelfX_ = 0;
-    shelfY_ += shelfH_;
-    shelfH_ = 0;
+  int px0 = 0, py0 = 0;
+  if (!Place(w + 2 * kPad, px0, py0) || (py0 + h + 2 * kPad > page_->height && !GrowTo(py0 + h + 2 * kPad))) {
+    Log::Error("SpriteAtlas: page full, sprite '" + name + "' not added");
+    return false;
   }
-  while (shelfY_ + h + 2 * kPad > page_->height)
-    if (!Grow()) {
-      Log::Error("SpriteAtlas: page full, sprite '" + name + "' not added");
-      return false;
-    }
+  Occupy(px0, py0, w + 2 * kPad, h + 2 * kPad);
   Painter painter(w, h);
   paint(painter);
   std::vector<uint8_t> px = painter.ToRgba8();
-  int ox = shelfX_ + kPad, oy = shelfY_ + kPad;
+  int ox = px0 + kPad, oy = py0 + kPad;
   // Once the renderer holds the page (and let its pixels go) a sprite goes
   // to it as a patch of its own.
   UiImage::Patch* patch = nullptr;
@@ -77,13 +123,13 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function
       std::copy(s, s + 4, d);
     }
   }
-  shelfX_ += w + 2 * kPad;
-  shelfH_ = std::max(shelfH_, h + 2 * kPad);
   page_->version++;
   SpriteRef ref;
   ref.image = page_;
   ref.width = w;
   ref.height = h;
+  ref.x = ox;
+  ref.y = oy;
   ref.uvMin = {float(ox) / page_->width, float(oy) / page_->height};
   ref.uvMax = {float(ox + w) / page_->width, float(oy + h) / page_->height};
   if (!sprites_.count(name)) order_.push_back(name);

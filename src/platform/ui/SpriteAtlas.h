@@ -18,14 +18,17 @@ struct SpriteRef {
   UiImagePtr image;
   Vec2 uvMin, uvMax;
   int width = 0, height = 0;  // pixels
+  int x = 0, y = 0;           // top-left pixel on the page
 };
 
 class SpriteAtlas {
  public:
   // The page is `maxPageSize` wide; it starts `firstPageSize` tall and
-  // doubles its height (up to square) when an icon no longer fits: a page
-  // several times larger than the icons costs its size twice over, in memory
-  // and again as a texture.
+  // grows a band of rows at a time (up to square) when an icon no longer
+  // fits: every row of the page costs its width in memory, and again as a
+  // texture, whether icons stand on it or not. Icons are packed on a
+  // skyline, each as low as it goes, so small ones fill the gaps beside
+  // tall ones.
   explicit SpriteAtlas(int maxPageSize = 1024, int firstPageSize = 256);
   // Paints a w × h icon and packs it into the page; a sprite of the same name
   // is replaced. False (with an error logged) when the page is full at its
@@ -42,15 +45,24 @@ class SpriteAtlas {
   std::vector<std::string> names() const;
   size_t size() const { return sprites_.size(); }
   // Rows of the page taken so far.
-  int usedHeight() const { return shelfY_ + shelfH_; }
+  int usedHeight() const { return usedHeight_; }
 
  private:
-  bool Grow();
+  // Where a rect w wide goes (its top-left), lowest first, then leftmost;
+  // false when it is wider than the page.
+  bool Place(int w, int& x, int& y) const;
+  void Occupy(int x, int y, int w, int h);
+  bool GrowTo(int rows);
   int maxSize_;
   static inline std::atomic<uint64_t> lastId_{0};
   uint64_t id_ = ++lastId_;
   UiImagePtr page_;
-  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+  // The lowest free row of each run of columns, left to right.
+  struct Span {
+    int x, y, width;
+  };
+  std::vector<Span> skyline_;
+  int usedHeight_ = 0;
   std::unordered_map<std::string, SpriteRef> sprites_;
   std::vector<std::string> order_;
 };

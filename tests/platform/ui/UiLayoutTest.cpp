@@ -281,3 +281,36 @@ TEST(SpriteAtlas, PacksWithoutOverlapAndRefusesWhenFull) {
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(atlas.Has("a"));
 }
+
+// Icons go as low as they fit, so short ones fill the rows beside a tall one
+// instead of starting a row under it, and the page is never more than a band
+// of rows taller than what it holds.
+TEST(SpriteAtlas, ShortIconsFillTheRowsBesideATallOne) {
+  SpriteAtlas atlas(128, 32);  // holds the built-in white square and circle already
+  EXPECT_LT(atlas.page()->height, 128);
+  auto solid = [](Color c) { return [c](Painter& p) { p.Fill([](Vec2) { return -1.0f; }, c); }; };
+  ASSERT_TRUE(atlas.Add("tall", 40, 116, solid({1, 0, 0, 1})));
+  std::vector<std::string> names = {"white", "circle", "tall"};
+  for (int i = 0; i < 6; ++i) {
+    names.push_back("short" + std::to_string(i));
+    ASSERT_TRUE(atlas.Add(names.back(), 20, 20, solid({0, 0, 1, 1}))) << names.back();
+  }
+  const UiImage& page = *atlas.page();
+  EXPECT_LE(page.height, 128);
+  EXPECT_LT(page.height - atlas.usedHeight(), 32);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const SpriteRef* s = atlas.Find(names[i]);
+    ASSERT_TRUE(s);
+    if (i >= 2) {
+      const Vec2 mid = (s->uvMin + s->uvMax) * 0.5f;
+      const uint8_t* px = &page.rgba[(size_t(mid.y * page.height) * page.width + size_t(mid.x * page.width)) * 4];
+      EXPECT_EQ(px[i == 2 ? 0 : 2], 255) << names[i];
+    }
+    for (size_t j = 0; j < i; ++j) {
+      const SpriteRef* o = atlas.Find(names[j]);
+      EXPECT_FALSE(s->uvMin.x < o->uvMax.x && o->uvMin.x < s->uvMax.x && s->uvMin.y < o->uvMax.y &&
+                   o->uvMin.y < s->uvMax.y)
+          << names[i] << " over " << names[j];
+    }
+  }
+}
