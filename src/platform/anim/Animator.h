@@ -3,7 +3,8 @@
 // clips: procedural motion (platform/anim/ProceduralMotion.h) and the renderer
 // read these parameters. A trigger stays set until consumed or reset.
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -11,23 +12,39 @@ namespace hb {
 
 class Animator : public Component {
  public:
-  void SetFloat(const std::string& name, float v) { floats_[name] = v; }
-  float GetFloat(const std::string& name) const;
-  void SetBool(const std::string& name, bool v) { bools_[name] = v; }
-  bool GetBool(const std::string& name) const;
-  void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
-  bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
+  void SetFloat(std::string_view name, float v) { Slot(floats_, name) = v; }
+  float GetFloat(std::string_view name) const;
+  void SetBool(std::string_view name, bool v) { Slot(bools_, name) = v; }
+  bool GetBool(std::string_view name) const;
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
   // Returns true once per SetTrigger and clears it.
-  bool ConsumeTrigger(const std::string& name);
+  bool ConsumeTrigger(std::string_view name);
   // How many times each trigger was fired (tests and the renderer's one-shots).
-  int TriggerCount(const std::string& name) const;
+  int TriggerCount(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, float> floats_;
-  std::unordered_map<std::string, bool> bools_;
-  std::unordered_map<std::string, bool> triggers_;
-  std::unordered_map<std::string, int> triggerCounts_;
+  // A character has a handful of parameters, written and read every frame:
+  // a short list searched by name beats hashing the name each time.
+  template <class V>
+  using Params = std::vector<std::pair<std::string, V>>;
+  template <class V>
+  static V& Slot(Params<V>& list, std::string_view name) {
+    for (auto& [n, v] : list)
+      if (n == name) return v;
+    return list.emplace_back(std::string(name), V{}).second;
+  }
+  template <class V>
+  static const V* Find(const Params<V>& list, std::string_view name) {
+    for (const auto& [n, v] : list)
+      if (n == name) return &v;
+    return nullptr;
+  }
+  Params<float> floats_;
+  Params<bool> bools_;
+  Params<bool> triggers_;  // set until consumed or reset
+  Params<int> triggerCounts_;
 };
 
 }  // namespace hb

@@ -23,24 +23,32 @@ uint64_t NextStamp() {
   static thread_local uint64_t last = 0;
   return ++last;
 }
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 const Transform::WorldCache& Transform::Fresh() const {
+  // The chain from here up, checked from the root down: a cache holds only
+  // once its parent's does.
+  constexpr int kDeep = 32;
+  const Transform* chain[kDeep];
+  int n = 0;
+  const SceneObject* o = owner_;
+  for (; o && n < kDeep; o = o->parent_) chain[n++] = &o->transform;
+  // Deeper than any scene builds: what lies above is made fresh first.
+  const WorldCache* pc = o ? &o->transform.Fresh() : nullptr;
+  while (n-- > 0) {
+    const Transform* t = chain[n];
+    pc = t->Holds(pc) ? &t->cache_ : &t->Refresh(pc);
+  }
+  return *pc;
+}
+
+// Apart from the check, which stays small.
+[[gnu::noinline]] const Transform::WorldCache& Transform::Refresh(const WorldCache* pc) const {
   WorldCache& c = cache_;
-  const Transform* p = parent();
-  const WorldCache* pc = p ? &p->Fresh() : nullptr;
-  const uint64_t parentStamp = pc ? pc->stamp : 0;
-  if (c.stamp != 0 && c.parentStamp == parentStamp && SameBits(c.position, localPosition) &&
-      SameBits(c.rotation, localRotation) && SameBits(c.scale, localScale))
-    return c;
   c.position = localPosition;
   c.rotation = localRotation;
   c.scale = localScale;
-  c.parentStamp = parentStamp;
+  c.parentStamp = pc ? pc->stamp : 0;
   const Mat4 local = LocalMatrix();
   if (pc) {
     c.world = pc->world * local;
@@ -63,11 +71,6 @@ const Mat4& Transform::WorldToLocal() const {
     cache_.inverseFresh = true;
   }
   return cache_.inverse;
-}
-
-Vec3 Transform::position() const {
-  Transform* p = parent();
-  return p ? p->WorldMatrix().TransformPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vec3 world) {

@@ -2,6 +2,7 @@
 // A node of the scene graph: name, tag, own active flag, ordered children,
 // a transform and components. Objects are owned by the engine; the hierarchy
 // links are plain pointers kept valid by the engine's deferred destruction.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,8 +79,10 @@ class Transform {
   // working-out takes a new stamp, which tells the children their parent
   // moved. The results are exactly what composing the chain gives.
   struct WorldCache {
-    uint64_t stamp = 0;  // 0: never worked out
-    uint64_t parentStamp = 0;
+    uint64_t stamp = 0;
+    // The parent's stamp when worked out; no stamp is ever this, so a cache
+    // never worked out does not match (0 stands for no parent).
+    uint64_t parentStamp = ~uint64_t(0);
     Vec3 position;
     Quat rotation;
     Vec3 scale;
@@ -89,7 +92,11 @@ class Transform {
     Mat4 inverse;
     bool inverseFresh = false;
   };
+  // The check runs for every ancestor of every transform asked, thousands of
+  // times a frame: it is a loop down the chain, apart from the working-out.
   const WorldCache& Fresh() const;
+  bool Holds(const WorldCache* parentCache) const;  // the cache is still right
+  const WorldCache& Refresh(const WorldCache* parentCache) const;
   const Mat4& WorldToLocal() const;
 
   SceneObject* owner_;
@@ -166,6 +173,23 @@ class SceneObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   size_t engineSlot_ = 0;
 };
+
+}  // namespace hb
+
+namespace hb {
+
+inline bool Transform::Holds(const WorldCache* parentCache) const {
+  const WorldCache& c = cache_;
+  return c.parentStamp == (parentCache ? parentCache->stamp : 0) &&
+         std::memcmp(&c.position, &localPosition, sizeof(Vec3)) == 0 &&
+         std::memcmp(&c.rotation, &localRotation, sizeof(Quat)) == 0 &&
+         std::memcmp(&c.scale, &localScale, sizeof(Vec3)) == 0;
+}
+
+inline Vec3 Transform::position() const {
+  const SceneObject* p = owner_->parent_;
+  return p ? p->transform.Fresh().world.TransformPoint(localPosition) : localPosition;
+}
 
 }  // namespace hb
 

@@ -30,7 +30,7 @@ FontPtr Outlined() {
 }
 }  // namespace Fonts
 
-int Utf8Length(const std::string& s) {
+int Utf8Length(std::string_view s) {
   int n = 0;
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -45,11 +45,14 @@ int Utf8Length(const std::string& s) {
 }
 
 Vec2 EstimateTextSize(const std::string& utf8, const Font* font, float pixelSize) {
+  // Headless, every text on screen is measured so every frame: each line is
+  // counted in place rather than copied out.
+  const std::string_view all(utf8);
   int lines = 1, widest = 0, cur = 0;
   size_t start = 0;
-  for (size_t i = 0; i <= utf8.size(); ++i) {
-    if (i == utf8.size() || utf8[i] == '\n') {
-      cur = Utf8Length(utf8.substr(start, i - start));
+  for (size_t i = 0; i <= all.size(); ++i) {
+    if (i == all.size() || all[i] == '\n') {
+      cur = Utf8Length(all.substr(start, i - start));
       widest = std::max(widest, cur);
       if (i < utf8.size()) ++lines;
       start = i + 1;

@@ -4,6 +4,7 @@
 // runs have none, and texts are laid out with EstimateTextSize instead.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Math.h"
 #include "platform/ui/Text.h"
@@ -24,7 +25,7 @@ class TextRasterizer {
 };
 
 // Count of code points in a UTF-8 string (malformed bytes count one each).
-int Utf8Length(const std::string& utf8);
+int Utf8Length(std::string_view utf8);
 // A rasteriser-free estimate: average glyph width 0.55 em, line height 1.25 em.
 Vec2 EstimateTextSize(const std::string& utf8, const Font* font, float pixelSize);
 

@@ -121,3 +121,42 @@ TEST(Transform, WorldStampChangesOnlyWithThePose) {
   leaf->SetParent(nullptr, true);
   EXPECT_NE(leaf->transform.worldStamp(), moved);
 }
+
+// A chain deeper than the scenes build still composes every level, and a
+// change at its top reaches the bottom.
+TEST(Transform, DeepChainFollowsItsTop) {
+  Engine e;
+  std::vector<SceneObject*> chain{e.CreateObject("0")};
+  for (int i = 1; i < 45; ++i) {
+    SceneObject* o = e.CreateObject(std::to_string(i), chain.back());
+    o->transform.localPosition = {0.5f, 0, 0.25f};
+    o->transform.localRotation = Quat::Euler(0, 7, 0);
+    chain.push_back(o);
+  }
+  const Transform& leaf = chain.back()->transform;
+  const auto matches = [&] {
+    const Pose want = Composed(leaf);
+    return SameBits(leaf.WorldMatrix(), want.world) && SameBits(leaf.rotation(), want.rotation);
+  };
+  EXPECT_TRUE(matches());
+  const Mat4 before = leaf.WorldMatrix();
+  chain.front()->transform.localPosition.y = 3;
+  EXPECT_TRUE(matches());
+  EXPECT_FALSE(SameBits(leaf.WorldMatrix(), before));
+  chain[5]->transform.localScale = {2, 2, 2};  // above the 32 nearest the leaf
+  EXPECT_TRUE(matches());
+  chain[40]->transform.localRotation = Quat::Euler(0, 0, 30);
+  EXPECT_TRUE(matches());
+}
+
+// Euler turns are composed from the three single-axis turns, exactly as
+// AngleAxis makes them (zeros of either sign included).
+TEST(Quat, EulerIsTheProductOfItsAxisTurns) {
+  const float angles[] = {0.0f, -0.0f, 7.5f, -33.0f, 90.0f, 180.0f, -270.0f, 359.9f, 1e-3f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        const Quat want = Quat::AngleAxis(y, {0, 1, 0}) * Quat::AngleAxis(x, {1, 0, 0}) * Quat::AngleAxis(z, {0, 0, 1});
+        EXPECT_TRUE(SameBits(Quat::Euler(x, y, z), want)) << x << " " << y << " " << z;
+      }
+}
