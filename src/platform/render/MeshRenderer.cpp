@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Log.h"
 #include "platform/render/RenderStats.h"
 
 namespace hb {
@@ -80,7 +81,12 @@ void AddConvexFace(MeshData& m, std::vector<Vec3> pts, Vec3 center = {}) {
 
 MeshPtr Finish(MeshData&& m) {
   m.ComputeBounds();
-  return std::make_shared<const MeshData>(std::move(m));
+  return std::make_shared<MeshData>(std::move(m));
+}
+
+std::function<bool(MeshData&)>& Restorer() {
+  static std::function<bool(MeshData&)> restore;
+  return restore;
 }
 
 // Shapes are made once per parameter and shared.
@@ -160,8 +166,7 @@ MeshData MakeBevelBox(float bevel) {
   // Corner triangles.
   for (int sx = -1; sx <= 1; sx += 2)
     for (int sy = -1; sy <= 1; sy += 2)
-      for (int sz = -1; sz <= 1; sz += 2)
-        AddConvexFace(m, {P(0, sx, sy, sz), P(1, sx, sy, sz), P(2, sx, sy, sz)});
+      for (int sz = -1; sz <= 1; sz += 2) AddConvexFace(m, {P(0, sx, sy, sz), P(1, sx, sy, sz), P(2, sx, sy, sz)});
   return m;
 }
 
@@ -287,10 +292,28 @@ MeshPtr Plane() {
   });
 }
 
+bool Readable(const MeshData& mesh) {
+  if (!mesh.dataReleased) return true;
+  // Made non-const by Finish, so its arrays may be put back.
+  if (Restorer() && Restorer()(const_cast<MeshData&>(mesh))) return true;
+  Log::Error("Meshes: a mesh's data was let go by a renderer that no longer holds it");
+  return false;
+}
+
+void SetDataRestorer(std::function<bool(MeshData&)> restore) { Restorer() = std::move(restore); }
+
 MeshPtr Merge(const std::vector<Piece>& pieces) {
   MeshData out;
+  size_t vertexCount = 0, indexCount = 0;
+  for (const Piece& p : pieces)
+    if (p.mesh && Readable(*p.mesh)) {
+      vertexCount += p.mesh->vertices.size();
+      indexCount += p.mesh->indices.size() / 3 * 3;
+    }
+  out.vertices.reserve(vertexCount);
+  out.indices.reserve(indexCount);
   for (const Piece& p : pieces) {
-    if (!p.mesh) continue;
+    if (!p.mesh || p.mesh->dataReleased) continue;
     const Mat4& t = p.transform;
     Mat4 normalMat = t.Inverse();  // read transposed below
     float det = t.At(0, 0) * (t.At(1, 1) * t.At(2, 2) - t.At(1, 2) * t.At(2, 1)) -

@@ -2,6 +2,7 @@
 // What the renderer draws, as plain data on scene objects. These components
 // exist headless too (the rules never read them); the OpenGL renderer in
 // render/gl/ reads them each frame.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,20 +25,26 @@ struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
   Vec3 boundsMin, boundsMax;
+  // True while a renderer that holds the mesh in its buffers has let the two
+  // arrays go (a software rasteriser keeps buffers in main memory, so the
+  // mesh would be held twice). Read them through Meshes::Readable.
+  bool dataReleased = false;
   void ComputeBounds();
 };
+// Shared read-only; a renderer still lets a mesh's arrays go and brings them
+// back, so meshes are made as (non-const) MeshData, as Meshes:: makes them.
 using MeshPtr = std::shared_ptr<const MeshData>;
 
 // Procedural low-poly meshes, unit sized and centred on the origin unless said
 // otherwise; flat-shaded (each face has its own vertices). Cached by shape.
 namespace Meshes {
-MeshPtr Box();                                // 1 × 1 × 1
-MeshPtr BevelBox(float bevel = 0.1f);         // 1 × 1 × 1 with chamfered edges
-MeshPtr Cylinder(int segments = 12);          // radius 0.5, height 1
-MeshPtr Cone(int segments = 12);              // radius 0.5, height 1, apex up
-MeshPtr Sphere(int segments = 10);            // radius 0.5 (low-poly uv sphere)
-MeshPtr Capsule(int segments = 10);           // radius 0.5, height 2
-MeshPtr Plane();                              // 1 × 1 in x-z, facing up
+MeshPtr Box();                         // 1 × 1 × 1
+MeshPtr BevelBox(float bevel = 0.1f);  // 1 × 1 × 1 with chamfered edges
+MeshPtr Cylinder(int segments = 12);   // radius 0.5, height 1
+MeshPtr Cone(int segments = 12);       // radius 0.5, height 1, apex up
+MeshPtr Sphere(int segments = 10);     // radius 0.5 (low-poly uv sphere)
+MeshPtr Capsule(int segments = 10);    // radius 0.5, height 2
+MeshPtr Plane();                       // 1 × 1 in x-z, facing up
 // Bakes pieces (mesh, local matrix, colour) into one mesh with vertex colours.
 struct Piece {
   MeshPtr mesh;
@@ -46,6 +53,13 @@ struct Piece {
   int slot = 0;  // palette slot the piece's vertices read (0: its own colour)
 };
 MeshPtr Merge(const std::vector<Piece>& pieces);
+// Whether the mesh's arrays can be read: true at once unless a renderer let
+// them go, in which case they are read back from its buffers; false (logged)
+// when no renderer holds them any more.
+bool Readable(const MeshData& mesh);
+// Set by a renderer that lets mesh arrays go: puts a mesh's arrays back (and
+// clears dataReleased), false when it does not hold the mesh.
+void SetDataRestorer(std::function<bool(MeshData&)> restore);
 }  // namespace Meshes
 
 inline constexpr int kPaletteSlots = 3;
@@ -55,7 +69,7 @@ class MeshRenderer : public Component {
   MeshPtr mesh;
   Color color{1, 1, 1, 1};
   bool castShadows = true;
-  bool sway = false;          // plants: a gentle procedural sway when swaying is on
+  bool sway = false;  // plants: a gentle procedural sway when swaying is on
   // Colours of the mesh's palette slots (MeshVertex::slot 1, 2, 3): renderers
   // that share one mesh draw in one batch however their looks differ.
   Color palette[kPaletteSlots] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};

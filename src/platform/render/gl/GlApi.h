@@ -40,7 +40,8 @@ namespace hb::gl {
   X(RENDERBUFFERSTORAGEMULTISAMPLE, RenderbufferStorageMultisample)                   \
   X(BLITFRAMEBUFFER, BlitFramebuffer) X(POLYGONOFFSET, PolygonOffset)                 \
   X(COLORMASK, ColorMask) X(FINISH, Finish) X(UNIFORM2I, Uniform2i)                  \
-  X(TEXSUBIMAGE2D, TexSubImage2D) X(COPYTEXSUBIMAGE2D, CopyTexSubImage2D)
+  X(TEXSUBIMAGE2D, TexSubImage2D) X(COPYTEXSUBIMAGE2D, CopyTexSubImage2D)          \
+  X(MAPBUFFERRANGE, MapBufferRange) X(UNMAPBUFFER, UnmapBuffer)
 
 #define HB_GL_DECLARE(UP, Name) extern PFNGL##UP##PROC Name;
 HB_GL_FUNCTIONS(HB_GL_DECLARE)

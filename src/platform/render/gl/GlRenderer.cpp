@@ -337,10 +337,11 @@ struct GlRenderer::Impl {
   struct GpuMesh {
     std::weak_ptr<const MeshData> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    GLsizei vertexCount = 0, indexCount = 0;
     float baseY = 0;
   };
   std::unordered_map<const MeshData*, GpuMesh> meshes;
+  bool releaseMeshData = false;  // GlRenderer::releaseMeshData, as of this frame
   GLuint instanceVbo = 0;
   size_t instanceCapacity = 0;
 
@@ -432,12 +433,29 @@ struct GlRenderer::Impl {
   int uiDimNow = 0;
 };
 
+namespace {
+std::vector<GlRenderer::Impl*>& LiveRenderers();
+bool RestoreMesh(GlRenderer::Impl& s, MeshData& m);
+}  // namespace
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() { std::erase(LiveRenderers(), impl_.get()); }
 
 bool GlRenderer::Init(bool gles) {
   Impl& s = *impl_;
   s.gles = gles;
+  // Meshes one of them let go are read back from its buffers when asked for.
+  static const bool restorer = [] {
+    Meshes::SetDataRestorer([](MeshData& m) {
+      for (Impl* r : LiveRenderers())
+        if (RestoreMesh(*r, m)) return true;
+      return false;
+    });
+    return true;
+  }();
+  (void)restorer;
+  if (std::find(LiveRenderers().begin(), LiveRenderers().end(), &s) == LiveRenderers().end())
+    LiveRenderers().push_back(&s);
   // The plain reference shading is built when first asked for: a software
   // rasteriser keeps a compiled program's code for the program's life.
   if (!s.mesh.Build(std::string(kGlSunAndFogVS) + kMeshVS, std::string(kGlSunAndFogFS) + kMeshFS, gles) ||
@@ -527,6 +545,9 @@ void GlRenderer::Shutdown() {
   if (terrain_) terrain_->Shutdown();
   terrain_.reset();
   for (auto& [k, m] : s.meshes) {
+    if (std::shared_ptr<const MeshData> mesh = m.source.lock();
+        restoreImagesOnShutdown && mesh && mesh->dataReleased && !RestoreMesh(s, const_cast<MeshData&>(*mesh)))
+      Log::Error("Renderer: a mesh could not be read back from its buffers at shutdown");
     GlDeleteVertexArray(m.vao, m.vbo);
     gl::DeleteBuffers(1, &m.ibo);
   }
@@ -551,6 +572,7 @@ void GlRenderer::Shutdown() {
   if (s.msDepth) gl::DeleteRenderbuffers(1, &s.msDepth);
   if (s.resolveFbo) gl::DeleteFramebuffers(1, &s.resolveFbo);
   if (s.resolveColor) gl::DeleteRenderbuffers(1, &s.resolveColor);
+  std::erase(LiveRenderers(), &s);
   *impl_ = Impl{};
 }
 
@@ -565,7 +587,8 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
     gl::DeleteBuffers(1, &it->second.ibo);
     s.meshes.erase(it);
   }
-  if (mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
+  // Let go by another renderer: read back from its buffers.
+  if (!Meshes::Readable(*mesh) || mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
   GlRenderer::Impl::GpuMesh g;
   g.source = mesh;
   g.baseY = mesh->boundsMin.y;
@@ -579,13 +602,52 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
                  GL_STATIC_DRAW);
+  g.vertexCount = GLsizei(mesh->vertices.size());
   g.indexCount = GLsizei(mesh->indices.size());
   for (GLuint loc : {3, 4, 5, 6, 7, 8, 10, 11, 12}) {
     gl::EnableVertexAttribArray(loc);
     gl::VertexAttribDivisor(loc, 1);
   }
   gl::BindVertexArray(0);
+  if (s.releaseMeshData) {
+    // The buffers hold it now; Meshes::Readable reads it back if asked.
+    MeshData& m = const_cast<MeshData&>(*mesh);  // made non-const (see MeshPtr)
+    std::vector<MeshVertex>().swap(m.vertices);
+    std::vector<uint32_t>().swap(m.indices);
+    m.dataReleased = true;
+  }
   return &(s.meshes[mesh.get()] = g);
+}
+
+bool ReadBufferBack(GLuint buffer, size_t bytes, void* out) {
+  gl::BindBuffer(GL_COPY_READ_BUFFER, buffer);
+  const void* p = gl::MapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+  if (p) std::memcpy(out, p, bytes);
+  const bool ok = p && gl::UnmapBuffer(GL_COPY_READ_BUFFER);
+  gl::BindBuffer(GL_COPY_READ_BUFFER, 0);
+  return ok;
+}
+
+// Puts back the arrays of a mesh this renderer let go.
+bool RestoreMesh(GlRenderer::Impl& s, MeshData& m) {
+  auto it = s.meshes.find(&m);
+  if (it == s.meshes.end() || it->second.source.lock().get() != &m) return false;
+  const GlRenderer::Impl::GpuMesh& g = it->second;
+  std::vector<MeshVertex> vertices(size_t(g.vertexCount));
+  std::vector<uint32_t> indices(size_t(g.indexCount));
+  if (!ReadBufferBack(g.vbo, vertices.size() * sizeof(MeshVertex), vertices.data()) ||
+      !ReadBufferBack(g.ibo, indices.size() * sizeof(uint32_t), indices.data()))
+    return false;
+  m.vertices = std::move(vertices);
+  m.indices = std::move(indices);
+  m.dataReleased = false;
+  return true;
+}
+
+// Renderers alive in the process, for the restorer Meshes::Readable calls.
+std::vector<GlRenderer::Impl*>& LiveRenderers() {
+  static std::vector<GlRenderer::Impl*> live;
+  return live;
 }
 
 // A texture whose image grew (a sprite page taller by its new rows): a new
@@ -1077,6 +1139,7 @@ void DrawSprites(GlRenderer::Impl& s, const Mat4& viewProj, Vec3 camPos, const R
 
 void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList* ui) {
   Impl& s = *impl_;
+  s.releaseMeshData = releaseMeshData;
   stats = RenderStats{};
   if (width <= 0 || height <= 0) return;
   using Clock = std::chrono::steady_clock;

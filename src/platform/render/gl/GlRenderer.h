@@ -58,9 +58,14 @@ class GlRenderer {
   // Draws the meshes with one plain light, no shadows and no fog: the
   // reference the render benchmark measures the game's look against.
   bool plainShading = false;
+  // Once a mesh is in this renderer's buffers its arrays are let go (on a
+  // software rasteriser the buffers are a second copy in main memory);
+  // Meshes::Readable reads them back for anyone who reads them again.
+  bool releaseMeshData = true;
   // Shutdown reads the textures of render-only images back into their pixels,
-  // so a renderer started later can draw them; a program that ends with its
-  // renderer turns this off and skips the copy.
+  // and the buffers of meshes it let go back into their arrays, so a renderer
+  // started later can draw them; a program that ends with its renderer turns
+  // this off and skips the copy.
   bool restoreImagesOnShutdown = true;
 
   struct Impl;
