@@ -68,6 +68,38 @@ bool SetScreen(bool open, F&& frame) {
   return screen->activeSelf() == open;
 }
 
+// Seconds spent on frames with the screen closed [0] and open [1].
+struct Stretches {
+  double spent[2] = {0, 0};
+  int64_t counted[2] = {0, 0};
+};
+
+// Runs the benchmark's iterations as frames, switching the screen every
+// kStretch of them; `opened` is called after each switch to open. False (the
+// state then carries the error) when the screen did not switch.
+template <class F, class G>
+bool TimeStretches(benchmark::State& state, F&& frame, Stretches& out, G&& opened) {
+  bool open = false;
+  int left = kStretch;
+  for (auto _ : state) {
+    if (left == 0) {
+      open = !open;
+      if (!SetScreen(open, frame)) {
+        state.SkipWithError("the upgrade screen did not open and close");
+        return false;
+      }
+      if (open) opened();
+      left = kStretch;
+    }
+    const auto t0 = Clock::now();
+    frame();
+    out.spent[open] += std::chrono::duration<double>(Clock::now() - t0).count();
+    ++out.counted[open];
+    --left;
+  }
+  return true;
+}
+
 void Describe(benchmark::State& state, hb::Engine& e) {
   state.counters["rows"] = double(e.FindAll<UpgradeItem>().size());
   state.counters["markers"] = double(e.FindAll<hb::OffscreenMarker>().size());
@@ -80,31 +112,13 @@ void BM_UpgradeScreenHeadless(benchmark::State& state) {
   bench_world::OpenScene(e);
   e.RunFor(10.0, kStep);  // customers in, the navigation mesh baked
   auto frame = [&] { e.Frame(kStep); };
-  double spent[2] = {0, 0};
-  int64_t counted[2] = {0, 0};
-  bool open = false;
-  int left = kStretch;
   double rows = 0;
-  for (auto _ : state) {
-    if (left == 0) {
-      open = !open;
-      if (!SetScreen(open, frame)) {
-        state.SkipWithError("the upgrade screen did not open and close");
-        return;
-      }
-      if (open) rows = double(e.FindAll<UpgradeItem>().size());
-      left = kStretch;
-    }
-    const auto t0 = Clock::now();
-    e.Frame(kStep);
-    spent[open] += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    ++counted[open];
-    --left;
-  }
+  Stretches t;
+  if (!TimeStretches(state, frame, t, [&] { rows = double(e.FindAll<UpgradeItem>().size()); })) return;
   Describe(state, e);
   state.counters["rows"] = rows;
-  state.counters["open_us"] = counted[1] ? spent[1] / double(counted[1]) : 0;
-  state.counters["closed_us"] = counted[0] ? spent[0] / double(counted[0]) : 0;
+  state.counters["open_us"] = t.counted[1] ? 1e6 * t.spent[1] / double(t.counted[1]) : 0;
+  state.counters["closed_us"] = t.counted[0] ? 1e6 * t.spent[0] / double(t.counted[0]) : 0;
 }
 BENCHMARK(BM_UpgradeScreenHeadless)->Iterations(8 * kStretch)->Unit(benchmark::kMicrosecond);
 
@@ -138,28 +152,11 @@ void BM_UpgradeScreenWindow(benchmark::State& state) {
     window->Swap();
   };
   for (int i = 0; i < 300; ++i) frame();  // warm: mesh uploads, shader variants, the shadow bake
-  double spent[2] = {0, 0};
-  int64_t counted[2] = {0, 0};
-  bool open = false;
-  int left = kStretch;
-  for (auto _ : state) {
-    if (left == 0) {
-      open = !open;
-      if (!SetScreen(open, frame)) {
-        state.SkipWithError("the upgrade screen did not open and close");
-        return;
-      }
-      left = kStretch;
-    }
-    const auto t0 = Clock::now();
-    frame();
-    spent[open] += std::chrono::duration<double>(Clock::now() - t0).count();
-    ++counted[open];
-    --left;
-  }
+  Stretches t;
+  if (!TimeStretches(state, frame, t, [] {})) return;
   Describe(state, e);
-  const double openFps = spent[1] > 0 ? double(counted[1]) / spent[1] : 0;
-  const double closedFps = spent[0] > 0 ? double(counted[0]) / spent[0] : 0;
+  const double openFps = t.spent[1] > 0 ? double(t.counted[1]) / t.spent[1] : 0;
+  const double closedFps = t.spent[0] > 0 ? double(t.counted[0]) / t.spent[0] : 0;
   state.counters["open_fps"] = openFps;
   state.counters["closed_fps"] = closedFps;
   state.counters["open_vs_closed"] = closedFps > 0 ? openFps / closedFps : 0;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 
+#include "HiddenGlWindow.h"
 #include "platform/app/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -23,14 +23,7 @@ constexpr int kW = 320, kH = 240;
 class RenderShadows : public ::testing::Test {
  protected:
   void SetUp() override {
-    offscreen_ = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
-    if (offscreen_) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    hb::WindowConfig wc;
-    wc.width = kW;
-    wc.height = kH;
-    wc.hidden = true;
-    wc.vsync = false;
-    if (!window.Open(wc)) GTEST_SKIP() << "No OpenGL context can be made here";
+    if (!runtime_test::OpenHidden(window, kW, kH)) GTEST_SKIP() << "No OpenGL context can be made here";
     ASSERT_TRUE(renderer.Init(window.gles()));
     hb::RenderSettings::Get() = hb::RenderSettings{};
     camera = e.CreateObject("Camera")->AddComponent<hb::Camera>();
@@ -45,7 +38,6 @@ class RenderShadows : public ::testing::Test {
   void TearDown() override {
     renderer.Shutdown();
     window.Close();
-    if (offscreen_) unsetenv("SDL_VIDEODRIVER");
   }
 
   // Renders `frames` frames; returns how many of them baked the static map.
@@ -95,7 +87,8 @@ class RenderShadows : public ::testing::Test {
     return InShadow(foot) + across * 2.5f;
   }
 
-  bool offscreen_ = false;
+  // First, so the driver setting outlives the window.
+  runtime_test::OffscreenDriver driver_;
   hb::SdlWindow window;
   hb::GlRenderer renderer;
   hb::Engine e;

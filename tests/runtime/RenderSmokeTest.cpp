@@ -1,11 +1,11 @@
 // Renders the gameplay scene offscreen and checks that a picture came out.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <set>
 
+#include "HiddenGlWindow.h"
 #include "platform/app/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -18,25 +18,17 @@ class RenderSmoke : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RenderSmoke, GameplaySceneRendersANonBlankPicture) {
   const bool es = GetParam();
-  // The offscreen driver (EGL) needs no display; a desktop session keeps its own.
-  // Set for this test only: programs the other tests start must not inherit it.
-  bool offscreen = !std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER");
-  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // Set for this test only: programs the other tests start must not inherit them.
+  runtime_test::OffscreenDriver driver;
   if (es) setenv("HB_FORCE_GLES", "1", 1);
   struct Restore {
-    bool on, es;
+    bool es;
     ~Restore() {
-      if (on) unsetenv("SDL_VIDEODRIVER");
       if (es) unsetenv("HB_FORCE_GLES");
     }
-  } restore{offscreen, es};
+  } restore{es};
   hb::SdlWindow window;
-  hb::WindowConfig wc;
-  wc.width = 320;
-  wc.height = 180;
-  wc.hidden = true;
-  wc.vsync = false;
-  if (!window.Open(wc)) {
+  if (!runtime_test::OpenHidden(window, 320, 180)) {
     GTEST_SKIP() << (es ? "No OpenGL ES 3.0 context can be made here"
                         : "No OpenGL 3.3 or GLES 3.0 context can be made here: nothing to render with");
   }

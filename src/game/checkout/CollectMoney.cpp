@@ -1,5 +1,6 @@
 #include "game/checkout/CollectMoney.h"
 
+#include "game/checkout/Cashier.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/goods/ParabolicMovement.h"
@@ -36,4 +37,15 @@ bool CollectOnePack(MoneyPiile* p, hb::Vec3 collector) {
     if (SoundManager* sm = SoundManager::instance.get())
       if (hb::ClipPtr clip = sm->Slot(kMoneySound)) sm->CreateSound(clip, collector, 0.5f);
   return true;
+}
+
+bool MayCollectFrom(const MoneyPiile* p, bool taking, const Cashier* checkout) {
+  if (!p || taking || p->currentQuantity <= 0) return false;
+  return !(checkout && checkout->isTaking);
+}
+
+hb::Routine CollectStep(bool& taking, hb::Ref<MoneyPiile> pile, hb::Vec3 collector) {
+  taking = true;
+  if (CollectOnePack(pile.get(), collector)) co_await hb::NextFrame();
+  taking = false;
 }

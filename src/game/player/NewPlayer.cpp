@@ -4,6 +4,7 @@
 #include "game/checkout/CollectMoney.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
+#include "game/player/CollectorContacts.h"
 #include "game/shell/SoundManager.h"
 #include "game/ui/BannerSlide.h"
 #include "game/ui/UIManager.h"
@@ -85,15 +86,11 @@ void NewPlayer::HandleStealingUI() {
 }
 
 void NewPlayer::TakeMyMoney(MoneyPiile* piile) {
-  if (!piile || takingMoney || piile->currentQuantity <= 0) return;
-  if (Cashier* c = cashier.get(); c && c->isTaking) return;
-  StartRoutine(DelayTake(piile));
+  if (MayCollectFrom(piile, takingMoney, cashier.get())) StartRoutine(DelayTake(piile));
 }
 
 hb::Routine NewPlayer::DelayTake(hb::Ref<MoneyPiile> piile) {
-  takingMoney = true;
-  if (CollectOnePack(piile.get(), transform().position())) co_await hb::NextFrame();
-  takingMoney = false;
+  return CollectStep(takingMoney, piile, transform().position());
 }
 
 void NewPlayer::OnTriggerStay(hb::TriggerVolume& other) {
@@ -102,21 +99,6 @@ void NewPlayer::OnTriggerStay(hb::TriggerVolume& other) {
     if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) TakeMyMoney(p);
 }
 
-void NewPlayer::OnTriggerEnter(hb::TriggerVolume& other) {
-  hb::SceneObject* o = other.object();
-  if (o->CompareTag("MoneyPile")) {
-    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
-  }
-  if (o->CompareTag("Unlock"))
-    if (UIManager* ui = UIManager::instance.get()) ui->shouldShowUnlockReward = true;
-  GameManager* gm = GameManager::instance.get();
-  if (o->name == "PlayerWithCar" && o != object() && spawnTime > 3 && gm && gm->level > 2)
-    if (UIManager* ui = UIManager::instance.get())
-      if (hb::SceneObject* car = ui->CarUI.get()) car->SetActive(true);
-}
+void NewPlayer::OnTriggerEnter(hb::TriggerVolume& other) { CollectorTouches(object(), other.object(), spawnTime); }
 
-void NewPlayer::OnTriggerExit(hb::TriggerVolume& other) {
-  hb::SceneObject* o = other.object();
-  if (o->CompareTag("MoneyPile"))
-    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
-}
+void NewPlayer::OnTriggerExit(hb::TriggerVolume& other) { CollectorLeaves(other.object()); }

@@ -8,15 +8,15 @@
 #include "game/checkout/MoneyPiile.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
-#include "game/ui/UIManager.h"
+#include "game/events/ZombieManager.h"
 #include "game/farm/FarmSlot.h"
 #include "game/goods/Cart.h"
 #include "game/goods/ParabolicMovement.h"
 #include "game/goods/Stack.h"
-#include "game/events/ZombieManager.h"
-#include "game/player/CamFollow.h"
-#include "game/player/TapKetHang.h"
 #include "game/npc/AIController.h"
+#include "game/player/CamFollow.h"
+#include "game/player/CollectorContacts.h"
+#include "game/player/TapKetHang.h"
 #include "game/shell/SoundManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
@@ -166,23 +166,14 @@ void PlayerControl::WorkFarm(FarmSlot* farm) {
 
 void PlayerControl::OnTriggerEnter(hb::TriggerVolume& other) {
   hb::SceneObject* o = other.object();
-  if (o->CompareTag("MoneyPile")) {
-    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
-  }
-  if (o->CompareTag("Unlock"))
-    if (UIManager* ui = UIManager::instance.get()) ui->shouldShowUnlockReward = true;
-  GameManager* gm = GameManager::instance.get();
-  if (o->name == "PlayerWithCar" && o != object() && spawnTime > 3 && gm && gm->level > 2)
-    ShowHud(&UIManager::CarUI, true);
+  CollectorTouches(object(), o, spawnTime);
   if (o->CompareTag("Zombie"))
     if (ZombieManager* z = ZombieManager::instance.get(); z && !z->isPaused) ShowHud(&UIManager::ZombieButton, true);
 }
 
 void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
   hb::SceneObject* o = other.object();
-  if (o->CompareTag("MoneyPile")) {
-    if (MoneyPiile* p = o->GetComponent<MoneyPiile>()) p->ReCalculatePos();
-  }
+  CollectorLeaves(o);
   if (o->CompareTag("Zombie"))
     if (ZombieManager* z = ZombieManager::instance.get(); z && !z->isPaused) ShowHud(&UIManager::ZombieButton, false);
   if (o->CompareTag("STOP")) ShowHud(&UIManager::SLAPButton, false);
@@ -190,16 +181,12 @@ void PlayerControl::OnTriggerExit(hb::TriggerVolume& other) {
 }
 
 void PlayerControl::TakeMyMoney(MoneyPiile* piile) {
-  if (!piile || takingMoney || piile->currentQuantity <= 0) return;
-  if (Cashier* c = cashier.get(); c && c->isTaking) return;
-  StartRoutine(DelayTake(piile));
+  if (MayCollectFrom(piile, takingMoney, cashier.get())) StartRoutine(DelayTake(piile));
 }
 
 // One pack from the pile to the player, a frame apart.
 hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
-  takingMoney = true;
-  if (CollectOnePack(piile.get(), transform().position())) co_await hb::NextFrame();
-  takingMoney = false;
+  return CollectStep(takingMoney, piile, transform().position());
 }
 
 void PlayerControl::PayMoney(Unlock* unlock) {
@@ -243,8 +230,8 @@ hb::Routine PlayerControl::DelayPay(hb::Ref<Unlock> unlock) {
   payMoney = false;
 }
 
-hb::TweenPtr PlayerControl::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration,
-                                              float height, std::function<void()> onComplete) {
+hb::TweenPtr PlayerControl::ParabolicMovement(hb::SceneObject* object, hb::Vec3 target, float duration, float height,
+                                              std::function<void()> onComplete) {
   return ::ParabolicMovement(object, target, duration, height, std::move(onComplete));
 }
 

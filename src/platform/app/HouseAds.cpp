@@ -464,28 +464,25 @@ void DeliverLoad(HouseAds& sdk, bool rewarded, bool filled, int creative, uint64
 }
 }  // namespace
 
-void HouseAds::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoadCallback onLoaded) {
+template <class Handle, class Callback>
+void HouseAds::LoadFullScreen(const std::string& adUnitId, bool rewarded, Callback onLoaded) {
   auto job = Submit(Job::Load, adUnitId);
   std::weak_ptr<bool> alive = alive_;
   Enqueue(
       Now() + double(loadDelay),
-      [this, alive, job, cb = std::move(onLoaded)] {
+      [this, alive, job, rewarded, cb = std::move(onLoaded)] {
         if (alive.expired()) return;
-        DeliverLoad<HouseInterstitial>(*this, false, job->filled, job->creative, job->seq, job->error, cb);
+        DeliverLoad<Handle>(*this, rewarded, job->filled, job->creative, job->seq, job->error, cb);
       },
       job);
 }
 
+void HouseAds::LoadInterstitial(const std::string& adUnitId, const AdRequest&, InterstitialLoadCallback onLoaded) {
+  LoadFullScreen<HouseInterstitial>(adUnitId, false, std::move(onLoaded));
+}
+
 void HouseAds::LoadRewarded(const std::string& adUnitId, const AdRequest&, RewardedLoadCallback onLoaded) {
-  auto job = Submit(Job::Load, adUnitId);
-  std::weak_ptr<bool> alive = alive_;
-  Enqueue(
-      Now() + double(loadDelay),
-      [this, alive, job, cb = std::move(onLoaded)] {
-        if (alive.expired()) return;
-        DeliverLoad<HouseRewarded>(*this, true, job->filled, job->creative, job->seq, job->error, cb);
-      },
-      job);
+  LoadFullScreen<HouseRewarded>(adUnitId, true, std::move(onLoaded));
 }
 
 // ---- the card and the banner strip ------------------------------------------------------

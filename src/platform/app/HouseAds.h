@@ -201,6 +201,10 @@ class HouseAds : public EngineSystem, public AdSdk {
     float savedTimeScale = 1;
   };
 
+  // A load request; its result reaches `onLoaded` as a `Handle`, or as none
+  // and an error.
+  template <class Handle, class Callback>
+  void LoadFullScreen(const std::string& adUnitId, bool rewarded, Callback onLoaded);
   std::shared_ptr<Job> Submit(Job::Kind kind, const std::string& adUnitId);
   void Enqueue(double due, std::function<void()> fn, std::shared_ptr<Job> job);
   void WorkerLoop();
