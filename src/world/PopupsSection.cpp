@@ -6,6 +6,7 @@
 // panels fit a portrait phone and a landscape window alike.
 #include "game/core/GameManager.h"
 #include "game/ui/GetUpgradeForTab.h"
+#include "game/ui/ListPanelLayout.h"
 #include "game/ui/PopOut.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIOpen.h"
@@ -177,6 +178,10 @@ void BuildUpgradeScreen(UIManager* m) {
   hb::SceneObject* p = nullptr;
   hb::SceneObject* root = PopupCanvas("UpgradeUI", 45, {980, 860}, &p);
   p->GetComponent<hb::RectTransform>()->anchoredPosition = {0, hb::ads::kBannerHeight * 0.5f};  // clear of the banner
+  auto* layout = root->AddComponent<ListPanelLayout>();
+  layout->canvas = root->GetComponent<hb::Canvas>();
+  layout->panel = p->GetComponent<hb::RectTransform>();
+  layout->keptBelow = hb::ads::kBannerHeight;
   Label(p, "Title", {0.5f, 1}, {0, -62}, {700, 100}, TextId::kUpgrades, 76, kGold, true);
   const int32_t tabRows[4] = {TextId::kTabFields, TextId::kTabAnimals, TextId::kTabFactories, TextId::kTabAll};
   hb::Ref<UIManager> mref(m);
@@ -196,9 +201,15 @@ void BuildUpgradeScreen(UIManager* m) {
     PressFeedback(tabButton);
     m->tabBtnImages.push_back(mark->object());
 
+    // Heights and places follow the window (ListPanelLayout).
     hb::RectTransform* tab = ui::MakeRect(p, "TabPage" + std::to_string(i), {0.5f, 0.5f}, {0, -108}, {920, 630});
     hb::ScrollList* list =
         ui::MakeScrollList(tab->object(), "List", {0.5f, 0.5f}, {0, 0}, {920, 630}, Color{0, 0, 0, 0});
+    hb::Image* more = ui::MakeImage(tab->object(), "MoreBelow", {0.5f, 0}, {0, -24}, {56, 40}, kOrange, "arrow");
+    more->preserveAspect = true;
+    more->raycastTarget = false;
+    more->object()->transform.localRotation = hb::Quat::Euler(0, 0, 180);
+    layout->pages.push_back({tab, list->object()->GetComponent<hb::RectTransform>(), list, more->object()});
     auto* lister = tab->object()->AddComponent<GetUpgradeForTab>();
     lister->type = i;
     lister->rowTemplate = row;

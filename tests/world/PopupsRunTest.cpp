@@ -23,6 +23,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollList.h"
 #include "platform/ui/UiSystem.h"
 #include "world/Sections.h"
 
@@ -192,6 +193,43 @@ TEST_P(PopupsRun, EveryPopupSettlesWholeAboveTheBanner) {
   ui.shouldShowUnlockReward = true;
   e.RunFor(1.8, kStep);
   check(ui.unlockRewardUI.get(), "help");
+}
+
+// The upgrade screen's list shows whole rows only, most of the list on an
+// upright phone, and an arrow under it says while more rows wait below.
+TEST_P(PopupsRun, TheUpgradeListShowsWholeRowsAndAnArrowWhileMoreWaitBelow) {
+  const hb::Vec2 size = GetParam();
+  PressAt(Named("UpgradesButton"));
+  e.RunFor(1.8, kStep);
+  hb::SceneObject* screen = Named("UpgradeUI");
+  ASSERT_TRUE(screen);
+  hb::SceneObject* page = Named("TabPage3");
+  ASSERT_TRUE(page);
+  auto* list = page->GetComponentInChildren<hb::ScrollList>();
+  hb::SceneObject* more = page->FindChild("MoreBelow");
+  ASSERT_TRUE(list && more);
+  const hb::UiRect view = list->object()->GetComponent<hb::RectTransform>()->screenRect;
+  auto rowsShown = [&] {
+    int whole = 0;
+    for (UpgradeItem* row : e.FindAll<UpgradeItem>()) {
+      if (!Under(row->object(), page)) continue;
+      const hb::UiRect r = row->object()->GetComponent<hb::RectTransform>()->screenRect;
+      const bool inside = r.min.y >= view.min.y - 1 && r.max.y <= view.max.y + 1;
+      const bool outside = r.max.y <= view.min.y + 1 || r.min.y >= view.max.y - 1;
+      EXPECT_TRUE(inside || outside) << "a row cut by the list's edge at " << r.min.y << "-" << r.max.y << " in "
+                                     << view.min.y << "-" << view.max.y;
+      whole += inside;
+    }
+    return whole;
+  };
+  const int shown = rowsShown();
+  EXPECT_GE(shown, size.y > size.x ? 6 : 3);
+  ASSERT_GT(list->maxScroll(), 0) << "the overview holds more rows than fit";
+  EXPECT_TRUE(more->activeInHierarchy()) << "the arrow says more rows wait below";
+  list->scroll = list->maxScroll();
+  e.RunFor(0.2, kStep);
+  EXPECT_EQ(rowsShown(), shown) << "scrolled to the end, whole rows again";
+  EXPECT_FALSE(more->activeInHierarchy()) << "nothing more below";
 }
 
 // A pad of 2000 on offer, 1000 in hand: corn's first upgrade (750) is cheap
