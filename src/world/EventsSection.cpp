@@ -16,6 +16,7 @@
 #include "game/player/PlayerControl.h"
 #include "game/player/TapKetHang.h"
 #include "game/rewards/SpinTransform.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/UIManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleEffect.h"
@@ -173,13 +174,24 @@ hb::ClipPtr HornToot() {
   return clip;
 }
 
-// The fuel gauge, top centre under the money read-out, hidden while parked.
+// The fuel gauge, top centre under the HUD, hidden while parked. A wide
+// window's HUD is one row along the top, so the gauge sits just under it; an
+// upright one's has the money pill under the level badge on the left, so the
+// gauge goes below that pill, clear of both HUD columns.
 void BuildFuelGauge(CarAnimation* looks) {
+  constexpr hb::Vec2 kWide{0, -190}, kUpright{0, -360};
   hb::Canvas* canvas = hb::ui::MakeCanvas("CarGaugeCanvas", 9);
   hb::SceneObject* c = canvas->object();
   auto* gauge =
-      hb::ui::MakeImage(c, "FuelGauge", {0.5f, 1}, {0, -190}, {420, 70}, Color{0.12f, 0.16f, 0.22f, 0.72f}, {}, 35);
+      hb::ui::MakeImage(c, "FuelGauge", {0.5f, 1}, kWide, {420, 70}, Color{0.12f, 0.16f, 0.22f, 0.72f}, {}, 35);
   gauge->raycastTarget = false;
+  if (HudLayout* layout = hb::FindFirst<HudLayout>(true)) {
+    auto* rect = gauge->object()->GetComponent<hb::RectTransform>();
+    layout->places.push_back({hb::Ref<hb::RectTransform>(rect), kUpright, kWide});
+    rect->anchoredPosition = layout->landscape() ? kWide : kUpright;
+  } else {
+    hb::Log::Warning("events section: no HUD layout; the fuel gauge keeps its wide-window place");
+  }
   hb::SceneObject* g = gauge->object();
   auto* fill = hb::ui::MakeImage(g, "Fill", {0.5f, 0.5f}, {36, 0}, {300, 30}, Color::Hex(0xFFB23F), {}, 15);
   fill->fillMethod = hb::ImageFill::Horizontal;

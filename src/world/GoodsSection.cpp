@@ -270,8 +270,8 @@ void BuildPlayer() {
     // The rig's view, fitted to the window's shape around the player.
     auto* framing = rigObj->AddComponent<ViewFraming>();
     framing->rig = cf->rig;
-    framing->bottomOverlayName = "HouseAdBanner";         // the ads' banner strip
-    framing->overlayCanvasNames = {"MainUI", "MainUI2"};  // the HUD
+    framing->bottomOverlayName = "HouseAdBanner";                           // the ads' banner strip
+    framing->overlayCanvasNames = {"MainUI", "MainUI2", "CarGaugeCanvas"};  // the HUD, the fuel gauge
     framing->bottomBarName = "BottomUI";
   }
   cf->player = p;

@@ -146,11 +146,14 @@ TEST_F(HudRunTest, EveryHudButtonSquashesWhenPressed) {
 }
 
 // In a desktop window, a phone held upright and a full-HD screen, the HUD's
-// pieces stay on screen, do not overlap one another or the world's labels
-// (the shelf counts), and every button is at least 48 px each way.
+// pieces (the car's fuel gauge too) stay on screen, do not overlap one
+// another or the world's labels (the shelf counts), and every button is at
+// least 48 px each way.
 TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
-  const char* pieces[] = {"LevelBadge",  "EXPBar",      "MoneyCounter",  "PauseButton",
-                          "SoundButton", "MusicButton", "LanguageButton"};
+  const char* pieces[] = {"LevelBadge",  "EXPBar",         "MoneyCounter",   "PauseButton", "SoundButton",
+                          "MusicButton", "LanguageButton", "UpgradesButton", "FuelGauge"};
+  // Below the top band in a wide window, and only while it is needed.
+  auto banded = [](const std::string& name) { return name != "UpgradesButton" && name != "FuelGauge"; };
   // A new game shows no shelf yet: open the corn and tomato corners through
   // their pads, so their counts are on screen.
   for (int i = 0; i < 4; ++i) {
@@ -163,6 +166,8 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
   hb::SceneObject* bottomBar = Named("BottomUI");
   ASSERT_TRUE(bottomBar);
   bottomBar->SetActive(true);
+  // The car's fuel gauge, as it shows while the car has fuel.
+  GameManager::instance->truckTime = 100;
   for (hb::Vec2 size : {hb::Vec2{1280, 720}, hb::Vec2{720, 1280}, hb::Vec2{1920, 1080}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     e.System<hb::Input>().SetScreenSize(size);
@@ -183,7 +188,7 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
       }
       // A wide window has little height: the HUD keeps to the top band
       // (the camera frames the world below it).
-      if (size.x > size.y) {
+      if (size.x > size.y && banded(name)) {
         EXPECT_GE(r.min.y, size.y * (1 - 0.12f)) << name << " reaches below the top band";
       }
       rects.emplace_back(name, r);
@@ -212,6 +217,8 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
       if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > size.x || p.y > size.y) continue;
       ++labels;
       for (const auto& [name, r] : rects) {
+        // The gauge shows while the car is driven, and a label under it fades.
+        if (name == "FuelGauge") continue;
         const float pad = 24;  // about half a label's height
         const bool under = p.x > r.min.x - pad && p.x < r.max.x + pad && p.y > r.min.y - pad && p.y < r.max.y + pad;
         EXPECT_FALSE(under) << name << " covers the label \"" << label->text << "\"";
