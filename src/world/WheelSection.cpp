@@ -36,6 +36,7 @@ const Color kInk = Color::Hex(0x3A2E39);
 // landscape screen (1080 canvas units high).
 constexpr float kDiscSize = 560;
 constexpr float kRimSize = 620;
+constexpr float kHubSize = 124;
 constexpr Vec2 kWheelCentre{0, 75};
 // Prize number of each sector in disc order; the labels go on the matching sectors.
 constexpr int kSectorPrize[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -100,16 +101,19 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
     // The fill starts at the top and runs clockwise; z turns counter-clockwise.
     slice->object()->transform.localRotation = hb::Quat::Euler(0, 0, -(middle - float(step) / 2));
     // The label reads outward from the hub along the sector's middle.
+    // It spans from just outside the hub to just inside the rim, so a long
+    // prize name shrinks to fit there instead of running under the hub.
     const float rad = middle * 3.14159265f / 180;
-    const float r = kDiscSize * 0.29f;
+    const float inner = kHubSize / 2 + 12, outer = kDiscSize * 0.478f;
+    const float r = (inner + outer) / 2;
     hb::Text* label =
         ui::MakeText(disc->object(), "Prize" + std::to_string(i), {0.5f, 0.5f}, {r * std::sin(rad), r * std::cos(rad)},
-                     {kDiscSize * 0.38f, 60}, "", 44, kCream, hb::Fonts::Outlined());
+                     {outer - inner, 60}, "", 44, kCream, hb::Fonts::Outlined());
     // On the left half it reads inward instead, so no label rests upside down.
     label->object()->transform.localRotation = hb::Quat::Euler(0, 0, middle > 180 ? 270 - middle : 90 - middle);
     labels[size_t(kSectorPrize[i])] = label;
   }
-  Picture(disc->object(), "Hub", {0, 0}, {124, 124}, "circle", kCream);
+  Picture(disc->object(), "Hub", {0, 0}, {kHubSize, kHubSize}, "circle", kCream);
   Picture(disc->object(), "HubStar", {0, 0}, {84, 84}, "star");
   Picture(panel, "Pointer", {kWheelCentre.x, kWheelCentre.y + kRimSize / 2 - 16}, {84, 106}, RewardSprite::kPointer);
 

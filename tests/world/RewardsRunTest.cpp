@@ -4,6 +4,8 @@
 // ads, not a pile of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/Autoplay.h"
 #include "game/core/GameManager.h"
 #include "game/core/Unlock.h"
@@ -91,6 +93,35 @@ TEST_F(RewardsRunTest, NewGameOpensOnTheFirstRunWheelWhichHandsOverToTheFirstPad
   EXPECT_TRUE(ui->BottomUI->activeSelf());
   EXPECT_EQ(offered, 1);
   EXPECT_TRUE(gm->unlockOrder[0]->activeSelf());
+}
+
+// Each wheel's prize names lie along their sectors between the hub and the
+// rim, so a long name (the free spin's, in Vietnamese) shrinks to fit there
+// instead of running under the hub.
+TEST_F(RewardsRunTest, PrizeNamesLieBetweenTheHubAndTheRim) {
+  for (bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first-run wheel" : "regular wheel");
+    FortuneWheelManager* w = Wheel(first);
+    ASSERT_TRUE(w);
+    hb::SceneObject* disc = w->object()->FindChild("Circle");
+    ASSERT_TRUE(disc && disc->FindChild("Hub"));
+    const float discRadius = disc->GetComponent<hb::RectTransform>()->sizeDelta.x / 2;
+    const float hubRadius = disc->FindChild("Hub")->GetComponent<hb::RectTransform>()->sizeDelta.x / 2;
+    int names = 0;
+    for (hb::SceneObject* c : disc->children()) {
+      if (c->name.rfind("Prize", 0) != 0) continue;
+      ++names;
+      const auto* rt = c->GetComponent<hb::RectTransform>();
+      const hb::Vec2 at = rt->anchoredPosition;
+      const float r = std::sqrt(at.x * at.x + at.y * at.y);
+      EXPECT_GE(r - rt->sizeDelta.x / 2, hubRadius) << c->name << " runs under the hub";
+      EXPECT_LE(r + rt->sizeDelta.x / 2, discRadius) << c->name << " runs past the disc";
+      // Its width lies along the sector's middle, one way or the other.
+      const hb::Vec3 along = c->transform.localRotation * hb::Vec3{1, 0, 0};
+      EXPECT_NEAR(std::fabs(along.x * at.x + along.y * at.y) / r, 1.0f, 1e-3f) << c->name;
+    }
+    EXPECT_EQ(names, 8);
+  }
 }
 
 TEST_F(RewardsRunTest, AdsLoadAndABoostButtonWatchesOne) {
