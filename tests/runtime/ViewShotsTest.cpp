@@ -25,6 +25,7 @@
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "world/Environment.h"
 #include "world/OpenedWorld.h"
 #include "world/Sections.h"
 #include "world/UnlockOrder.h"
@@ -147,11 +148,13 @@ TEST_P(ViewShots, WritesThePicturesWhenAsked) {
   Shot(window, "serving_with_line");
 
   // Behind the shop's front pillar, walking along the front wall.
-  hb::SceneObject* pillar = engine_->FindByName("PillarLeft");
-  ASSERT_TRUE(pillar);
-  player->transform.SetPosition(pillar->transform.position() + hb::Vec3{0.3f, 0, -0.9f});
-  hb::Input::Get().SetScriptedStick({0.4f, 0}, true);
-  window.Frames(25);
+  // The pillar stands at the shop's front corner, screen left (+x); the
+  // player walks in its shadow, from the side wall toward the middle.
+  const hb::Vec3 corner =
+      world::kShopCenter + hb::Vec3{world::kShopSize.x * 0.5f - 0.9f, 0, world::kShopSize.z * 0.5f - 0.9f};
+  player->transform.SetPosition(corner);
+  hb::Input::Get().SetScriptedStick({0.3f, 0}, true);
+  window.Frames(12);
   hb::Input::Get().SetScriptedStick({0, 0}, false);
   window.Frames(5);
   Shot(window, "behind_pillar");
@@ -177,8 +180,20 @@ TEST_P(ViewShots, WritesThePicturesWhenAsked) {
     Settings(r.ToJson());
   }
   Start(window, true);
-  window.Frames(60 * 60);
-  Shot(window, "late_game");
+  window.Frames(40 * 60);
+  Shot(window, "late_game_40s");
+  window.Frames(20 * 60);
+  Shot(window, "late_game_60s");
+  // The upgrade screen over it, every line listed.
+  hb::Input::Get().SetScriptedStick({0, 0}, false);
+  engine_->FindByName("Autoplay")->SetActive(false);
+  UIManager* ui = UIManager::instance.get();
+  ASSERT_TRUE(ui);
+  hb::SceneObject* open = ui->object()->FindChild("UpgradesButton");
+  ASSERT_TRUE(open && open->GetComponent<hb::Button>());
+  open->GetComponent<hb::Button>()->Click();
+  window.Frames(120);
+  Shot(window, "upgrades_late");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ViewShots,
