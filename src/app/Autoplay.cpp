@@ -370,6 +370,14 @@ void AutoplayBot::Update() {
     Steer({0, 0});
     return;
   }
+  // A blocking popup (the upgrade screen, the level-up reward, a wheel) has
+  // the player's finger: the stick rests until it closes, as a player's would.
+  // Walking on meanwhile once carried the bot onto a pad while the upgrade
+  // screen slid in, and the pad took the money it was opened to spend.
+  if (GameManager* gm = GameManager::instance.get(); gm && !gm->draggable) {
+    Steer({0, 0});
+    return;
+  }
   goalTime += hb::Time::deltaTime();
   if (current && goalTime > maxGoalSeconds) {
     const hb::Vec3 at = PlayerPosition();

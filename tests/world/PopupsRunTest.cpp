@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "OpenedWorld.h"
+#include "app/Autoplay.h"
 #include "app/AutoplayPopups.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelMangament.h"
@@ -263,6 +265,47 @@ TEST_F(BotUpgrades, NoUpgradeIsChosenWhileStandingOnAPadThatOwes) {
   ASSERT_FALSE(pad->playerInside);
   gm.money = 1000;
   EXPECT_EQ(AffordableUpgrade(), pick);
+}
+
+// The bot walking about opens the upgrade screen: while it is open the
+// player stands (a finger on a popup is not on the stick), so the walk cannot
+// carry the player onto a pad that takes the money meanwhile; once it
+// closes, the bot walks on.
+TEST_F(BotUpgrades, TheBotStandsWhileAPopupIsOpen) {
+  hb::SceneObject* player = Named("Player");
+  ASSERT_TRUE(player);
+  StartAutoplay(e);
+  hb::Vec3 from = player->transform.position();
+  float walked = 0;
+  for (int i = 0; i < 600 && walked < 1.0f; ++i) {
+    e.Frame(kStep);
+    const hb::Vec3 d = player->transform.position() - from;
+    walked = std::sqrt(d.x * d.x + d.z * d.z);
+  }
+  ASSERT_GE(walked, 1.0f) << "the bot walks";
+  UIManager& ui = *UIManager::instance;
+  hb::SceneObject* upgrades = ui.tabs.front()->root();
+  ASSERT_TRUE(upgrades);
+  upgrades->SetActive(true);
+  ui.OpenTab(3);
+  ui.OpenPopUp(world::UIManagerPanel(upgrades));
+  e.Frame(kStep);
+  from = player->transform.position();
+  e.RunFor(1.6, kStep);  // risen and settled
+  ASSERT_TRUE(upgrades->activeSelf()) << "still open";
+  const hb::Vec3 d = player->transform.position() - from;
+  EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 0.05f) << "the player stands while the screen is open";
+  ui.TurnOffPopUp(world::UIManagerPanel(upgrades));
+  for (int i = 0; i < 600 && upgrades->activeSelf(); ++i) e.Frame(kStep);
+  ASSERT_FALSE(upgrades->activeSelf());
+  from = player->transform.position();
+  walked = 0;
+  for (int i = 0; i < 600 && walked < 1.0f; ++i) {
+    e.Frame(kStep);
+    const hb::Vec3 m = player->transform.position() - from;
+    walked = std::sqrt(m.x * m.x + m.z * m.z);
+  }
+  EXPECT_GE(walked, 1.0f) << "and walks on once it closes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PopupsRun, ::testing::Values(hb::Vec2{1280, 720}, hb::Vec2{720, 1280}));
