@@ -177,6 +177,7 @@ const Row kRows[] = {
     /* 133 */
     {"The crops aren't going to harvest themselves... wake your farmer up!",
      "Mùa màng sẽ không tự thu hoạch đâu... hãy đánh thức nông dân của bạn!"},
+    /* 134 */ {"OPEN", "MỞ CỬA"},
 };
 
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == size_t(TextId::kCount), "every text id needs its row");

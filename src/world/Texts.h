@@ -166,7 +166,9 @@ constexpr int32_t kAdRewardEarned = 130;
 constexpr int32_t kAdContinues = 131;
 constexpr int32_t kCashierNapHint = 132;
 constexpr int32_t kFarmerNapHint = 133;
-constexpr int32_t kCount = 134;
+// The sign that goes up in front of the shop once its checkout opens.
+constexpr int32_t kOpenSign = 134;
+constexpr int32_t kCount = 135;
 }  // namespace TextId
 
 }  // namespace world

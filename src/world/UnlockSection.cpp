@@ -328,9 +328,8 @@ void BuildShopOpenSign(hb::SceneObject* shopContent) {
     hb::SceneObject* label = MakeObject("Label", &root);
     label->transform.localPosition = {0, 1.45f, 0.06f};
     auto* t = label->AddComponent<hb::WorldText>();
-    t->text = "OPEN";
     t->worldHeight = 0.4f;
-    t->font = PriceFont();
+    Localise(t, TextId::kOpenSign, false);
   });
   hb::Canvas* canvas = hb::ui::MakeCanvas("BannerCanvas", 30);
   hb::Image* banner = hb::ui::MakeImage(canvas->object(), "NewAreaBanner", {0.5f, 1}, {0, -240}, {760, 130},
