@@ -46,7 +46,7 @@ class ViewShots : public ::testing::TestWithParam<Look> {
     data_ = std::filesystem::temp_directory_path() / ("hb-view-shots-" + std::to_string(::getpid()));
   }
   void TearDown() override {
-    hb::Input::Get().SetScriptedStick({0, 0}, false);
+    if (engine_) hb::Input::Get().SetScriptedStick({0, 0}, false);
     engine_.reset();
     if (!data_.empty()) std::filesystem::remove_all(data_);
   }
