@@ -366,15 +366,17 @@ bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
 }
 
 void AutoplayBot::Update() {
-  if (!Player()) {
-    Steer({0, 0});
-    return;
-  }
+  Think();
   // A blocking popup (the upgrade screen, the level-up reward, a wheel) has
-  // the player's finger: the stick rests until it closes, as a player's would.
-  // Walking on meanwhile once carried the bot onto a pad while the upgrade
-  // screen slid in, and the pad took the money it was opened to spend.
-  if (GameManager* gm = GameManager::instance.get(); gm && !gm->draggable) {
+  // the player's finger: the stick rests until it closes, as a player's would,
+  // while the goals go on choosing. Walking on meanwhile once carried the bot
+  // onto a pad while the upgrade screen slid in, and the pad took the money it
+  // was opened to spend.
+  if (GameManager* gm = GameManager::instance.get(); gm && !gm->draggable) Steer({0, 0});
+}
+
+void AutoplayBot::Think() {
+  if (!Player()) {
     Steer({0, 0});
     return;
   }

@@ -67,6 +67,7 @@ class AutoplayBot : public hb::Component {
   void Update() override;
 
  private:
+  void Think();  // chooses and steps the goals
   void Steer(hb::Vec2 stick);
   std::vector<hb::Vec3> path_;
   hb::Vec3 pathTarget_;
