@@ -114,6 +114,24 @@ TEST_F(RenderShadows, StaticMapIsBakedOnceAndAgainOnlyWhenACasterSettlesElsewher
   EXPECT_NEAR(Brightness(InShadow({0, 0, 0})), Brightness(Beside({0, 0, 0})), 6.0f) << "the old shadow is gone";
 }
 
+// The render benchmark draws every frame twice, with the game's shading and
+// with the plain reference: the plain frames in between must not make the
+// casters look as if they had gone, or the map is baked again without them.
+TEST_F(RenderShadows, PlainFramesBetweenTheGamesKeepItsShadowsBakedOnce) {
+  Pillar({0, 0, 0});
+  int bakes = 0;
+  for (int i = 0; i < 80; ++i) {
+    renderer.plainShading = false;
+    bakes += Render(1);
+    renderer.plainShading = true;
+    bakes += Render(1);
+  }
+  renderer.plainShading = false;
+  bakes += Render(1);
+  EXPECT_EQ(bakes, 1);
+  EXPECT_LT(Brightness(InShadow({0, 0, 0})), 0.8f * Brightness(Beside({0, 0, 0}))) << "the shadow is gone";
+}
+
 TEST_F(RenderShadows, BlobDarkensTheGroundUnderAMovingThingAndItsMeshesCastNone) {
   const hb::Vec3 foot{-3, 0, 2};
   hb::SceneObject* walker = e.CreateObject("Walker");

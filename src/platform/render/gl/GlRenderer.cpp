@@ -385,6 +385,9 @@ struct GlRenderer::Impl {
 
   UiImagePtr disc, softDisc, blob, arrow, white;
   int frame = 0;
+  // Frames drawn with the game's shading: casters are followed from one to
+  // the next, so plain reference frames in between do not count.
+  int shadedFrame = 0;
 
   // Per-frame scratch.
   struct Batch {
@@ -769,7 +772,7 @@ GLuint GetTexture(GlRenderer::Impl& s, const UiImagePtr& img) {
 // Textures and meshes nobody holds any more are let go now and then.
 void Collect(GlRenderer::Impl& s) {
   for (auto it = s.tracks.begin(); it != s.tracks.end();) {
-    if (it->second.seen != s.frame - 1)
+    if (it->second.seen != s.shadedFrame)
       it = s.tracks.erase(it);
     else
       ++it;
@@ -1224,7 +1227,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   s.shadowIndex.clear();
   s.blobs.clear();
   s.slabs.clear();
-  const int frame = s.frame;
+  if (!plain) ++s.shadedFrame;
+  const int frame = s.shadedFrame;
   for (MeshRenderer* mr : engine.FindAll<MeshRenderer>()) {
     if (!mr->enabled() || !mr->mesh || mr->color.a <= 0.001f) continue;
     stats.meshObjects++;
@@ -1306,7 +1310,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   if (!plain) {
     bool changed = !s.baked || staticHash != s.bakedHash;
     // A burst of changes (goods flying one by one) is taken in a few bakes.
-    if (changed && s.frame - s.bakedFrame >= kBakeEveryFrames) {
+    if (changed && s.shadedFrame - s.bakedFrame >= kBakeEveryFrames) {
       if (EnsureShadowMap(s, shadowMapSize)) {
         s.staticLightVP = lightVP;
         BakeStaticShadows(s, time, stats);
@@ -1319,7 +1323,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
         }
         gl::Disable(GL_SCISSOR_TEST);
         s.bakedHash = staticHash;
-        s.bakedFrame = s.frame;
+        s.bakedFrame = s.shadedFrame;
         s.baked = true;
         stats.shadowBakes = 1;
       }
