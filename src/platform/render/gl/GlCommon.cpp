@@ -150,6 +150,7 @@ uniform vec3 uSunColor;
 uniform vec3 uSkyAmb;
 uniform vec3 uGroundAmb;
 uniform vec4 uFogPlane;
+uniform vec4 uDim;
 out vec3 vBase;   // the colour in shadow
 out vec3 vSun;    // what the sun adds where it reaches
 out vec3 vLight;  // shadow map coordinates and depth
@@ -159,6 +160,13 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
   vBase = albedo * (amb * 0.56 + uSunColor * (ndl * 0.132));
   vSun = albedo * uSunColor * (ndl * 0.468);
+  // The backdrops' change of colour; its added part goes per pixel where the
+  // colour does (PIXEL_ALBEDO).
+  vBase *= uDim.w;
+  vSun *= uDim.w;
+#ifndef PIXEL_ALBEDO
+  vBase += uDim.rgb;
+#endif
   vec3 lp = (uLightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
   float bias = 0.0008 + 0.002 * (1.0 - ndl);
   vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
@@ -178,12 +186,17 @@ in vec3 vLight;
 in float vFog;
 uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
+#ifdef PIXEL_ALBEDO
 uniform vec4 uDim;
+#endif
 vec3 Lit(vec3 albedo) {
   // One tap of the hardware's 2x2 comparison: the map is coarse enough that
   // its bilinear step is the penumbra.
   vec3 col = albedo * (vBase + vSun * texture(uShadow, vLight));
-  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0)) * uDim.w + uDim.rgb;
+#ifdef PIXEL_ALBEDO
+  col += uDim.rgb;
+#endif
+  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
 }
 )";
 
@@ -193,7 +206,7 @@ void GlSunAndFog::Apply(GlProgram& p) const {
   GlSetColor3(p.U("uSunColor"), sunColor);
   GlSetColor3(p.U("uSkyAmb"), skyAmb);
   GlSetColor3(p.U("uGroundAmb"), groundAmb);
-  GlSetColor3(p.U("uFogColor"), fogColor);
+  GlSetColor3(p.U("uFogColor"), dim.On(fogColor));
   gl::Uniform4f(p.U("uFogPlane"), fogPlane[0], fogPlane[1], fogPlane[2], fogPlane[3]);
   dim.Apply(p);
   gl::ActiveTexture(GL_TEXTURE0);

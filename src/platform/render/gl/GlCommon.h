@@ -43,7 +43,7 @@ struct GlDim {
   void Apply(GlProgram& program) const;  // the uniform "uDim" (rgb: add, w: scale)
 };
 // `uniform vec4 uDim; vec3 Dimmed(vec3 c)`, for the shaders that do not take
-// kGlSunAndFogFS (which dims its Lit() already).
+// kGlSunAndFog* (which dim their light per vertex).
 extern const char* const kGlDimFS;
 
 // One float attribute of an interleaved vertex.
@@ -82,13 +82,14 @@ struct GlSunAndFog {
   float fogPlane[4] = {0, 0, 0, 0};  // dot(world, xyz) + w: 0 where the fog starts, 1 where it is full
   GLuint shadowTex = 0;              // a depth map with comparison on (a 1x1 lit one when there is none)
   GlDim dim;                         // the backdrops over the world
-  // Sets the uniforms of the two snippets below (and uDim, which the plain
-  // shaders take too) and binds the map to unit 0.
+  // Sets the uniforms of the two snippets below and binds the map to unit 0.
   void Apply(GlProgram& program) const;
 };
 // Vertex stage: `void SunAndFog(vec3 world, vec3 normal, vec3 albedo)` fills
 // the outputs the fragment stage's `vec3 Lit(vec3 albedo)` reads (albedo
-// given per vertex, per pixel, or in both; the two multiply).
+// given per vertex, per pixel, or in both; the two multiply). A program whose
+// fragment stage passes Lit() a colour other than 1 defines PIXEL_ALBEDO in
+// both stages, so the backdrops' dim is right for it.
 extern const char* const kGlSunAndFogVS;
 extern const char* const kGlSunAndFogFS;
 

@@ -103,7 +103,7 @@ uniform vec3 uSunDir;
 out vec4 oColor;
 void main() {
   float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
-  oColor = vec4(Dimmed(vColor.rgb * (0.4 + 0.6 * ndl)), vColor.a);
+  oColor = vec4(vColor.rgb * (0.4 + 0.6 * ndl), vColor.a);
 }
 )";
 
@@ -236,7 +236,11 @@ void main() {
   c *= texture(uTex, vUV);
 #endif
   if (c.a < 0.002) discard;
-  oColor = vec4(Dimmed(c.rgb), c.a);
+#ifdef UI_TEX
+  // Under a backdrop (a plain quad's colour is changed in its vertices).
+  c.rgb = Dimmed(c.rgb);
+#endif
+  oColor = c;
 }
 )";
 
@@ -1040,8 +1044,9 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
 // Backdrops over the whole window (a plain colour, no image, corners, fill,
 // clip or turn) are not blended over every pixel: what lies under the last
 // of them is drawn with its colour already changed as the backdrops above it
-// would change it, and the backdrops themselves are skipped.
-void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen) {
+// would change it, and the backdrops themselves are skipped. The plain
+// reference draws them as any quad.
+void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen, bool fold) {
   s.worldDim = {};
   s.uiDims.assign(1, GlDim{});
   s.quadDim.clear();
@@ -1057,7 +1062,7 @@ void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen) {
   GlDim above;  // what the backdrops above the current quad do
   for (size_t i = n; i-- > 0;) {
     const UiQuad& q = ui->quads[i];
-    if (backdrop(q)) {
+    if (fold && backdrop(q)) {
       above = GlDim::Over(q.color).Then(above);
       s.folded[i] = true;
     } else if (!above.none()) {
@@ -1167,7 +1172,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     for (const UiQuad& q : ui->quads) uploadFirst(q.image);
   const RenderSettings& rs = RenderSettings::Get();
   const float time = float(engine.time().unscaledTime);
-  FoldBackdrops(s, ui, Vec2{float(width), float(height)});
+  FoldBackdrops(s, ui, Vec2{float(width), float(height)}, !plainShading);
 
   // ---- camera ----
   Camera* cam = Camera::main();
@@ -1217,8 +1222,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   std::memcpy(&fz, &focus.z, 4);
   mix(fx);
   mix(fz);
-  if (plainShading && !s.plain.id && !s.plainFailed)
-    s.plainFailed = !s.plain.Build(kPlainVS, std::string(kGlDimFS) + kPlainFS, s.gles);
+  if (plainShading && !s.plain.id && !s.plainFailed) s.plainFailed = !s.plain.Build(kPlainVS, kPlainFS, s.gles);
   const bool plain = plainShading && s.plain.id;
 
   s.batches.clear();
@@ -1371,7 +1375,6 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   }
   sun.shadowTex = shadows ? s.shadowTex : s.litTex;
   sun.dim = s.worldDim;
-  if (plain) s.worldDim.Apply(s.plain);
   if (!plain) {
     gl::Uniform1f(s.mesh.U("uTime"), time);
     sun.Apply(s.mesh);
@@ -1385,20 +1388,31 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   lap(stats.opaqueMs);
 
   // The sky after the opaque meshes, at the far plane: the depth test leaves
-  // it only the pixels nothing covers (from above that is few or none), so a
-  // software rasteriser does not shade the whole screen twice.
+  // it only the pixels nothing covers, so a software rasteriser does not
+  // shade the whole screen twice. Below the horizon it is the fog colour the
+  // picture was cleared to, so a view with no ray above the horizon (the
+  // game's, from above) skips it: even failing the depth test everywhere it
+  // costs a fifteenth of the frame there. The rays' height is linear across
+  // the window, so its corners tell.
   gl::Disable(GL_CULL_FACE);
   gl::DepthMask(GL_FALSE);
-  gl::UseProgram(s.sky.id);
-  GlSetMat(s.sky.U("uInvViewProj"), viewProj.Inverse());
-  GlSetColor3(s.sky.U("uTop"), rs.skyTop);
-  GlSetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
-  GlSetColor3(s.sky.U("uFogColor"), rs.fogColor);
-  s.worldDim.Apply(s.sky);
-  gl::BindVertexArray(s.skyVao);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
-  stats.drawCalls++;
-  gl::BindVertexArray(0);
+  const Mat4 invViewProj = viewProj.Inverse();
+  bool skyInView = false;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      skyInView |= invViewProj.TransformPoint({x, y, 1}).y > invViewProj.TransformPoint({x, y, -1}).y;
+  if (skyInView) {
+    gl::UseProgram(s.sky.id);
+    GlSetMat(s.sky.U("uInvViewProj"), invViewProj);
+    GlSetColor3(s.sky.U("uTop"), rs.skyTop);
+    GlSetColor3(s.sky.U("uHorizon"), rs.skyHorizon);
+    GlSetColor3(s.sky.U("uFogColor"), rs.fogColor);
+    s.worldDim.Apply(s.sky);
+    gl::BindVertexArray(s.skyVao);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    stats.drawCalls++;
+    gl::BindVertexArray(0);
+  }
 
   // Blob shadows lie on the ground, so they go before anything see-through.
   gl::Enable(GL_BLEND);
@@ -1588,7 +1602,11 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       UiImage* img = q.image ? q.image.get() : nullptr;
       if (q.image) uiKeep.push_back(q.image);
       int clip = q.clipIndex >= 0 && q.clipIndex < int(ui->clips.size()) ? q.clipIndex : -1;
-      PushUi(s, img, clip, c, q.uvMin, q.uvMax, q.color, half, q.cornerRadius, q.fill, q.fillAmount);
+      // A plain quad under a backdrop takes the change in its colour; an
+      // image takes it in the shader.
+      const Color colour = img ? q.color : s.uiDims[size_t(s.uiDimNow)].On(q.color);
+      if (!img) s.uiDimNow = 0;
+      PushUi(s, img, clip, c, q.uvMin, q.uvMax, colour, half, q.cornerRadius, q.fill, q.fillAmount);
     }
   }
   if (!s.uiVerts.empty()) {

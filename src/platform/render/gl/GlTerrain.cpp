@@ -115,7 +115,7 @@ out vec4 oColor;
 void main() {
   vec3 col = texture(uColour, vUv).rgb;
   float ndl = max(dot(normalize(vNormal), -uSunDir), 0.0);
-  oColor = vec4(Dimmed(col * (0.4 + 0.6 * ndl)), 1.0);
+  oColor = vec4(col * (0.4 + 0.6 * ndl), 1.0);
 }
 )";
 
@@ -187,7 +187,7 @@ const char* kGrassPlainFS = R"(
 in vec3 vColor;
 uniform vec3 uSunDir;
 out vec4 oColor;
-void main() { oColor = vec4(Dimmed(vColor * (0.4 + 0.6 * max(-uSunDir.y, 0.0))), 1.0); }
+void main() { oColor = vec4(vColor * (0.4 + 0.6 * max(-uSunDir.y, 0.0)), 1.0); }
 )";
 
 const char* kShadowVS = R"(
@@ -234,6 +234,8 @@ constexpr float kSkirt = 3.0f;
 
 constexpr int kClumpTexWidth = 1024;  // texels a row of the clump texture: 512 clumps
 constexpr int kNoiseTexels = 64;
+// The ground's fragment stage gives Lit() its colour (see GlSunAndFog).
+const std::string kPixelAlbedo = "#define PIXEL_ALBEDO\n";
 constexpr int kMaxColourTexels = 1024;
 
 }  // namespace
@@ -302,7 +304,7 @@ bool GlTerrain::Init(bool gles) {
   s.grassVs = std::string(kGlSunAndFogVS) + kGrassVS;
   // The hills' shadow program is built when a hill first stands in the
   // light's view: a software rasteriser keeps each program's code for good.
-  if (!s.ground.Build(s.groundVs, std::string(kGlSunAndFogFS) + kGroundFS, gles, "Terrain shader") ||
+  if (!s.ground.Build(kPixelAlbedo + s.groundVs, kPixelAlbedo + kGlSunAndFogFS + kGroundFS, gles, "Terrain shader") ||
       !s.grass.Build(s.grassVs, std::string(kGlSunAndFogFS) + kGrassFS, gles, "Terrain shader"))
     return false;
   s.BuildLods();
@@ -725,9 +727,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
   std::vector<Terrain*> terrains = engine.FindAll<Terrain>();
   if (terrains.empty()) return;
   if (f.plain && !s.plainGround.id && !s.plainFailed)
-    s.plainFailed =
-        !s.plainGround.Build(s.groundVs, std::string(kGlDimFS) + kGroundPlainFS, s.gles, "Terrain shader") ||
-        !s.plainGrass.Build(s.grassVs, std::string(kGlDimFS) + kGrassPlainFS, s.gles, "Terrain shader");
+    s.plainFailed = !s.plainGround.Build(s.groundVs, kGroundPlainFS, s.gles, "Terrain shader") ||
+                    !s.plainGrass.Build(s.grassVs, kGrassPlainFS, s.gles, "Terrain shader");
   const bool plain = f.plain && !s.plainFailed;
   GlPlane planes[6];
   GlFrustumPlanes(f.viewProj, planes);
@@ -804,8 +805,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         byKind[k].push_back({&ch, lod});
       }
       if (!byKind[kBlend].empty() && !s.groundBlend.id && !s.blendFailed)
-        s.blendFailed = !s.groundBlend.Build("#define BASE_BLEND\n" + s.groundVs,
-                                             std::string("#define BASE_BLEND\n") + kGlSunAndFogFS + kGroundFS, s.gles,
+        s.blendFailed = !s.groundBlend.Build(kPixelAlbedo + "#define BASE_BLEND\n" + s.groundVs,
+                                             kPixelAlbedo + "#define BASE_BLEND\n" + kGlSunAndFogFS + kGroundFS, s.gles,
                                              "Terrain shader");
       if (s.blendFailed) {  // drawn without the fade rather than not at all
         byKind[kColour].insert(byKind[kColour].end(), byKind[kBlend].begin(), byKind[kBlend].end());
