@@ -154,6 +154,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
   }
+  o->RefreshActiveInHierarchy();
   return o;
 }
 
@@ -344,6 +345,7 @@ void Engine::DestroyNow(SceneObject* obj) {
     auto& sib = obj->parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
     obj->parent_ = nullptr;
+    obj->RefreshActiveInHierarchy();
   }
   // Children first, so no object outlives its parent.
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -696,7 +698,10 @@ void Engine::ProcessSceneLoads() {
   scene->loaded_ = true;
   std::vector<SceneObject*> roots;
   for (auto& o : objects_)
-    if (o->scene_ == scene && !o->parent_ && o->activeSelf_) roots.push_back(o.get());
+    if (o->scene_ == scene && !o->parent_) {
+      o->RefreshActiveInHierarchy();
+      if (o->activeSelf_) roots.push_back(o.get());
+    }
   std::sort(roots.begin(), roots.end(), [](auto* a, auto* b) { return a->creationId() < b->creationId(); });
   {
     ConstructionScope scope(*this);

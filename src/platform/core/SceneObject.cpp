@@ -119,16 +119,18 @@ void SceneObject::SetTag(std::string tag) {
   engine_->OnTagChanged(this, old);
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return scene_ && scene_->isLoaded();
+void SceneObject::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && (parent_ ? parent_->activeInHierarchy_ : scene_ && scene_->isLoaded());
+  if (now == activeInHierarchy_) return;  // the subtree below already agrees
+  activeInHierarchy_ = now;
+  for (SceneObject* c : children_) c->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool before = activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   bool after = activeInHierarchy();
   if (before != after) engine_->OnObjectActivationChanged(this, after);
 }
@@ -166,6 +168,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     newParent->children_.push_back(this);
     if (newParent->scene_ != scene_) SetSceneRecursive(this, newParent->scene_);
   }
+  RefreshActiveInHierarchy();
   if (worldPositionStays) {
     transform.SetPosition(wp);
     transform.SetRotation(wr);

@@ -116,7 +116,7 @@ class SceneObject : public Object {
   bool CompareTag(std::string_view t) const { return std::string_view(tag_) == t; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   SceneObject* parent() const { return parent_; }
@@ -162,11 +162,17 @@ class SceneObject : public Object {
   friend struct SceneObjectAccess;
   SceneObject(Engine* engine, std::string n) : name(std::move(n)), engine_(engine) {}
   void AttachComponent(Component* c, std::unique_ptr<Component> owned);
+  // Works activeInHierarchy_ out again from the parent (or, for a root, the
+  // scene) and passes a change down the subtree.
+  void RefreshActiveInHierarchy();
 
   Engine* engine_;
   Scene* scene_ = nullptr;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  // This flag and every ancestor's, and the scene loaded: kept up to date by
+  // every change of those, since it is asked far more often than they change.
+  bool activeInHierarchy_ = false;
   bool destroyQueued_ = false;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
