@@ -50,18 +50,18 @@ void Engine::Frame(double realDt) {
     fixedAccumulator_ -= t.fixedDeltaTime;
     ++steps;
     t.inFixedStep = true;
-    RunList(fixedList_, [](Component* c) { c->FixedUpdate(); });
+    RunList(fixedList_, fixedRuns_, [](Component* c) { c->FixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep();
     t.inFixedStep = false;
   }
   if (steps == maxFixedStepsPerFrame && fixedAccumulator_ > t.fixedDeltaTime) fixedAccumulator_ = 0;
 
   RunStarts();
-  RunList(updateList_, [](Component* c) { c->Update(); });
+  RunList(updateList_, updateRuns_, [](Component* c) { c->Update(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnUpdate();
   ResumeRoutines(false);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweens();
-  RunList(lateList_, [](Component* c) { c->LateUpdate(); });
+  RunList(lateList_, lateRuns_, [](Component* c) { c->LateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
   ResumeRoutines(true);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
@@ -78,28 +78,35 @@ void Engine::RunFor(double seconds, double frameTime) {
 }
 
 template <class F>
-void Engine::RunList(std::vector<Component*>& list, F&& call) {
+void Engine::RunList(std::vector<Component*>& list, std::vector<uint8_t>& runs, F&& call) {
   size_t n = list.size();  // components added meanwhile wait for the next frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c && c->enabledState_ && c->started_) call(c);
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (runs[i]) call(list[i]);
   if (listsDirty_) {
-    auto compact = [](std::vector<Component*>& l, size_t Component::*slot) {
+    auto compact = [](std::vector<Component*>& l, std::vector<uint8_t>& r, size_t Component::*slot) {
       size_t w = 0;
-      for (size_t r = 0; r < l.size(); ++r)
-        if (l[r]) {
-          l[w] = l[r];
+      for (size_t i = 0; i < l.size(); ++i)
+        if (l[i]) {
+          l[w] = l[i];
+          r[w] = r[i];
           l[w]->*slot = w;
           ++w;
         }
       l.resize(w);
+      r.resize(w);
     };
-    compact(updateList_, &Component::updateSlot_);
-    compact(lateList_, &Component::lateSlot_);
-    compact(fixedList_, &Component::fixedSlot_);
+    compact(updateList_, updateRuns_, &Component::updateSlot_);
+    compact(lateList_, lateRuns_, &Component::lateSlot_);
+    compact(fixedList_, fixedRuns_, &Component::fixedSlot_);
     listsDirty_ = false;
   }
+}
+
+void Engine::SyncRuns(Component* c) {
+  const uint8_t runs = c->enabledState_ && c->started_;
+  if (c->updateSlot_ != SIZE_MAX) updateRuns_[c->updateSlot_] = runs;
+  if (c->lateSlot_ != SIZE_MAX) lateRuns_[c->lateSlot_] = runs;
+  if (c->fixedSlot_ != SIZE_MAX) fixedRuns_[c->fixedSlot_] = runs;
 }
 
 void Engine::RunStarts() {
@@ -110,6 +117,7 @@ void Engine::RunStarts() {
     c->startQueued_ = false;
     if (c->enabledState_ && !c->started_) {
       c->started_ = true;
+      SyncRuns(c);
       c->Start();
     }
   }
@@ -196,11 +204,26 @@ void Engine::RegisterComponent(Component* c, uint8_t hooks, SceneObject* obj) {
   ++componentCount_;
   c->allSlot_ = all_.size();
   all_.push_back(c);
-  if (hooks & kHookUpdate) { c->updateSlot_ = updateList_.size(); updateList_.push_back(c); }
-  if (hooks & kHookLate) { c->lateSlot_ = lateList_.size(); lateList_.push_back(c); }
-  if (hooks & kHookFixed) { c->fixedSlot_ = fixedList_.size(); fixedList_.push_back(c); }
+  if (hooks & kHookUpdate) {
+    c->updateSlot_ = updateList_.size();
+    updateList_.push_back(c);
+    updateRuns_.push_back(0);
+  }
+  if (hooks & kHookLate) {
+    c->lateSlot_ = lateList_.size();
+    lateList_.push_back(c);
+    lateRuns_.push_back(0);
+  }
+  if (hooks & kHookFixed) {
+    c->fixedSlot_ = fixedList_.size();
+    fixedList_.push_back(c);
+    fixedRuns_.push_back(0);
+  }
   for (auto& [type, cache] : typeCaches_)
-    if (cache.matches(c)) cache.items.emplace_back(c, c->life());
+    if (cache.matches(c)) {
+      cache.items.emplace_back(c, c->life());
+      cache.live.push_back(c);
+    }
   if (constructionDepth_ > 0)
     pendingCreate_.emplace_back(c);
   else
@@ -217,6 +240,7 @@ void Engine::BringUp(Component* c) {
   }
   if (c->enabledSelf_ && !c->enabledState_) {
     c->enabledState_ = true;
+    SyncRuns(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_ && c->alive()) {
       c->startQueued_ = true;
@@ -228,6 +252,7 @@ void Engine::BringUp(Component* c) {
 void Engine::TakeDown(Component* c) {
   if (c->enabledState_) {
     c->enabledState_ = false;
+    SyncRuns(c);
     c->OnDisable();
   }
 }
@@ -336,6 +361,7 @@ void Engine::DestroyNow(SceneObject* obj) {
       c->destroyQueued_ = true;
       comps.push_back(c.get());
     }
+  ++goneEpoch_;
   for (Component* c : comps) TakeDown(c);
   for (Component* c : comps) {
     StopAllRoutines(c);
@@ -375,6 +401,7 @@ void Engine::DestroyNow(SceneObject* obj) {
 void Engine::DestroyComponentNow(Component* c) {
   if (c->destroyQueued_) return;
   c->destroyQueued_ = true;
+  ++goneEpoch_;
   TakeDown(c);
   StopAllRoutines(c);
   if (c->created_) c->OnDestroy();
@@ -391,9 +418,16 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::UnregisterComponent(Component* c) {
   --componentCount_;
-  if (c->updateSlot_ != SIZE_MAX) { updateList_[c->updateSlot_] = nullptr; listsDirty_ = true; }
-  if (c->lateSlot_ != SIZE_MAX) { lateList_[c->lateSlot_] = nullptr; listsDirty_ = true; }
-  if (c->fixedSlot_ != SIZE_MAX) { fixedList_[c->fixedSlot_] = nullptr; listsDirty_ = true; }
+  auto drop = [&](std::vector<Component*>& list, std::vector<uint8_t>& runs, size_t& slot) {
+    if (slot == SIZE_MAX) return;
+    list[slot] = nullptr;
+    runs[slot] = 0;
+    slot = SIZE_MAX;
+    listsDirty_ = true;
+  };
+  drop(updateList_, updateRuns_, c->updateSlot_);
+  drop(lateList_, lateRuns_, c->lateSlot_);
+  drop(fixedList_, fixedRuns_, c->fixedSlot_);
   // A slot is cleared at once and the list closed up now and then: a search
   // and an erase for every component that goes was most of a destruction in
   // a scene of thousands. The type caches drop theirs as they are read (the
@@ -439,21 +473,23 @@ Engine::TypeCache& Engine::EnsureCache(std::type_index t, bool (*matches)(Compon
 }
 
 std::vector<Component*>* Engine::LiveOf(TypeCache& cache) {
-  // Reused scratch list of live pointers, in creation order.
-  static thread_local std::vector<Component*> scratch;
-  scratch.clear();
-  // Entries of destroyed components are dropped here, keeping the order.
+  // Most reads come while no component went since the last one.
+  if (cache.liveEpoch == goneEpoch_) return &cache.live;
+  // The live pointers in creation order; entries of destroyed components are
+  // dropped here, keeping the order.
+  cache.live.clear();
   auto& items = cache.items;
   size_t w = 0;
   for (size_t r = 0; r < items.size(); ++r) {
     if (!items[r].second->alive) continue;
     Component* c = items[r].first;
-    if (!c->destroyQueued_) scratch.push_back(c);
+    if (!c->destroyQueued_) cache.live.push_back(c);
     if (w != r) items[w] = std::move(items[r]);
     ++w;
   }
   items.resize(w);
-  return &scratch;
+  cache.liveEpoch = goneEpoch_;
+  return &cache.live;
 }
 
 SceneObject* Engine::FindWithTag(const std::string& tag) const {

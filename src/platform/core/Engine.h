@@ -166,6 +166,10 @@ class Engine {
     bool (*matches)(Component*);
     std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> items;
     size_t dead = 0;
+    // The live components of `items`, as of goneEpoch_ == liveEpoch; new
+    // components are added to both as they come.
+    std::vector<Component*> live;
+    uint64_t liveEpoch = UINT64_MAX;
   };
   struct PendingDestroy {
     Ref<SceneObject> obj;
@@ -185,7 +189,7 @@ class Engine {
   void TakeDown(Component* c);
   void RunStarts();
   template <class F>
-  void RunList(std::vector<Component*>& list, F&& call);
+  void RunList(std::vector<Component*>& list, std::vector<uint8_t>& runs, F&& call);
   void ResumeRoutines(bool endOfFrame);
   void FinishEntry(RoutineEntry* e);
   void KillEntry(RoutineEntry* e);
@@ -215,8 +219,16 @@ class Engine {
   std::unordered_map<std::string, std::vector<SceneObject*>> tagIndex_;
   std::unordered_map<std::type_index, TypeCache> typeCaches_;
   std::vector<Component*> all_;  // every component, creation order (nulls compacted)
+  // Counts the components that began to be destroyed: a type cache read at
+  // the same count has lost none since.
+  uint64_t goneEpoch_ = 0;
   size_t allHoles_ = 0;          // nulls in all_ since the last compaction
   std::vector<Component*> updateList_, lateList_, fixedList_;
+  // Beside each list, whether its component runs (enabled and started): the
+  // frame reads these bytes in a row instead of every component's own flags,
+  // most of which, in a world of areas not open yet, say it does not.
+  std::vector<uint8_t> updateRuns_, lateRuns_, fixedRuns_;
+  void SyncRuns(Component* c);
   bool listsDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   std::vector<PendingDestroy> destroyQueue_;

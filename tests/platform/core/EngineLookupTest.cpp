@@ -80,3 +80,33 @@ TEST(EngineLookup, FindsKeepCreationOrderThroughChurn) {
   e.SendAppPause(true);
   EXPECT_EQ(heard, int(kept.size()));
 }
+
+// A component that goes on its own (its object stays) leaves the finds, and
+// already while its own farewell handlers run, though each find before was
+// answered from the list kept since the last one.
+TEST(EngineLookup, AComponentDestroyedAloneLeavesTheFindsAtOnce) {
+  struct Looking : Marker {
+    std::vector<std::vector<Marker*>>* seen;
+    explicit Looking(std::vector<std::vector<Marker*>>* s) : seen(s) {}
+    void OnDisable() override { seen->push_back(Engine::Get().FindAll<Marker>()); }
+    void OnDestroy() override { seen->push_back(Engine::Get().FindAll<Marker>()); }
+  };
+  std::vector<std::vector<Marker*>> seen;
+  Engine e;
+  SceneObject* o = e.CreateObject("o");
+  Marker* a = o->AddComponent<Marker>();
+  Looking* b = o->AddComponent<Looking>(&seen);
+  Marker* c = e.CreateObject("p")->AddComponent<Marker>();
+  EXPECT_EQ(e.FindAll<Marker>(), (std::vector<Marker*>{a, b, c}));
+  EXPECT_EQ(e.FindFirst<Marker>(), a);
+  e.Destroy(a);
+  e.Frame(1.0 / 60.0);
+  EXPECT_EQ(e.FindAll<Marker>(), (std::vector<Marker*>{b, c}));
+  EXPECT_EQ(e.FindFirst<Marker>(), b);
+  e.Destroy(b);
+  e.Frame(1.0 / 60.0);
+  EXPECT_EQ(seen, (std::vector<std::vector<Marker*>>{{c}, {c}}));
+  EXPECT_EQ(e.FindAll<Marker>(), (std::vector<Marker*>{c}));
+  Marker* d = o->AddComponent<Marker>();
+  EXPECT_EQ(e.FindAll<Marker>(), (std::vector<Marker*>{c, d}));
+}

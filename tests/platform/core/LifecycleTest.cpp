@@ -159,6 +159,91 @@ TEST(Lifecycle, ChildrenFollowParentActivationAndDestruction) {
                       "c:destroy"}));
 }
 
+// Whatever changes an object's own flag, its parents, its components' flags
+// or its scene's loading, it reads active exactly when it and every ancestor
+// are active in a loaded scene, and a component's Update runs in a frame
+// exactly when it is enabled on such an object (checked against a walk up
+// the parents after every change, over a long seeded run of changes).
+TEST(Lifecycle, ActiveStateAndUpdatesFollowEveryChange) {
+  struct Counter : Component {
+    int updates = 0, lates = 0;
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lates; }
+  };
+  auto walked = [](const SceneObject* o) {
+    for (const SceneObject* p = o; p; p = p->parent())
+      if (!p->activeSelf()) return false;
+    return o->scene() && o->scene()->isLoaded();
+  };
+  Engine e;
+  std::vector<Ref<SceneObject>> objs;
+  std::vector<Ref<Counter>> counters;
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto pick = [&]() -> SceneObject* {
+    for (int tries = 0; tries < 8; ++tries)
+      if (SceneObject* o = objs[next(uint32_t(objs.size()))].get()) return o;
+    return nullptr;
+  };
+  auto make = [&](SceneObject* parent) {
+    SceneObject* o = e.CreateObject("o", parent);
+    objs.emplace_back(o);
+    counters.emplace_back(o->AddComponent<Counter>());
+  };
+  for (int i = 0; i < 6; ++i) make(nullptr);
+  for (int step = 0; step < 600; ++step) {
+    SceneObject* o = pick();
+    switch (next(6)) {
+      case 0: make(next(3) ? pick() : nullptr); break;
+      case 1: if (o) o->SetActive(!o->activeSelf()); break;
+      case 2: if (o) o->SetParent(next(4) ? pick() : nullptr, next(2) == 0); break;
+      case 3:
+        if (o && next(4) == 0) {
+          e.DestroyImmediate(o);
+        }
+        break;
+      case 4:
+        if (Counter* c = counters[next(uint32_t(counters.size()))].get()) c->SetEnabled(!c->enabled());
+        break;
+      default: break;
+    }
+    std::vector<std::pair<int, int>> before;
+    for (auto& r : counters) before.emplace_back(r ? r->updates : 0, r ? r->lates : 0);
+    e.Frame(kFrame);
+    for (auto& r : objs) {
+      if (SceneObject* x = r.get()) {
+        ASSERT_EQ(x->activeInHierarchy(), walked(x)) << "step " << step;
+      }
+    }
+    for (size_t i = 0; i < counters.size(); ++i) {
+      Counter* c = counters[i].get();
+      if (!c) continue;
+      const int runs = c->enabled() && walked(c->object()) ? 1 : 0;
+      ASSERT_EQ(c->updates - before[i].first, runs) << "step " << step << " counter " << i;
+      ASSERT_EQ(c->lates - before[i].second, runs) << "step " << step << " counter " << i;
+    }
+  }
+
+  // Built into a scene that is still loading: inactive until it activates.
+  SceneObject* built = nullptr;
+  e.AddSceneToBuild({"next", {[&] {
+                       built = e.CreateObject("built");
+                       e.CreateObject("child", built);
+                     }}});
+  auto op = e.LoadSceneAsync("next", true);
+  e.Frame(kFrame);
+  ASSERT_TRUE(built);
+  EXPECT_FALSE(built->activeInHierarchy());
+  EXPECT_FALSE(built->child(0)->activeInHierarchy());
+  for (int f = 0; f < 3 && !op->isDone; ++f) e.Frame(kFrame);
+  ASSERT_TRUE(op->isDone);
+  EXPECT_TRUE(built->activeInHierarchy());
+  EXPECT_TRUE(built->child(0)->activeInHierarchy());
+}
+
 TEST(Finds, ActiveObjectsByTagAndTypeInCreationOrder) {
   Engine e;
   struct Marker : Component {
