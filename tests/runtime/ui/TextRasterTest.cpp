@@ -13,11 +13,11 @@ using namespace hb;
 namespace {
 
 // Skips the test (with the reason) when this machine has no usable face.
-#define REQUIRE_FONT()                                                                                    \
-  do {                                                                                                    \
-    if (FindFontFile("Noto Sans", true).empty())                                                          \
-      GTEST_SKIP() << "no font covering Vietnamese found through fontconfig (scripts/deps installs "      \
-                      "fonts-noto-core and fonts-dejavu-core)";                                            \
+#define REQUIRE_FONT()                                                                               \
+  do {                                                                                               \
+    if (FindFontFile("Noto Sans", true).empty())                                                     \
+      GTEST_SKIP() << "no font covering Vietnamese found through fontconfig (scripts/deps installs " \
+                      "fonts-noto-core and fonts-dejavu-core)";                                      \
   } while (0)
 
 struct Coverage {
@@ -130,4 +130,35 @@ TEST(TextRaster, UiSystemDrawsTextsAndRasterisesOnlyOnChange) {
   const UiQuad& wide = ui.drawList.quads[0];
   EXPECT_LE(wide.max.x - wide.min.x, 900.5f);
   EXPECT_GT(t->preferredWidth, 900);
+}
+
+// One face per font file serves every size and outline: a text drawn after
+// others at other sizes and outlines comes out as it does from a rasterizer
+// that drew nothing else, and measures as before.
+TEST(TextRaster, OneFacePerFileDrawsEverySizeAsAFaceOfItsOwnWould) {
+  REQUIRE_FONT();
+  const std::string text = std::string(world::kVietnameseSample) + "\n12 345";
+  struct Ask {
+    FontPtr font;
+    float px;
+  };
+  const Ask asks[] = {{Fonts::Outlined(), 29}, {Fonts::Plain(), 48}, {Fonts::Outlined(), 14}, {Fonts::Plain(), 20}};
+  SdlTextRasterizer shared;
+  ASSERT_TRUE(shared.ready());
+  std::vector<UiImagePtr> drawn;
+  for (int round = 0; round < 2; ++round)
+    for (const Ask& a : asks) drawn.push_back(shared.Rasterize(text, *a.font, a.px, {1, 0.8f, 0.2f, 1}));
+  EXPECT_LE(shared.openFaces(), 2u) << "one face per font file, not one per size";
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Ask& a = asks[i % 4];
+    SdlTextRasterizer alone;
+    UiImagePtr want = alone.Rasterize(text, *a.font, a.px, {1, 0.8f, 0.2f, 1});
+    ASSERT_TRUE(drawn[i] && want);
+    EXPECT_EQ(drawn[i]->width, want->width) << a.px;
+    EXPECT_EQ(drawn[i]->height, want->height) << a.px;
+    EXPECT_TRUE(drawn[i]->rgba == want->rgba) << "the pixels at " << a.px << " (draw " << i << ")";
+    const Vec2 m = shared.Measure(text, *a.font, a.px);
+    EXPECT_EQ(int(m.x), want->width) << a.px;
+    EXPECT_EQ(int(m.y), want->height) << a.px;
+  }
 }

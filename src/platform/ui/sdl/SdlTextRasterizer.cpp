@@ -80,8 +80,9 @@ std::string FindFontFile(const std::string& family, bool bold) {
     Log::Warning("Fonts: '" + family + "' not found; using '" + got + "'");
     return path;
   }
-  Log::Error("Fonts: no font covering Vietnamese found through fontconfig (install fonts-noto-core or "
-             "fonts-dejavu-core); texts will not be drawn");
+  Log::Error(
+      "Fonts: no font covering Vietnamese found through fontconfig (install fonts-noto-core or "
+      "fonts-dejavu-core); texts will not be drawn");
   return {};
 }
 
@@ -95,7 +96,7 @@ SdlTextRasterizer::SdlTextRasterizer() {
 
 SdlTextRasterizer::~SdlTextRasterizer() {
   for (auto& kv : faces_)
-    if (kv.second) TTF_CloseFont(kv.second);
+    if (kv.second.font) TTF_CloseFont(kv.second.font);
   if (ttfReady_) TTF_Quit();
 }
 
@@ -112,18 +113,29 @@ TTF_Font* SdlTextRasterizer::Face(const Font& font, int px, int outlinePx) {
   if (pit == paths_.end()) pit = paths_.emplace(pk, FindFontFile(font.family, font.bold)).first;
   const std::string& path = pit->second;
   if (path.empty()) return nullptr;
-  auto key = std::make_tuple(path, px, outlinePx);
-  auto it = faces_.find(key);
-  if (it != faces_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), px);
-  if (!f) {
-    Log::Error("Fonts: cannot open '" + path + "': " + TTF_GetError());
-  } else {
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+  auto it = faces_.find(path);
+  if (it == faces_.end()) {
+    OpenFace f{TTF_OpenFont(path.c_str(), px), px, 0};
+    if (!f.font)
+      Log::Error("Fonts: cannot open '" + path + "': " + TTF_GetError());
+    else
+      TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
+    it = faces_.emplace(path, f).first;
   }
-  faces_[key] = f;
-  return f;
+  OpenFace& f = it->second;
+  if (!f.font) return nullptr;
+  if (f.px != px) {
+    if (TTF_SetFontSize(f.font, px) != 0) {
+      Log::Error("Fonts: cannot set '" + path + "' to " + std::to_string(px) + " pixels: " + TTF_GetError());
+      return nullptr;
+    }
+    f.px = px;
+  }
+  if (f.outlinePx != outlinePx) {
+    TTF_SetFontOutline(f.font, outlinePx);
+    f.outlinePx = outlinePx;
+  }
+  return f.font;
 }
 
 namespace {
@@ -189,28 +201,31 @@ UiImagePtr SdlTextRasterizer::Rasterize(const std::string& utf8, const Font& fon
   int px = std::max(1, int(std::lround(pixelSize)));
   int o = OutlinePixels(font, px);
   TTF_Font* face = Face(font, px, 0);
-  TTF_Font* outlineFace = o > 0 ? Face(font, px, o) : nullptr;
   if (!face) return nullptr;
+  const int skip = TTF_FontLineSkip(face);
   struct Line {
     SDL_Surface* fill = nullptr;
     SDL_Surface* outline = nullptr;
     int width = 0;
   };
-  std::vector<Line> lines;
-  int widest = 0;
-  for (auto& text : SplitLines(utf8)) {
-    Line l;
-    if (!text.empty()) {
-      l.fill = TTF_RenderUTF8_Blended(face, text.c_str(), ToSdl(color));
-      if (!l.fill) Log::Warning(std::string("Fonts: cannot render a text: ") + TTF_GetError());
-      if (outlineFace) l.outline = TTF_RenderUTF8_Blended(outlineFace, text.c_str(), ToSdl(font.outlineColor));
-      l.width = l.fill ? l.fill->w + 2 * o : 0;
-      if (l.outline) l.width = std::max(l.width, l.outline->w);
+  const std::vector<std::string> texts = SplitLines(utf8);
+  std::vector<Line> lines(texts.size());
+  // Every fill first, then every outline: the face changes its outline once.
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (!texts[i].empty()) {
+      lines[i].fill = TTF_RenderUTF8_Blended(face, texts[i].c_str(), ToSdl(color));
+      if (!lines[i].fill) Log::Warning(std::string("Fonts: cannot render a text: ") + TTF_GetError());
     }
+  if (TTF_Font* outlineFace = o > 0 ? Face(font, px, o) : nullptr)
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (!texts[i].empty())
+        lines[i].outline = TTF_RenderUTF8_Blended(outlineFace, texts[i].c_str(), ToSdl(font.outlineColor));
+  int widest = 0;
+  for (Line& l : lines) {
+    l.width = l.fill ? l.fill->w + 2 * o : 0;
+    if (l.outline) l.width = std::max(l.width, l.outline->w);
     widest = std::max(widest, l.width);
-    lines.push_back(l);
   }
-  int skip = TTF_FontLineSkip(face);
   auto img = std::make_shared<UiImage>();
   img->renderOnly = true;
   img->width = std::max(1, widest);
