@@ -69,6 +69,7 @@ int RunHeadless(const Options &o) {
   if (!SetUpServices(o))
     return 1;
   hb::Engine engine;
+  engine.framesDrawn = false;  // no window
   hb::Random::Seed(o.seed);
   engine.System<hb::AudioSystem>(); // the silent backend
   hb::Log::Info("Headless run: no sound device is opened; sounds are played silently");

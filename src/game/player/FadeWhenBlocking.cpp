@@ -46,6 +46,8 @@ bool FadeWhenBlocking::Blocks(Vec3 from, Vec3 to) const {
 }
 
 void FadeWhenBlocking::LateUpdate() {
+  // Only a drawn frame shows the fade.
+  if (!hb::Engine::Get().framesDrawn) return;
   hb::MeshRenderer* m = mesh.get();
   if (!m) return;
   CamFollow* follow = CamFollow::instance.get();

@@ -386,7 +386,10 @@ void ViewFraming::Update() {
   r->targetOffset = offset_;
 }
 
-void ViewFraming::LateUpdate() { FadeLabelsInBand(hb::Time::unscaledDeltaTime()); }
+void ViewFraming::LateUpdate() {
+  // Only a drawn frame shows the labels' fade.
+  if (hb::Engine::Get().framesDrawn) FadeLabelsInBand(hb::Time::unscaledDeltaTime());
+}
 
 void ViewFraming::FadeLabelsInBand(float dt) {
   hb::Camera* cam = camera.get();

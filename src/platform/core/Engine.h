@@ -86,6 +86,12 @@ class Engine {
   TimeState& time() { return time_; }
   const TimeState& time() const { return time_; }
   int maxFixedStepsPerFrame = 17;  // ceil(maximum frame time / fixed step)
+  // Whether anything draws this engine's frames. A run that draws nothing
+  // (the headless program) leaves out the work whose only result is a
+  // picture: fades of what hides the player or sits under the HUD, the UI's
+  // quads. Everything else, the game's rules included, runs as ever; tests
+  // keep the default, so that work still runs under them.
+  bool framesDrawn = true;
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Application notices to every active component.

@@ -29,6 +29,7 @@ struct UiSystem::DrawState {
   float rasterScale = 1;  // text pixels per canvas unit
   Camera* cam = nullptr;
   Mat4 viewProjection;  // of `cam` for the screen
+  bool quads = true;    // images go into the draw list (someone draws it)
 };
 
 namespace {
@@ -256,6 +257,7 @@ void UiSystem::OnRender() { Build(); }
 void UiSystem::LayoutCanvas(Canvas& canvas, bool draw) {
   SceneObject* o = canvas.object();
   DrawState st;
+  st.quads = Engine::Get().framesDrawn;
   st.canvas = &canvas;
   st.screen = screenSize();
   st.overlay = canvas.mode == CanvasMode::Overlay;
@@ -404,8 +406,11 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   // The element itself, then (for a list) the clip its content is drawn in.
   if (draw && visible) {
     if (auto* img = parts.img; img && img->isActiveAndEnabled() && rt) {
-      const Projected placed{mn, mx, angle};
-      EmitImage(*img, *rt, world, st, &placed);
+      // The quad is only for a drawn frame; the hit takes presses either way.
+      if (st.quads) {
+        const Projected placed{mn, mx, angle};
+        EmitImage(*img, *rt, world, st, &placed);
+      }
       if (img->raycastTarget) AddHit(img, mn, mx, st);
     }
     if (button && button->isActiveAndEnabled()) AddHit(button, mn, mx, st);

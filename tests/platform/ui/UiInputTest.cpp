@@ -208,3 +208,20 @@ TEST_F(UiInput, ScrollListDragsClampsClicksAndScrollsToTop) {
   auto* row0 = list->content->child(0)->GetComponent<RectTransform>();
   EXPECT_NEAR(row0->screenRect.max.y, 960 + 150 - 10, 1e-2f);
 }
+
+// A run that draws nothing builds no pictures, yet a press on a button still
+// lands (replayed input drives the headless game through the same hits).
+TEST_F(UiInput, UndrawnFramesKeepTheHitsWithoutThePictures) {
+  int clicks = 0;
+  MakeButton("play", {0, 0}, {400, 200}, &clicks);
+  e.framesDrawn = false;
+  Frame();
+  EXPECT_TRUE(UiSystem::Get().drawList.quads.empty());
+  Tap(At(0, 0));
+  EXPECT_EQ(clicks, 1);
+  e.framesDrawn = true;
+  Frame();
+  EXPECT_FALSE(UiSystem::Get().drawList.quads.empty());
+  Tap(At(0, 0));
+  EXPECT_EQ(clicks, 2);
+}
