@@ -52,7 +52,7 @@ hb::MeshPtr Tomato() {
 hb::MeshPtr Wheat() {
   using namespace hb::Meshes;
   std::vector<Piece> p;
-  const float spots[7][2] = {{0, 0}, {0.12f, 0.05f}, {-0.1f, 0.08f}, {0.05f, -0.12f},
+  const float spots[7][2] = {{0, 0},           {0.12f, 0.05f},  {-0.1f, 0.08f},  {0.05f, -0.12f},
                              {-0.08f, -0.09f}, {0.14f, -0.06f}, {-0.14f, -0.02f}};
   for (int i = 0; i < 7; ++i) {
     const float h = 0.75f + 0.05f * float(i % 3);
@@ -103,16 +103,16 @@ hb::MeshPtr Building(uint32_t wall, uint32_t roof, uint32_t accent) {
   using namespace hb::Meshes;
   std::vector<Piece> p{
       MeshPiece(BevelBox(0.06f), {0, 1.2f, 0}, {4.2f, 2.4f, 3.0f}, wall),
-      MeshPiece(Box(), {0, 0.12f, 0}, {4.4f, 0.24f, 3.2f}, 0xA1887F),               // footing
-      MeshPiece(BevelBox(0.05f), {0, 2.65f, 0.0f}, {4.6f, 0.3f, 3.4f}, roof),       // roof slab
-      MeshPiece(BevelBox(0.05f), {0, 3.0f, 0.0f}, {3.6f, 0.45f, 2.6f}, roof),       // roof top
-      MeshPiece(Box(), {0, 1.0f, 1.51f}, {1.3f, 2.0f, 0.06f}, 0x6D4C33),            // door
-      MeshPiece(Box(), {-1.35f, 1.5f, 1.51f}, {0.9f, 0.8f, 0.06f}, 0xBFE6FF),       // windows
+      MeshPiece(Box(), {0, 0.12f, 0}, {4.4f, 0.24f, 3.2f}, 0xA1887F),          // footing
+      MeshPiece(BevelBox(0.05f), {0, 2.65f, 0.0f}, {4.6f, 0.3f, 3.4f}, roof),  // roof slab
+      MeshPiece(BevelBox(0.05f), {0, 3.0f, 0.0f}, {3.6f, 0.45f, 2.6f}, roof),  // roof top
+      MeshPiece(Box(), {0, 1.0f, 1.51f}, {1.3f, 2.0f, 0.06f}, 0x6D4C33),       // door
+      MeshPiece(Box(), {-1.35f, 1.5f, 1.51f}, {0.9f, 0.8f, 0.06f}, 0xBFE6FF),  // windows
       MeshPiece(Box(), {1.35f, 1.5f, 1.51f}, {0.9f, 0.8f, 0.06f}, 0xBFE6FF),
       MeshPiece(Box(), {-1.35f, 1.5f, 1.53f}, {0.95f, 0.08f, 0.04f}, 0xFFFFFF),
       MeshPiece(Box(), {1.35f, 1.5f, 1.53f}, {0.95f, 0.08f, 0.04f}, 0xFFFFFF),
-      MeshPiece(BevelBox(0.1f), {0, 2.3f, 1.6f}, {2.4f, 0.5f, 0.12f}, accent),      // sign board
-      MeshPiece(Cylinder(8), {1.3f, 3.5f, -0.6f}, {0.5f, 1.4f, 0.5f}, 0x8D6E63),    // chimney
+      MeshPiece(BevelBox(0.1f), {0, 2.3f, 1.6f}, {2.4f, 0.5f, 0.12f}, accent),    // sign board
+      MeshPiece(Cylinder(8), {1.3f, 3.5f, -0.6f}, {0.5f, 1.4f, 0.5f}, 0x8D6E63),  // chimney
       MeshPiece(Cylinder(8), {1.3f, 4.2f, -0.6f}, {0.6f, 0.12f, 0.6f}, 0x6D4C41),
   };
   // A striped awning over the door.
@@ -127,21 +127,30 @@ hb::MeshPtr Building(uint32_t wall, uint32_t roof, uint32_t accent) {
 hb::MeshPtr CropMesh(int32_t product) {
   static hb::MeshPtr corn = Corn(), tomato = Tomato(), wheat = Wheat(), berry = Strawberry();
   switch (product) {
-    case kCorn: return corn;
-    case kTomato: return tomato;
-    case kWheat: return wheat;
-    case kStrawberry: return berry;
-    default: return corn;
+    case kCorn:
+      return corn;
+    case kTomato:
+      return tomato;
+    case kWheat:
+      return wheat;
+    case kStrawberry:
+      return berry;
+    default:
+      return corn;
   }
 }
 
 hb::MeshPtr FruitMesh(int32_t product) {
   static hb::MeshPtr cob = CornCob(), tomato = TomatoFruit(), berry = StrawberryFruit();
   switch (product) {
-    case kCorn: return cob;
-    case kTomato: return tomato;
-    case kStrawberry: return berry;
-    default: return nullptr;
+    case kCorn:
+      return cob;
+    case kTomato:
+      return tomato;
+    case kStrawberry:
+      return berry;
+    default:
+      return nullptr;
   }
 }
 
@@ -235,9 +244,12 @@ hb::MeshPtr FactoryMesh(int32_t product) {
   static hb::MeshPtr bakery = Building(0xFFE8C2, 0xD9534F, 0xF0A830), dairy = Building(0xEAF4FF, 0x3D7CC9, 0x5BA8E6),
                      jam = Building(0xFBE1EC, 0x9C3D74, 0xE8344E);
   switch (product) {
-    case kCheese: return dairy;
-    case kJam: return jam;
-    default: return bakery;
+    case kCheese:
+      return dairy;
+    case kJam:
+      return jam;
+    default:
+      return bakery;
   }
 }
 
@@ -270,28 +282,30 @@ hb::SceneObject* BuildAnimalModel(hb::SceneObject* parent, bool cow) {
     body->transform.localPosition = {0, 0.95f, 0};
     body->AddComponent<hb::MeshRenderer>(Merge({
         MeshPiece(BevelBox(0.2f), {0, 0, 0}, {0.9f, 0.75f, 1.6f}, 0xFFFFFF),
-        MeshPiece(BevelBox(0.3f), {0.2f, 0.2f, 0.2f}, {0.55f, 0.4f, 0.55f}, 0x2B2B2B),    // patches
+        MeshPiece(BevelBox(0.3f), {0.2f, 0.2f, 0.2f}, {0.55f, 0.4f, 0.55f}, 0x2B2B2B),  // patches
         MeshPiece(BevelBox(0.3f), {-0.3f, 0.05f, -0.45f}, {0.4f, 0.5f, 0.45f}, 0x2B2B2B),
-        MeshPiece(Sphere(6), {0, -0.38f, -0.35f}, {0.35f, 0.2f, 0.3f}, 0xF7A8B8),         // udder
+        MeshPiece(Sphere(6), {0, -0.38f, -0.35f}, {0.35f, 0.2f, 0.3f}, 0xF7A8B8),               // udder
         MeshPiece(Cylinder(4), {0, 0.1f, -0.85f}, {0.06f, 0.5f, 0.06f}, 0x2B2B2B, {40, 0, 0}),  // tail
     }));
     head->transform.localPosition = {0, 0.25f, 0.85f};
     head->AddComponent<hb::MeshRenderer>(Merge({
         MeshPiece(BevelBox(0.25f), {0, 0, 0.15f}, {0.55f, 0.5f, 0.55f}, 0xFFFFFF),
-        MeshPiece(BevelBox(0.3f), {0, -0.12f, 0.42f}, {0.45f, 0.3f, 0.2f}, 0xF7A8B8),     // muzzle
+        MeshPiece(BevelBox(0.3f), {0, -0.12f, 0.42f}, {0.45f, 0.3f, 0.2f}, 0xF7A8B8),         // muzzle
         MeshPiece(Cone(5), {0.2f, 0.3f, 0.1f}, {0.08f, 0.2f, 0.08f}, 0xFFF1D6, {0, 0, -30}),  // horns
         MeshPiece(Cone(5), {-0.2f, 0.3f, 0.1f}, {0.08f, 0.2f, 0.08f}, 0xFFF1D6, {0, 0, 30}),
-        MeshPiece(Box(), {0.33f, 0.12f, 0.05f}, {0.2f, 0.08f, 0.14f}, 0x2B2B2B),          // ears
+        MeshPiece(Box(), {0.33f, 0.12f, 0.05f}, {0.2f, 0.08f, 0.14f}, 0x2B2B2B),  // ears
         MeshPiece(Box(), {-0.33f, 0.12f, 0.05f}, {0.2f, 0.08f, 0.14f}, 0x2B2B2B),
-        MeshPiece(Box(), {0.13f, 0.08f, 0.43f}, {0.07f, 0.09f, 0.02f}, 0x1A1A1A),         // eyes
+        MeshPiece(Box(), {0.13f, 0.08f, 0.43f}, {0.07f, 0.09f, 0.02f}, 0x1A1A1A),  // eyes
         MeshPiece(Box(), {-0.13f, 0.08f, 0.43f}, {0.07f, 0.09f, 0.02f}, 0x1A1A1A),
     }));
-    const Vec3 legAt[4] = {{0.28f, 0.62f, 0.55f}, {-0.28f, 0.62f, 0.55f}, {0.28f, 0.62f, -0.55f}, {-0.28f, 0.62f, -0.55f}};
+    const Vec3 legAt[4] = {
+        {0.28f, 0.62f, 0.55f}, {-0.28f, 0.62f, 0.55f}, {0.28f, 0.62f, -0.55f}, {-0.28f, 0.62f, -0.55f}};
     for (int i = 0; i < 4; ++i) {
       hb::SceneObject* leg = MakeObject("Leg", model);
       leg->transform.localPosition = legAt[i];
-      leg->AddComponent<hb::MeshRenderer>(Merge({MeshPiece(BevelBox(0.2f), {0, -0.28f, 0}, {0.2f, 0.56f, 0.2f}, 0xFFFFFF),
-                                                 MeshPiece(Box(), {0, -0.58f, 0}, {0.21f, 0.1f, 0.21f}, 0x3B2A20)}));
+      leg->AddComponent<hb::MeshRenderer>(
+          Merge({MeshPiece(BevelBox(0.2f), {0, -0.28f, 0}, {0.2f, 0.56f, 0.2f}, 0xFFFFFF),
+                 MeshPiece(Box(), {0, -0.58f, 0}, {0.21f, 0.1f, 0.21f}, 0x3B2A20)}));
       motion->legs[i] = leg;
     }
   } else {
@@ -305,17 +319,18 @@ hb::SceneObject* BuildAnimalModel(hb::SceneObject* parent, bool cow) {
     head->transform.localPosition = {0, 0.22f, 0.24f};
     head->AddComponent<hb::MeshRenderer>(Merge({
         MeshPiece(Sphere(7), {0, 0.05f, 0}, {0.26f, 0.28f, 0.26f}, 0xFFFFFF),
-        MeshPiece(BevelBox(0.3f), {0, 0.22f, 0}, {0.06f, 0.14f, 0.18f}, 0xE53935),   // comb
+        MeshPiece(BevelBox(0.3f), {0, 0.22f, 0}, {0.06f, 0.14f, 0.18f}, 0xE53935),           // comb
         MeshPiece(Cone(5), {0, 0.04f, 0.16f}, {0.08f, 0.14f, 0.08f}, 0xFFB300, {90, 0, 0}),  // beak
-        MeshPiece(Sphere(5), {0, -0.06f, 0.12f}, {0.06f, 0.1f, 0.05f}, 0xE53935),    // wattle
+        MeshPiece(Sphere(5), {0, -0.06f, 0.12f}, {0.06f, 0.1f, 0.05f}, 0xE53935),            // wattle
         MeshPiece(Box(), {0.1f, 0.08f, 0.09f}, {0.03f, 0.05f, 0.03f}, 0x1A1A1A),
         MeshPiece(Box(), {-0.1f, 0.08f, 0.09f}, {0.03f, 0.05f, 0.03f}, 0x1A1A1A),
     }));
     for (int i = 0; i < 2; ++i) {
       hb::SceneObject* leg = MakeObject("Leg", model);
       leg->transform.localPosition = {i == 0 ? 0.1f : -0.1f, 0.2f, 0.02f};
-      leg->AddComponent<hb::MeshRenderer>(Merge({MeshPiece(Cylinder(4), {0, -0.1f, 0}, {0.04f, 0.2f, 0.04f}, 0xFFB300),
-                                                 MeshPiece(Box(), {0, -0.19f, 0.04f}, {0.1f, 0.02f, 0.12f}, 0xFFB300)}));
+      leg->AddComponent<hb::MeshRenderer>(
+          Merge({MeshPiece(Cylinder(4), {0, -0.1f, 0}, {0.04f, 0.2f, 0.04f}, 0xFFB300),
+                 MeshPiece(Box(), {0, -0.19f, 0.04f}, {0.1f, 0.02f, 0.12f}, 0xFFB300)}));
       motion->legs[i] = leg;
     }
   }
@@ -332,14 +347,16 @@ void AnimalMotion::LateUpdate() {
   walk_ += (std::min(1.0f, speed / 1.2f) - walk_) * std::min(1.0f, dt * 10);
   eat_ += ((eating ? 1.0f : 0.0f) - eat_) * std::min(1.0f, dt * 6);
   phase_ = std::fmod(phase_ + speed * (cow ? 4.0f : 12.0f) * dt, 6.2831853f);
+  // The pose is only seen: nothing of the game reads where a leg or the head points.
+  if (!hb::Engine::Get().framesDrawn) return;
   const float swing = std::sin(phase_) * (cow ? 25.0f : 35.0f) * walk_;
   for (int i = 0; i < 4; ++i)
     if (hb::SceneObject* l = legs[i].get())
       l->transform.localRotation = hb::Quat::Euler((i == 0 || i == 3) ? swing : -swing, 0, 0);
   if (hb::SceneObject* b = body.get()) {
     const float base = cow ? 0.95f : 0.38f;
-    b->transform.localPosition.y = base + std::fabs(std::sin(phase_)) * (cow ? 0.03f : 0.05f) * walk_ +
-                                   std::sin(time_ * 2.0f) * 0.01f;
+    b->transform.localPosition.y =
+        base + std::fabs(std::sin(phase_)) * (cow ? 0.03f : 0.05f) * walk_ + std::sin(time_ * 2.0f) * 0.01f;
   }
   if (hb::SceneObject* h = head.get()) {
     // Grazing: the head goes down and nods; a hen pecks faster. Idle: a slow look round.

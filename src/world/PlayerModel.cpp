@@ -194,6 +194,30 @@ void CharacterMotion::LateUpdate() {
   work_ = Approach(work_, working && speed < 0.1f ? 1.0f : 0.0f, ease.work);
   sleep_ = Approach(sleep_, sleeping ? 1.0f : 0.0f, ease.sleep);
 
+  // The limbs' pose is only seen; the moments below are the game's too
+  // (a planting sound, a dust trail), so they are kept in every run.
+  if (hb::Engine::Get().framesDrawn) Pose();
+
+  // The motion's moments: the hoe hits the ground at the bottom of the chop
+  // (three quarters into its period), a running foot lands twice a stride.
+  if (!eventsLooked_) {
+    events_ = object()->GetComponent<AnimationEvents>();
+    eventsLooked_ = true;
+  }
+  if (AnimationEvents* ev = events_.get()) {
+    if (work_ > 0.5f && dt > 0) {
+      const float strike = kChopPeriod * 0.75f;
+      const float oldChop = std::fmod(time_ - dt, kChopPeriod), newChop = std::fmod(time_, kChopPeriod);
+      const bool struck =
+          oldChop < newChop ? (oldChop < strike && newChop >= strike) : (oldChop < strike || newChop >= strike);
+      if (struck) ev->Plant();
+    }
+    const bool landed = (phase_ < oldPhase) || (oldPhase < hb::kPi && phase_ >= hb::kPi);
+    if (walk_ > 0.7f && dt > 0 && landed) ev->RunTrail();
+  }
+}
+
+void CharacterMotion::Pose() {
   // Each sine the pose needs is taken once; the legs mirror one turn.
   const float sinPhase = std::sin(phase_), breath = std::sin(time_ * 2.2f);
   float swing = sinPhase * maxSwing * walk_;
@@ -222,24 +246,6 @@ void CharacterMotion::LateUpdate() {
   if (SceneObject* h = head.get())
     h->transform.localRotation =
         AboutY(std::sin(time_ * 0.7f) * 4 * (1 - walk_)) * AboutX(20.0f * sleep_ - 4.0f * walk_);
-
-  // The motion's moments: the hoe hits the ground at the bottom of the chop
-  // (three quarters into its period), a running foot lands twice a stride.
-  if (!eventsLooked_) {
-    events_ = object()->GetComponent<AnimationEvents>();
-    eventsLooked_ = true;
-  }
-  if (AnimationEvents* ev = events_.get()) {
-    if (work_ > 0.5f && dt > 0) {
-      const float strike = kChopPeriod * 0.75f;
-      const float oldChop = std::fmod(time_ - dt, kChopPeriod), newChop = std::fmod(time_, kChopPeriod);
-      const bool struck =
-          oldChop < newChop ? (oldChop < strike && newChop >= strike) : (oldChop < strike || newChop >= strike);
-      if (struck) ev->Plant();
-    }
-    const bool landed = (phase_ < oldPhase) || (oldPhase < hb::kPi && phase_ >= hb::kPi);
-    if (walk_ > 0.7f && dt > 0 && landed) ev->RunTrail();
-  }
 }
 
 }  // namespace world

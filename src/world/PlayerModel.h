@@ -11,7 +11,7 @@
 namespace hb {
 class SceneObject;
 class Animator;
-}
+}  // namespace hb
 class AnimationEvents;
 
 namespace world {
@@ -22,9 +22,9 @@ struct CharacterLook {
   hb::Color pants = hb::Color::Hex(0x2F3B66);
   hb::Color hair = hb::Color::Hex(0x5A3A22);
   hb::Color shoes = hb::Color::Hex(0x3B2A20);
-  bool cap = true;                                 // a cap in the shirt's accent colour
+  bool cap = true;  // a cap in the shirt's accent colour
   hb::Color capColor = hb::Color::Hex(0xFF5A4E);
-  float height = 1.0f;                             // scale: 1 is about 1.8 units tall
+  float height = 1.0f;  // scale: 1 is about 1.8 units tall
 };
 
 // The player's look: blue shirt, red cap.
@@ -49,6 +49,7 @@ class CharacterMotion : public hb::Component {
   void LateUpdate() override;
 
  private:
+  void Pose();  // limbs, body and head for this frame's phase and weights
   hb::Ref<hb::Animator> animator_;
   hb::Ref<AnimationEvents> events_;  // on the same object, if any: told of plant strikes and footfalls
   bool eventsLooked_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -18,7 +19,10 @@ void SwayEffect::Start() {
   pace_ = Random::Range(0.8f, 1.25f);
 }
 
-void SwayEffect::Update() { Step(Time::deltaTime()); }
+void SwayEffect::Update() {
+  // The tilt is only seen: nothing of the game reads where a plant leans.
+  if (Engine::Get().framesDrawn) Step(Time::deltaTime());
+}
 
 void SwayEffect::Step(float dt) {
   if (!hasRest_) {
