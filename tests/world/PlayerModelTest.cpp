@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/farm/AnimationEvents.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "world/PlayerModel.h"
@@ -53,6 +54,30 @@ TEST_F(ModelFixture, CarryingHoldsTheArmsOutInFront) {
   e.RunFor(1);
   hand = motion->leftArm->transform.localRotation * hb::Vec3{0, -1, 0};
   EXPECT_GT(hand.z, 0.8f) << "arms point forward (+z)";
+}
+
+// A run that draws nothing leaves the limbs where they stand, yet a runner's
+// footfalls still raise their dust: the puffs are objects of the game.
+TEST_F(ModelFixture, UndrawnFramesKeepTheFootfallsButNotThePose) {
+  static int puffs;
+  puffs = 0;
+  AnimationEvents::dustTrail = hb::Template("Puff", [](hb::SceneObject&) { ++puffs; });
+  model->AddComponent<AnimationEvents>();
+  e.framesDrawn = false;
+  e.RunFor(0.2);
+  const hb::Quat rest = motion->leftLeg->transform.localRotation;
+  anim->SetFloat("Speed", 6);
+  e.RunFor(1);
+  EXPECT_GT(puffs, 0);
+  EXPECT_EQ(motion->leftLeg->transform.localRotation, rest);
+  e.framesDrawn = true;
+  float swing = 0;
+  for (int i = 0; i < 20; ++i) {
+    e.Frame(1.0 / 60);
+    swing = std::max(swing, std::fabs(Pitch(motion->leftLeg.get())));
+  }
+  EXPECT_GT(swing, 20);
+  AnimationEvents::dustTrail = hb::Template();
 }
 
 }  // namespace
