@@ -273,6 +273,7 @@ void BuildPlayer() {
     framing->bottomOverlayName = "HouseAdBanner";                           // the ads' banner strip
     framing->overlayCanvasNames = {"MainUI", "MainUI2", "CarGaugeCanvas"};  // the HUD, the fuel gauge
     framing->bottomBarName = "BottomUI";
+    framing->parkedCarName = "PlayerWithCar";
   }
   cf->player = p;
 }

@@ -92,6 +92,9 @@ Unlock* BuildPad(hb::SceneObject* entry, hb::SceneObject* content, const AreaEnt
   u->unlockByRewardAd = byAd;
   if (!byAd) {
     u->priceText = FloatingText(visuals, "Price", 1.3f, 1.1f, Color::Hex(0xFFFFFF));
+    // What is still owed reads while the player pays in, also from the car
+    // parked over the pad.
+    u->priceText->drawOnTop = true;
     return u;
   }
   // An ad pad shows a play sign and the hold's progress; both wait, switched

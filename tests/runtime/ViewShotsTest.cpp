@@ -26,6 +26,7 @@
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "world/Environment.h"
+#include "world/EventsSection.h"
 #include "world/OpenedWorld.h"
 #include "world/Sections.h"
 #include "world/UnlockOrder.h"
@@ -158,6 +159,11 @@ TEST_P(ViewShots, WritesThePicturesWhenAsked) {
   hb::Input::Get().SetScriptedStick({0, 0}, false);
   window.Frames(5);
   Shot(window, "behind_pillar");
+
+  // Out in front of the shop, beside the path, with the parked car near.
+  player->transform.SetPosition(world::kCarParking + hb::Vec3{-4.0f, 0, -5.0f});
+  window.Frames(90);
+  Shot(window, "front_with_car");
 
   // Late game: every money entry up to the jam kitchen open and the hired
   // help in place; the bot plays for a minute.

@@ -24,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "world/Environment.h"
+#include "world/EventsSection.h"
 #include "world/PlayerModel.h"
 #include "world/Sections.h"
 
@@ -238,6 +239,45 @@ TEST_F(PlayerScene, TheLineStaysInViewWhileThePlayerServes) {
     }
     Vec3 me = cam->WorldToScreen(player->transform.position() + Vec3{0, 1.0f, 0}, screen);
     EXPECT_TRUE(me.x > 0 && me.x < screen.x && me.y > 0 && me.y < screen.y);
+  }
+}
+
+// Walking in front of the shop with the parked car near, the car stays clear
+// of the bottom bar's buttons, in both window shapes. (From each of these
+// places a plain framing leaves part of the car under the wheel or a boost
+// button.)
+TEST_F(PlayerScene, TheParkedCarIsNotHiddenUnderTheBottomBar) {
+  engine->RunFor(FocusCamera::instance->temporaryFocusDuration + 2.0, 1.0 / 60);
+  hb::Camera* cam = hb::Camera::main();
+  hb::SceneObject* car = engine->FindByName("PlayerWithCar");
+  hb::SceneObject* bar = engine->FindByName("BottomUI");
+  ASSERT_TRUE(cam && car && bar);
+  ASSERT_TRUE(bar->activeInHierarchy());
+  for (Vec3 from : {Vec3{0, 0, -7}, Vec3{-3, 0, -7}, Vec3{1, 0, -5}, Vec3{2, 0, -7}}) {
+    player->transform.SetPosition(world::kCarParking + from);
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+      SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << ", the car " << -from.x << ", " << -from.z
+                                      << " from the player");
+      hb::Input::Get().SetScreenSize(screen);
+      engine->RunFor(2.0, 1.0 / 60);
+      const Vec3 c = car->transform.position();
+      int seen = 0;
+      for (Vec3 p : {c + Vec3{-1.2f, 0, -2.2f}, c + Vec3{1.2f, 0, -2.2f}, c + Vec3{-1.2f, 0, 2.2f},
+                     c + Vec3{1.2f, 0, 2.2f}, c + Vec3{0, 2.0f, 0}}) {
+        const Vec3 s = cam->WorldToScreen(p, screen);
+        if (s.z <= 0 || s.x < 0 || s.x > screen.x || s.y < 0 || s.y > screen.y) continue;
+        ++seen;
+        const float up = screen.y - s.y;  // the UI's rects count from the bottom
+        for (hb::SceneObject* b : bar->children()) {
+          auto* rt = b->GetComponent<hb::RectTransform>();
+          if (!rt || !rt->laidOut || !b->activeSelf()) continue;
+          const hb::UiRect& r = rt->screenRect;
+          EXPECT_FALSE(s.x >= r.min.x && s.x <= r.max.x && up >= r.min.y && up <= r.max.y)
+              << b->name << " covers the car at " << s.x << ", " << s.y;
+        }
+      }
+      EXPECT_GT(seen, 0) << "the car is in view";
+    }
   }
 }
 

@@ -280,6 +280,28 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   }
   needed = restDepth - hb::Dot(v.fwd, at);
 
+  // Then the parked car, where the bar's buttons would hide it: above them,
+  // as long as that fits without backing far off.
+  if (hb::SceneObject* car = parkedCar_.get(); car && car->activeInHierarchy()) {
+    const Vec3 c = car->transform.position();
+    const float dx = c.x - target.x, dz = c.z - target.z;
+    const Vec3 h = parkedCarHalfSize;
+    const std::vector<Vec3> box = {c + Vec3{-h.x, 0, -h.z}, c + Vec3{h.x, 0, -h.z}, c + Vec3{-h.x, 0, h.z},
+                                   c + Vec3{h.x, 0, h.z}, c + Vec3{0, 2 * h.y, 0}};
+    if (dx * dx + dz * dz <= goalRadius * goalRadius && UnderBar(v, at, box)) {
+      for (const Vec3& p : box) framed.push_back(AxesOf(v, p));
+      const Limits forCar{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
+      Vec3 withCar;
+      if (solve(forCar, withCar)) {
+        at = withCar;
+        framedGoal = true;
+      } else {
+        framed.resize(framed.size() - box.size());
+      }
+      needed = restDepth - hb::Dot(v.fwd, at);
+    }
+  }
+
   // Then the nearby labels, nearest first, each as long as it fits on top.
   struct Near {
     float d2;
@@ -343,6 +365,27 @@ float ViewFraming::BarShare() const {
   return top / screen.y + bottomMargin;
 }
 
+bool ViewFraming::UnderBar(const View& v, Vec3 cameraAt, const std::vector<Vec3>& points) const {
+  hb::SceneObject* bar = bottomBar_.get();
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  if (!bar || !bar->activeInHierarchy() || !(screen.x > 0 && screen.y > 0)) return false;
+  for (const Vec3& p : points) {
+    const Vec3 d = p - cameraAt;
+    const float z = hb::Dot(d, v.fwd);
+    if (z <= 0) continue;
+    // Window pixels, y up from the bottom, as the UI's rects are.
+    const float x = (hb::Dot(d, v.right) / (z * v.tanH) + 1) * 0.5f * screen.x;
+    const float y = (hb::Dot(d, v.up) / (z * v.tanV) + 1) * 0.5f * screen.y;
+    for (hb::SceneObject* c : bar->children()) {
+      auto* rt = c->GetComponent<hb::RectTransform>();
+      if (!rt || !rt->laidOut || !c->activeSelf()) continue;
+      const hb::UiRect& r = rt->screenRect;
+      if (x >= r.min.x && x <= r.max.x && y >= r.min.y && y <= r.max.y) return true;
+    }
+  }
+  return false;
+}
+
 float ViewFraming::BottomShare() const {
   hb::SceneObject* o = bottomOverlay_.get();
   const hb::Vec2 screen = hb::Input::Get().screenSize();
@@ -369,6 +412,7 @@ void ViewFraming::Update() {
       if (hb::SceneObject* o = hb::Engine::Get().FindByName(name)) overlays_.emplace_back(o);
     if (bottomOverlay_) overlays_.push_back(bottomOverlay_);
     if (!bottomBarName.empty()) bottomBar_ = hb::Engine::Get().FindByName(bottomBarName);
+    if (!parkedCarName.empty()) parkedCar_ = hb::Engine::Get().FindByName(parkedCarName);
     overlayLookup_ = 0.5f;
   }
   hb::SceneObject* follow = r->follow.get();

@@ -48,6 +48,10 @@ class ViewFraming : public hb::Component {
   // The bar of buttons along the bottom (looked up by name): a goal is framed
   // above its buttons.
   std::string bottomBarName;
+  // A parked vehicle the player walks up to (looked up by name): while it is
+  // near and the bottom bar's buttons would cover it, it is framed above them.
+  std::string parkedCarName;
+  hb::Vec3 parkedCarHalfSize{1.2f, 1.0f, 2.2f};  // half its box; it stands on the ground
   // Canvases drawn over the world (the HUD, looked up by name): a label that
   // would show under one of their pictures fades out there too.
   std::vector<std::string> overlayCanvasNames;
@@ -141,7 +145,10 @@ class ViewFraming : public hb::Component {
   std::vector<hb::Vec3> Goals(hb::Vec3 target) const;
   float BottomShare() const;  // of the screen height kept clear at the bottom
   float BarShare() const;     // ... by the bottom bar's buttons
-  hb::Ref<hb::SceneObject> bottomOverlay_, bottomBar_;
+  // Whether a point seen from a camera at `cameraAt` lands on one of the
+  // bottom bar's buttons.
+  bool UnderBar(const View& v, hb::Vec3 cameraAt, const std::vector<hb::Vec3>& points) const;
+  hb::Ref<hb::SceneObject> bottomOverlay_, bottomBar_, parkedCar_;
   std::vector<hb::Ref<hb::SceneObject>> overlays_;
   float overlayLookup_ = 0;
   hb::Vec3 authoredOffset_;
