@@ -320,7 +320,8 @@ bool UiSystem::ProjectRect(const UiRect& r, const Mat4& world, const DrawState& 
     Vec2 cw{c.x, st.screen.y - c.y};
     mn = cw - half;
     mx = cw + half;
-    if (std::fabs(ax.y) > 1e-5f * std::max(sx, 1e-5f)) angle = -std::atan2(ax.y, ax.x) * kRad2Deg;
+    // A half turn leaves the x axis flat too, only pointing the other way.
+    if (std::fabs(ax.y) > 1e-5f * std::max(sx, 1e-5f) || ax.x < 0) angle = -std::atan2(ax.y, ax.x) * kRad2Deg;
     return sx > 0 && sy > 0;
   }
   if (!st.cam) return false;

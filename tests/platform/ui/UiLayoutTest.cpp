@@ -2,6 +2,8 @@
 // system hands the renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiBuild.h"
@@ -200,6 +202,8 @@ TEST_F(UiFixture, ImagesFollowTheirSpriteNameAndPose) {
   EXPECT_NEAR(wide.max.x - wide.min.x, 2 * side, 1e-3f);
   img->object()->transform.localRotation = Quat::Euler(0, 0, 30);
   EXPECT_NEAR(quad().angle, -30, 1e-3f);
+  img->object()->transform.localRotation = Quat::Euler(0, 0, 180);
+  EXPECT_NEAR(std::fabs(quad().angle), 180, 1e-3f) << "a half turn is drawn turned";
   img->sprite = "missing";
   EXPECT_EQ(quad().uvMin, Vec2{});  // a plain rect, and a warning
 }
