@@ -28,14 +28,41 @@ void BuildWorld(hb::Engine& e) {
 
 hb::Vec3 RandomPoint() { return {hb::Random::Range(-42.0f, 42.0f), kGround, hb::Random::Range(-42.0f, 42.0f)}; }
 
+// The whole world from nothing (a new navigation world each time, so no tile is kept).
 void BM_Bake90x90(benchmark::State& state) {
   hb::Engine e;
   BuildWorld(e);
-  hb::NavWorld& nav = e.System<hb::NavWorld>();
-  for (auto _ : state) benchmark::DoNotOptimize(nav.Bake());
-  state.counters["polygons"] = nav.polygonCount();
+  int polys = 0;
+  for (auto _ : state) {
+    hb::NavWorld nav;
+    benchmark::DoNotOptimize(nav.Bake());
+    polys = nav.polygonCount();
+  }
+  state.counters["polygons"] = polys;
 }
 BENCHMARK(BM_Bake90x90)->Unit(benchmark::kMillisecond);
+
+// What the game does when an area opens: one obstacle more (here one moved
+// back and forth), the rest of the world as it was.
+void BM_RebakeOneObstacleMoved(benchmark::State& state) {
+  hb::Engine e;
+  BuildWorld(e);
+  hb::SceneObject* o = e.CreateObject("moved");
+  o->AddComponent<hb::NavObstacle>()->size = {3.4f, 2, 1};
+  hb::NavWorld& nav = e.System<hb::NavWorld>();
+  nav.Bake();
+  bool there = false;
+  long tiles = 0, bakes = 0;
+  for (auto _ : state) {
+    there = !there;
+    o->transform.localPosition = {there ? 10.0f : -10.0f, kGround + 1, 5};
+    benchmark::DoNotOptimize(nav.Bake());
+    tiles += nav.lastBakeTilesBuilt();
+    ++bakes;
+  }
+  state.counters["tilesBuilt"] = double(tiles) / double(bakes);
+}
+BENCHMARK(BM_RebakeOneObstacleMoved)->Unit(benchmark::kMillisecond);
 
 void BM_CrowdUpdate30Agents(benchmark::State& state) {
   hb::Engine e;

@@ -58,17 +58,22 @@ int HullXZ(const Vec3 pts[8], Vec3 hull[16]) {
   return k - 1;
 }
 
-// An obstacle's footprint as Recast cuts it.
+// An obstacle's footprint as Recast cuts it, and its extent on the ground.
 struct Cut {
   float hv[16 * 3];
   int n = 0;
   float lo = kInf, hi = -kInf;
+  float x0 = kInf, z0 = kInf, x1 = -kInf, z1 = -kInf;
 };
 
 // Bump when the bake itself changes, so old cache files are not read.
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
 constexpr char kCacheMagic[4] = {'H', 'B', 'N', 'M'};
 constexpr size_t kCacheFilesKept = 16;
+// The mesh is baked in square tiles of this many cells on a grid fixed to the
+// world's origin: an area that opens or an obstacle put up bakes again only
+// the tiles it reaches into, and every other tile keeps its polygons.
+constexpr int kTileCells = 128;
 
 struct Fnv {
   uint64_t h = 1469598103934665603ull;
@@ -82,18 +87,42 @@ struct Fnv {
   }
 };
 
-uint64_t BakeKey(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
-                 const std::vector<int>& tris, const std::vector<Cut>& cuts) {
+// What one tile is baked from: the surface triangles and the cuts reaching
+// into it or its border, and the heightfield's extent.
+struct TileInput {
+  int x = 0, z = 0;
+  rcConfig cfg{};
+  std::vector<float> verts;
+  std::vector<int> tris;
+  std::vector<const Cut*> cuts;
+  uint64_t key = 0;
+};
+
+uint64_t TileKey(const NavBakeSettings& st, const TileInput& t) {
+  Fnv f;
+  f.Add(kCacheVersion), f.Add(kTileCells);
+  f.Add(st.cellSize), f.Add(st.cellHeight), f.Add(st.agentRadius), f.Add(st.agentHeight);
+  f.Add(st.agentMaxClimb), f.Add(st.agentMaxSlope), f.Add(t.cfg.cs);
+  f.Add(t.x), f.Add(t.z), f.Add(t.cfg.bmin), f.Add(t.cfg.bmax);
+  f.Add(t.verts.data(), t.verts.size() * sizeof(float));
+  f.Add(t.tris.data(), t.tris.size() * sizeof(int));
+  for (const Cut* c : t.cuts) {
+    f.Add(c->n), f.Add(c->lo), f.Add(c->hi);
+    f.Add(c->hv, sizeof(float) * 3 * size_t(c->n));
+  }
+  return f.h;
+}
+
+uint64_t SetKey(const std::vector<TileInput>& tiles) {
   Fnv f;
   f.Add(kCacheVersion);
-  f.Add(st.cellSize), f.Add(st.cellHeight), f.Add(st.agentRadius), f.Add(st.agentHeight);
-  f.Add(st.agentMaxClimb), f.Add(st.agentMaxSlope), f.Add(cfg.cs);
-  f.Add(verts.data(), verts.size() * sizeof(float));
-  f.Add(tris.data(), tris.size() * sizeof(int));
-  for (const Cut& c : cuts) {
-    f.Add(c.n), f.Add(c.lo), f.Add(c.hi);
-    f.Add(c.hv, sizeof(float) * 3 * size_t(c.n));
-  }
+  for (const TileInput& t : tiles) f.Add(t.x), f.Add(t.z), f.Add(t.key);
+  return f.h;
+}
+
+uint64_t Checksum(const std::vector<unsigned char>& data) {
+  Fnv f;
+  f.Add(data.data(), data.size());
   return f.h;
 }
 
@@ -103,55 +132,83 @@ std::string Hex(uint64_t v) {
   return buf;
 }
 
-// File: magic, version, key, polygon count, data size, then Detour's data.
-bool ReadCache(const std::string& file, uint64_t key, unsigned char** data, int* size, int* polys) {
+template <class T>
+void Put(std::ofstream& out, const T& v) {
+  out.write(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+bool Get(std::ifstream& in, T* v) {
+  return bool(in.read(reinterpret_cast<char*>(v), sizeof *v));
+}
+
+}  // namespace
+
+// A baked tile: where it lies, the key of what it was baked from, and
+// Detour's data for it (empty when nothing in the tile is walkable).
+struct NavTile {
+  int x = 0, z = 0;
+  uint64_t key = 0;
+  int polys = 0;
+  std::vector<unsigned char> data;
+};
+
+namespace {
+
+// File: magic, version, key, tile count; then for each tile its place, key,
+// polygon count, data size and checksum, then Detour's data for it. Every
+// tile must be the one asked for and its data whole, or the file is not used.
+bool ReadCache(const std::string& file, uint64_t key, const std::vector<TileInput>& want, std::vector<NavTile>* out) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;  // not baked before: the usual case, said nothing
-  char magic[4];
+  char magic[4] = {};
   uint32_t version = 0;
   uint64_t fileKey = 0;
-  int32_t n = 0, bytes = 0;
+  int32_t count = 0;
   in.read(magic, 4);
-  in.read(reinterpret_cast<char*>(&version), sizeof version);
-  in.read(reinterpret_cast<char*>(&fileKey), sizeof fileKey);
-  in.read(reinterpret_cast<char*>(&n), sizeof n);
-  in.read(reinterpret_cast<char*>(&bytes), sizeof bytes);
-  if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || version != kCacheVersion || fileKey != key || n <= 0 ||
-      bytes <= 0 || bytes > (256 << 20)) {
-    Log::Warning("Navigation mesh cache " + file + " is not usable: baking again");
+  Get(in, &version), Get(in, &fileKey), Get(in, &count);
+  auto unusable = [&](const char* why) {
+    Log::Warning("Navigation mesh cache " + file + " " + why + ": baking again");
     return false;
+  };
+  if (!in || std::memcmp(magic, kCacheMagic, 4) != 0 || version != kCacheVersion || fileKey != key ||
+      count != int32_t(want.size()))
+    return unusable("is not usable");
+  std::vector<NavTile> tiles(want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    NavTile& t = tiles[i];
+    int32_t x = 0, z = 0, polys = 0, bytes = 0;
+    uint64_t sum = 0;
+    Get(in, &x), Get(in, &z), Get(in, &t.key), Get(in, &polys), Get(in, &bytes);
+    if (!Get(in, &sum)) return unusable("is cut short");
+    if (x != want[i].x || z != want[i].z || t.key != want[i].key || polys < 0 || bytes < 0 || bytes > (64 << 20) ||
+        (polys == 0) != (bytes == 0))
+      return unusable("is not usable");
+    t.x = x, t.z = z, t.polys = polys;
+    t.data.resize(size_t(bytes));
+    in.read(reinterpret_cast<char*>(t.data.data()), bytes);
+    if (in.gcount() != bytes) return unusable("is cut short");
+    if (Checksum(t.data) != sum) return unusable("is not usable");
   }
-  auto* buf = static_cast<unsigned char*>(dtAlloc(size_t(bytes), DT_ALLOC_PERM));
-  if (!buf) return false;
-  in.read(reinterpret_cast<char*>(buf), bytes);
-  if (in.gcount() != bytes) {
-    dtFree(buf);
-    Log::Warning("Navigation mesh cache " + file + " is cut short: baking again");
-    return false;
-  }
-  *data = buf;
-  *size = bytes;
-  *polys = n;
+  *out = std::move(tiles);
   return true;
 }
 
 // Written to a temporary file and renamed, so a reader never sees half a file;
 // only the newest few are kept.
-void WriteCache(const std::string& dir, const std::string& file, uint64_t key, const unsigned char* data, int size,
-                int polys) {
+void WriteCache(const std::string& dir, const std::string& file, uint64_t key, const std::vector<NavTile>& tiles) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string tmp = file + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    const int32_t n = polys, bytes = size;
     out.write(kCacheMagic, 4);
-    out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof kCacheVersion);
-    out.write(reinterpret_cast<const char*>(&key), sizeof key);
-    out.write(reinterpret_cast<const char*>(&n), sizeof n);
-    out.write(reinterpret_cast<const char*>(&bytes), sizeof bytes);
-    out.write(reinterpret_cast<const char*>(data), size);
+    Put(out, kCacheVersion), Put(out, key), Put(out, int32_t(tiles.size()));
+    for (const NavTile& t : tiles) {
+      Put(out, int32_t(t.x)), Put(out, int32_t(t.z)), Put(out, t.key), Put(out, int32_t(t.polys));
+      Put(out, int32_t(t.data.size())), Put(out, Checksum(t.data));
+      out.write(reinterpret_cast<const char*>(t.data.data()), std::streamsize(t.data.size()));
+    }
     out.flush();
     if (!out) {
       Log::Warning("Cannot write the navigation mesh cache " + tmp);
@@ -177,9 +234,7 @@ void WriteCache(const std::string& dir, const std::string& file, uint64_t key, c
   for (size_t i = 0; i + kCacheFilesKept < files.size(); ++i) fs::remove(files[i].second, ec);
 }
 
-bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
-                   const std::vector<int>& tris, const std::vector<Cut>& cuts, unsigned char** outData, int* outSize,
-                   int* outPolys);
+bool BuildTile(const NavBakeSettings& st, const TileInput& in, NavTile* out);
 
 struct RcDeleter {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -205,6 +260,7 @@ struct NavWorld::Impl {
   dtQueryFilter filter;
   int polys = 0;
   std::vector<Ref<NavAgent>> agents;  // registration order
+  std::vector<NavTile> tiles;         // the mesh's tiles, z then x ascending
   std::vector<SurfaceBox> surfaces;   // for exact ground heights
   float heightTolerance = 0.25f;
   struct Mover {
@@ -434,6 +490,12 @@ NavWorld::~NavWorld() {
 
 bool NavWorld::hasMesh() const { return impl_->query != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polys; }
+int NavWorld::tileCount() const {
+  int n = 0;
+  if (impl_->mesh)
+    for (const NavTile& t : impl_->tiles) n += t.polys > 0;
+  return n;
+}
 
 void NavWorld::EnsureBaked() {
   if (dirty_) Bake();
@@ -442,6 +504,7 @@ void NavWorld::EnsureBaked() {
 bool NavWorld::Bake() {
   dirty_ = false;
   lastBakeFromCache_ = false;
+  lastBakeTilesBuilt_ = 0;
   Impl& m = *impl_;
   for (auto& r : m.agents)
     if (NavAgent* a = r.get()) {
@@ -453,8 +516,15 @@ bool NavWorld::Bake() {
   Engine* engine = Engine::TryGet();
   if (!engine) return false;
 
-  std::vector<float> verts;
-  std::vector<int> tris;
+  // Each surface box: its 8 corners and 12 triangles (indices into its own
+  // corners), and its extent on the ground, so a tile takes only the boxes
+  // reaching into it.
+  struct Box {
+    float v[8 * 3];
+    int t[12 * 3];
+    float x0, z0, x1, z1, y0, y1;
+  };
+  std::vector<Box> boxes;
   float bmin[3] = {kInf, kInf, kInf}, bmax[3] = {-kInf, -kInf, -kInf};
   static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
   for (NavSurface* s : engine->FindAll<NavSurface>()) {
@@ -467,12 +537,19 @@ bool NavWorld::Bake() {
     half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
     m.surfaces.push_back({t.TransformPoint(s->center), t.rotation(), half});
     Vec3 mid = m.surfaces.back().c;
-    int base = int(verts.size() / 3);
-    for (auto& p : c) {
-      verts.insert(verts.end(), {p.x, p.y, p.z});
+    Box box{};
+    box.x0 = box.z0 = box.y0 = kInf;
+    box.x1 = box.z1 = box.y1 = -kInf;
+    for (int i = 0; i < 8; ++i) {
+      const Vec3& p = c[i];
+      box.v[i * 3] = p.x, box.v[i * 3 + 1] = p.y, box.v[i * 3 + 2] = p.z;
+      box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+      box.z0 = std::min(box.z0, p.z), box.z1 = std::max(box.z1, p.z);
+      box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
       bmin[0] = std::min(bmin[0], p.x), bmin[1] = std::min(bmin[1], p.y), bmin[2] = std::min(bmin[2], p.z);
       bmax[0] = std::max(bmax[0], p.x), bmax[1] = std::max(bmax[1], p.y), bmax[2] = std::max(bmax[2], p.z);
     }
+    int k3 = 0;
     for (auto& f : kFaces) {
       Vec3 fc = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) * 0.25f;
       for (int k = 0; k < 2; ++k) {
@@ -482,11 +559,12 @@ bool NavWorld::Bake() {
         // Recast walks on faces whose normal points up: wind every face outwards
         // (a flat box has no inside, so its faces all face up).
         if (out < 0 || (std::fabs(out) < 1e-9f && n.y < 0)) std::swap(i1, i2);
-        tris.insert(tris.end(), {base + i0, base + i1, base + i2});
+        box.t[k3++] = i0, box.t[k3++] = i1, box.t[k3++] = i2;
       }
     }
+    boxes.push_back(box);
   }
-  if (tris.empty()) return false;
+  if (boxes.empty()) return false;
 
   const NavBakeSettings& st = settings;
   rcConfig cfg{};
@@ -509,11 +587,11 @@ bool NavWorld::Bake() {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
-  bmin[0] -= cfg.cs, bmin[2] -= cfg.cs, bmin[1] -= 1.0f;
-  bmax[0] += cfg.cs, bmax[2] += cfg.cs, bmax[1] += st.agentHeight + 1.0f;
-  rcVcopy(cfg.bmin, bmin);
-  rcVcopy(cfg.bmax, bmax);
-  rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  cfg.tileSize = kTileCells;
+  // The border lets a tile see what lies just past its edge (the erosion
+  // needs the agent radius of it), so neighbouring tiles meet exactly.
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
   m.heightTolerance = 2.0f * cfg.ch + 0.05f;
 
   // Obstacles are cut out before erosion, so the mesh keeps the agent radius from them.
@@ -526,8 +604,11 @@ bool NavWorld::Bake() {
     for (auto& p : c) cut.lo = std::min(cut.lo, p.y), cut.hi = std::max(cut.hi, p.y);
     cut.n = HullXZ(c, hull);
     if (cut.n < 3) continue;
-    for (int i = 0; i < cut.n; ++i)
+    for (int i = 0; i < cut.n; ++i) {
       cut.hv[i * 3] = hull[i].x, cut.hv[i * 3 + 1] = cut.lo, cut.hv[i * 3 + 2] = hull[i].z;
+      cut.x0 = std::min(cut.x0, hull[i].x), cut.x1 = std::max(cut.x1, hull[i].x);
+      cut.z0 = std::min(cut.z0, hull[i].z), cut.z1 = std::max(cut.z1, hull[i].z);
+    }
     cuts.push_back(cut);
   }
 
@@ -535,34 +616,132 @@ bool NavWorld::Bake() {
     Log::Error(std::string("Navigation mesh bake failed: ") + stage);
     return false;
   };
+
+  // The tiles the ground covers, each with what reaches into it.
+  const float tileWorld = float(cfg.tileSize) * cfg.cs;
+  const float border = float(cfg.borderSize) * cfg.cs;
+  const int tx0 = int(std::floor(bmin[0] / tileWorld)), tx1 = int(std::floor(bmax[0] / tileWorld));
+  const int tz0 = int(std::floor(bmin[2] / tileWorld)), tz1 = int(std::floor(bmax[2] / tileWorld));
+  std::vector<TileInput> inputs;
+  for (int tz = tz0; tz <= tz1; ++tz)
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      TileInput in;
+      in.x = tx, in.z = tz;
+      in.cfg = cfg;
+      const float x0 = float(tx) * tileWorld - border, x1 = float(tx + 1) * tileWorld + border;
+      const float z0 = float(tz) * tileWorld - border, z1 = float(tz + 1) * tileWorld + border;
+      float y0 = kInf, y1 = -kInf;
+      for (const Box& b : boxes) {
+        if (b.x1 < x0 || b.x0 > x1 || b.z1 < z0 || b.z0 > z1) continue;
+        const int base = int(in.verts.size() / 3);
+        in.verts.insert(in.verts.end(), b.v, b.v + 24);
+        for (int i : b.t) in.tris.push_back(base + i);
+        y0 = std::min(y0, b.y0), y1 = std::max(y1, b.y1);
+      }
+      if (in.tris.empty()) continue;
+      for (const Cut& c : cuts)
+        if (!(c.x1 < x0 || c.x0 > x1 || c.z1 < z0 || c.z0 > z1)) in.cuts.push_back(&c);
+      in.cfg.bmin[0] = x0, in.cfg.bmin[1] = y0 - 1.0f, in.cfg.bmin[2] = z0;
+      in.cfg.bmax[0] = x1, in.cfg.bmax[1] = y1 + st.agentHeight + 1.0f, in.cfg.bmax[2] = z1;
+      in.key = TileKey(st, in);
+      inputs.push_back(std::move(in));
+    }
+
   // The same ground, obstacles and settings always bake the same mesh: it is
   // kept in the cache folder under a key of exactly those, and read back.
-  const uint64_t key = BakeKey(st, cfg, verts, tris, cuts);
+  // Tiles whose input did not change since the last bake are kept as they are.
+  const uint64_t key = SetKey(inputs);
   const std::string fileName = "/navmesh-" + Hex(key) + ".bin";
   const std::string cacheFile = cacheDirectory.empty() ? std::string() : cacheDirectory + fileName;
-  unsigned char* data = nullptr;
-  int dataSize = 0, polys = 0;
-  std::string readFrom = cacheFile;
-  bool cached = !cacheFile.empty() && ReadCache(cacheFile, key, &data, &dataSize, &polys);
-  if (!cached && !shippedDirectory.empty()) {
-    readFrom = shippedDirectory + fileName;
-    cached = ReadCache(readFrom, key, &data, &dataSize, &polys);
-  }
-  while (true) {
-    if (!cached) {
-      if (!BuildMeshData(st, cfg, verts, tris, cuts, &data, &dataSize, &polys)) return false;
-      if (!cacheFile.empty()) WriteCache(cacheDirectory, cacheFile, key, data, dataSize, polys);
+  std::vector<NavTile> tiles;
+  bool cached = false;
+  std::string readFrom;
+  const bool allKept = m.tiles.size() == inputs.size() && std::equal(inputs.begin(), inputs.end(), m.tiles.begin(),
+                                                                   [](const TileInput& in, const NavTile& t) {
+                                                                     return in.x == t.x && in.z == t.z && in.key == t.key;
+                                                                   });
+  if (!allKept) {
+    readFrom = cacheFile;
+    cached = !cacheFile.empty() && ReadCache(cacheFile, key, inputs, &tiles);
+    if (!cached && !shippedDirectory.empty()) {
+      readFrom = shippedDirectory + fileName;
+      cached = ReadCache(readFrom, key, inputs, &tiles);
     }
+  }
+  auto bakeTiles = [&](bool reuse) {
+    tiles.assign(inputs.size(), {});
+    size_t old = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      const TileInput& in = inputs[i];
+      // Both lists run in the same tile order.
+      while (old < m.tiles.size() && (m.tiles[old].z < in.z || (m.tiles[old].z == in.z && m.tiles[old].x < in.x)))
+        ++old;
+      if (reuse && old < m.tiles.size() && m.tiles[old].x == in.x && m.tiles[old].z == in.z &&
+          m.tiles[old].key == in.key) {
+        tiles[i] = m.tiles[old];
+        continue;
+      }
+      if (!BuildTile(st, in, &tiles[i])) return false;
+      ++lastBakeTilesBuilt_;
+    }
+    return true;
+  };
+  auto walkable = [&]() {
+    for (const NavTile& t : tiles)
+      if (t.polys > 0) return true;
+    Log::Warning("Navigation mesh: nothing walkable");
+    return false;
+  };
+  auto install = [&]() {
+    int total = 0, most = 1;
+    for (const NavTile& t : tiles) total += t.polys, most = std::max(most, t.polys);
+    if (total == 0) return false;
+    dtNavMeshParams params{};
+    params.orig[0] = params.orig[1] = params.orig[2] = 0;
+    params.tileWidth = params.tileHeight = tileWorld;
+    params.maxTiles = int(dtNextPow2(unsigned(std::max<size_t>(1, inputs.size()))));
+    params.maxPolys = int(dtNextPow2(unsigned(most)));
     m.mesh = dtAllocNavMesh();
-    if (m.mesh && !dtStatusFailed(m.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) break;
-    dtFree(data);
-    data = nullptr;
+    if (!m.mesh || dtStatusFailed(m.mesh->init(&params))) return false;
+    for (const NavTile& t : tiles) {
+      if (t.data.empty()) continue;
+      auto* copy = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
+      if (!copy) return false;
+      std::memcpy(copy, t.data.data(), t.data.size());
+      if (dtStatusFailed(m.mesh->addTile(copy, int(t.data.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(copy);
+        return false;
+      }
+    }
+    m.polys = total;
+    return true;
+  };
+
+  if (allKept) {
+    tiles = m.tiles;
+  } else if (!cached) {
+    if (!bakeTiles(true)) return false;
+    if (!walkable()) return false;
+    if (!cacheFile.empty()) WriteCache(cacheDirectory, cacheFile, key, tiles);
+  }
+  if (!install()) {
     m.Free();
-    if (!cached) return fail("detour mesh");
-    // A cache file with a good header and bad data: bake afresh.
+    if (!cached) {
+      m.tiles.clear();
+      return fail("detour mesh");
+    }
+    // A cache file whose tiles Detour refuses: bake afresh.
     Log::Warning("Navigation mesh cache " + readFrom + " is not usable: baking again");
     cached = false;
+    if (!bakeTiles(false) || !walkable()) return false;
+    if (!cacheFile.empty()) WriteCache(cacheDirectory, cacheFile, key, tiles);
+    if (!install()) {
+      m.Free();
+      m.tiles.clear();
+      return fail("detour mesh");
+    }
   }
+  m.tiles = std::move(tiles);
   lastBakeFromCache_ = cached;
   m.query = dtAllocNavMeshQuery();
   m.crowd = dtAllocCrowd();
@@ -571,7 +750,6 @@ bool NavWorld::Bake() {
     m.Free();
     return fail("detour query");
   }
-  m.polys = polys;
   dtObstacleAvoidanceParams oa = *m.crowd->getObstacleAvoidanceParams(0);
   oa.velBias = 0.5f;
   oa.adaptiveDivs = 5;
@@ -587,9 +765,12 @@ bool NavWorld::Bake() {
 
 namespace {
 
-bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::vector<float>& verts,
-                   const std::vector<int>& tris, const std::vector<Cut>& cuts, unsigned char** outData, int* outSize,
-                   int* outPolys) {
+// One tile as Recast bakes it, on a heightfield with a border round the tile;
+// a tile where nothing is walkable comes out empty.
+bool BuildTile(const NavBakeSettings& st, const TileInput& in, NavTile* out) {
+  const rcConfig& cfg = in.cfg;
+  out->x = in.x, out->z = in.z, out->key = in.key, out->polys = 0;
+  out->data.clear();
   rcContext ctx(false);
   auto fail = [](const char* stage) {
     Log::Error(std::string("Navigation mesh bake failed: ") + stage);
@@ -598,10 +779,10 @@ bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::ve
   RcPtr<rcHeightfield> hf(rcAllocHeightfield());
   if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
     return fail("heightfield");
-  int nv = int(verts.size() / 3), nt = int(tris.size() / 3);
+  int nv = int(in.verts.size() / 3), nt = int(in.tris.size() / 3);
   std::vector<unsigned char> areas(size_t(nt), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.verts.data(), nv, in.tris.data(), nt, areas.data());
+  if (!rcRasterizeTriangles(&ctx, in.verts.data(), nv, in.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb))
     return fail("rasterise");
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -611,21 +792,20 @@ bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::ve
     return fail("compact heightfield");
   hf.reset();
 
-  for (const Cut& c : cuts) rcMarkConvexPolyArea(&ctx, c.hv, c.n, c.lo - st.agentMaxClimb, c.hi, RC_NULL_AREA, *chf);
+  for (const Cut* c : in.cuts)
+    rcMarkConvexPolyArea(&ctx, c->hv, c->n, c->lo - st.agentMaxClimb, c->hi, RC_NULL_AREA, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
   if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
   RcPtr<rcContourSet> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
+  if (cset->nconts == 0) return true;
   RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
   if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("polygons");
   RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("detail mesh");
-  if (pmesh->npolys == 0) {
-    Log::Warning("Navigation mesh: nothing walkable");
-    return false;
-  }
+  if (pmesh->npolys == 0) return true;
   for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
   dtNavMeshCreateParams p{};
@@ -644,13 +824,20 @@ bool BuildMeshData(const NavBakeSettings& st, const rcConfig& cfg, const std::ve
   p.walkableHeight = st.agentHeight;
   p.walkableRadius = st.agentRadius;
   p.walkableClimb = st.agentMaxClimb;
+  p.tileX = in.x;
+  p.tileY = in.z;
+  p.tileLayer = 0;
   rcVcopy(p.bmin, pmesh->bmin);
   rcVcopy(p.bmax, pmesh->bmax);
   p.cs = cfg.cs;
   p.ch = cfg.ch;
   p.buildBvTree = true;
-  if (!dtCreateNavMeshData(&p, outData, outSize)) return fail("detour data");
-  *outPolys = pmesh->npolys;
+  unsigned char* data = nullptr;
+  int size = 0;
+  if (!dtCreateNavMeshData(&p, &data, &size)) return fail("detour data");
+  out->data.assign(data, data + size);
+  dtFree(data);
+  out->polys = pmesh->npolys;
   return true;
 }
 

@@ -3,7 +3,9 @@
 // and obstacle (NavObstacle) boxes of the active objects, and the Detour crowd
 // that moves every NavAgent. The mesh is (re)baked before the first crowd
 // update or mesh query after surfaces or obstacles changed, or on Bake().
-// One solo mesh covers the whole world (a 90 x 90 world is 450 x 450 cells).
+// The mesh is tiled (128 x 128 cells, 25.6 units a side at the usual cells) on
+// a grid fixed to the world's origin; a bake builds again only the tiles whose
+// ground or obstacles changed, so the mesh is the same as a bake from nothing.
 //
 // Heights on the mesh are snapped to the exact top of the surface box under
 // them, so characters stand on the ground rather than on Recast's voxel steps.
@@ -54,6 +56,9 @@ class NavWorld : public EngineSystem {
   bool hasMesh() const;
   // The last bake read its mesh from the cache folder rather than baking.
   bool lastBakeFromCache() const { return lastBakeFromCache_; }
+  // Tiles the last bake built with Recast (the others were kept or read).
+  int lastBakeTilesBuilt() const { return lastBakeTilesBuilt_; }
+  int tileCount() const;
   int polygonCount() const;
   void MarkDirty() { dirty_ = true; }
   void OnUpdate() override;  // crowd update after the every-frame handlers
@@ -81,6 +86,7 @@ class NavWorld : public EngineSystem {
   std::unique_ptr<Impl> impl_;
   bool dirty_ = true;
   bool lastBakeFromCache_ = false;
+  int lastBakeTilesBuilt_ = 0;
   bool stepTaken_ = false;  // the first update always steps
   float sinceStep_ = 0;     // game seconds since the last crowd step
 };

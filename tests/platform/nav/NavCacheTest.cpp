@@ -88,13 +88,14 @@ TEST(NavCache, DamagedFilesAreBakedOverAndNothingIsCachedWithoutAFolder) {
   ASSERT_EQ(cache.Files().size(), 1u);
   const fs::path file = cache.Files()[0];
   const auto size = fs::file_size(file);
-  // Cut short, then garbage after a good header: each is logged and baked again.
-  for (int damage = 0; damage < 2; ++damage) {
+  // Cut short, garbage after a good header, garbage deep in a tile's data
+  // (where every field before it reads well): each is logged and baked again.
+  for (int damage = 0; damage < 3; ++damage) {
     if (damage == 0) {
       fs::resize_file(file, size / 2);
     } else {
       std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-      f.seekp(32);
+      f.seekp(damage == 1 ? 32 : std::streamoff(size) - 200);
       std::string junk(64, '\x5a');
       f.write(junk.data(), std::streamsize(junk.size()));
     }

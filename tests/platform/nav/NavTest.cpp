@@ -254,3 +254,72 @@ TEST(Nav, WalkersSteerRoundOnlyThoseTheyWouldMeet) {
     }
   }
 }
+
+// A 64 x 64 ground in tiles of 25.6 units (tile x covers [25.6 x, 25.6 (x + 1))),
+// with a few obstacles about. A change bakes again only the tiles it reaches,
+// and what comes out is the mesh a bake of the changed world from nothing gives.
+TEST(NavTiles, AChangeBakesOnlyTheTilesItReachesIntoAndMatchesAFreshBake) {
+  struct Field {
+    Engine e;
+    std::vector<SceneObject*> blocks;
+    Field() {
+      SceneObject* g = e.CreateObject("ground");
+      g->transform.localPosition = {0, kGround - 0.1f, 0};
+      g->AddComponent<NavSurface>()->size = {64, 0.2f, 64};
+      const Vec3 spots[] = {{-20, 0, -20}, {-6, 0, 6.4f}, {6.4f, 0, 0}, {20, 0, -6}};
+      for (Vec3 s : spots) Block(s, {2, 2, 6});
+    }
+    SceneObject* Block(Vec3 at, Vec3 size) {
+      SceneObject* o = e.CreateObject("block");
+      o->transform.localPosition = {at.x, kGround + 1, at.z};
+      o->AddComponent<NavObstacle>()->size = size;
+      blocks.push_back(o);
+      return o;
+    }
+    NavWorld& nav() { return e.System<NavWorld>(); }
+  };
+  const std::pair<Vec3, Vec3> trips[] = {
+      {{-30, kGround, -30}, {30, kGround, 30}}, {{-25, kGround, -20}, {-15, kGround, -20}},
+      {{-6, kGround, 0}, {-6, kGround, 12}},    {{0, kGround, 0}, {12, kGround, 0}},
+      {{18, kGround, 18}, {22, kGround, 22}},   {{30, kGround, -30}, {-30, kGround, 30}},
+  };
+  auto paths = [&](Field& f) {
+    std::vector<std::vector<Vec3>> out;
+    for (auto& [a, b] : trips) out.push_back(f.nav().FindPath(a, b));
+    return out;
+  };
+
+  Field f;
+  ASSERT_TRUE(f.nav().Bake());
+  const int all = f.nav().tileCount();
+  EXPECT_EQ(all, 16);  // 4 x 4 tiles cover -32 ... 32
+  EXPECT_EQ(f.nav().lastBakeTilesBuilt(), all);
+  EXPECT_TRUE(f.nav().Bake());
+  EXPECT_EQ(f.nav().lastBakeTilesBuilt(), 0) << "nothing changed, nothing baked";
+
+  // Inside one tile, clear of its border: that tile alone.
+  f.Block({19.2f, 0, 19.2f}, {2, 2, 2});
+  ASSERT_TRUE(f.nav().Bake());
+  EXPECT_EQ(f.nav().lastBakeTilesBuilt(), 1);
+  // Across the corner of four tiles, and the obstacle at x = 6.4 taken away
+  // (it straddles z = 0): those four and one more.
+  f.Block({25.6f, 0, 25.6f}, {1, 2, 1});
+  f.blocks[2]->SetActive(false);
+  ASSERT_TRUE(f.nav().Bake());
+  EXPECT_EQ(f.nav().lastBakeTilesBuilt(), 5);
+
+  Field fresh;
+  fresh.Block({19.2f, 0, 19.2f}, {2, 2, 2});
+  fresh.Block({25.6f, 0, 25.6f}, {1, 2, 1});
+  fresh.blocks[2]->SetActive(false);
+  ASSERT_TRUE(fresh.nav().Bake());
+  EXPECT_EQ(fresh.nav().polygonCount(), f.nav().polygonCount());
+  const auto kept = paths(f), baked = paths(fresh);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_GE(baked[i].size(), 2u) << "trip " << i;
+    EXPECT_EQ(kept[i], baked[i]) << "trip " << i;
+  }
+  // The way past the first obstacle goes round it, not through.
+  ASSERT_GT(baked[1].size(), 2u);
+  for (Vec3 p : baked[1]) EXPECT_FALSE(std::fabs(p.x + 20) < 1.2f && std::fabs(p.z + 20) < 3.2f) << ToString(p);
+}
