@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NearestPoly.h"
 
 namespace hb {
 
@@ -236,6 +237,7 @@ void WriteCache(const std::string& dir, const std::string& file, uint64_t key, c
 
 bool BuildTile(const NavBakeSettings& st, const TileInput& in, NavTile* out);
 
+
 struct RcDeleter {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
   void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
@@ -263,6 +265,7 @@ struct NavWorld::Impl {
   std::vector<NavTile> tiles;         // the mesh's tiles, z then x ascending
   std::vector<SurfaceBox> surfaces;   // for exact ground heights
   float heightTolerance = 0.25f;
+  float climb = 0.4f;  // the mesh's walkable climb, as its tiles hold it
   struct Mover {
     dtCrowdAgent* ag;
     float x, y, z, vx, vz, radius, halfHeight, range2;
@@ -465,7 +468,7 @@ struct NavWorld::Impl {
     a.requestPending_ = false;
     dtPolyRef ref = 0;
     float nearest[3];
-    query->findNearestPoly(F(a.destination_), kDestinationReach, &filter, &ref, nearest);
+    NearestPoly(*query, F(a.destination_), kDestinationReach, filter, climb, &ref, nearest);
     if (!ref || !crowd->requestMoveTarget(a.crowdIndex, ref, nearest)) {
       a.pathPending_ = false;
       a.hasPath_ = false;
@@ -490,6 +493,7 @@ NavWorld::~NavWorld() {
 
 bool NavWorld::hasMesh() const { return impl_->query != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polys; }
+const dtNavMeshQuery* NavWorld::meshQuery() const { return impl_->query; }
 int NavWorld::tileCount() const {
   int n = 0;
   if (impl_->mesh)
@@ -593,6 +597,7 @@ bool NavWorld::Bake() {
   cfg.borderSize = cfg.walkableRadius + 3;
   cfg.width = cfg.height = cfg.tileSize + 2 * cfg.borderSize;
   m.heightTolerance = 2.0f * cfg.ch + 0.05f;
+  m.climb = st.agentMaxClimb;
 
   // Obstacles are cut out before erosion, so the mesh keeps the agent radius from them.
   std::vector<Cut> cuts;
@@ -994,7 +999,7 @@ bool NavWorld::SamplePosition(Vec3 p, float maxDistance, Vec3* out) const {
   const float ext[3] = {maxDistance, maxDistance, maxDistance};
   dtPolyRef ref = 0;
   float nearest[3];
-  if (dtStatusFailed(m.query->findNearestPoly(F(p), ext, &m.filter, &ref, nearest)) || !ref) return false;
+  if (dtStatusFailed(NearestPoly(*m.query, F(p), ext, m.filter, m.climb, &ref, nearest)) || !ref) return false;
   Vec3 q = V(nearest);
   q.y = m.RefineHeight(q);
   if (Distance(p, q) > maxDistance + 1e-4f) return false;
@@ -1008,7 +1013,7 @@ bool NavWorld::TryMoveAlongSurface(Vec3 from, Vec3 to, Vec3* out) const {
   if (!m.query) return false;
   dtPolyRef start = 0;
   float startPos[3];
-  if (dtStatusFailed(m.query->findNearestPoly(F(from), kMoverReach, &m.filter, &start, startPos)) || !start)
+  if (dtStatusFailed(NearestPoly(*m.query, F(from), kMoverReach, m.filter, m.climb, &start, startPos)) || !start)
     return false;
   float target[3] = {to.x, startPos[1], to.z};
   float result[3];
@@ -1042,8 +1047,8 @@ std::vector<Vec3> NavWorld::FindPath(Vec3 a, Vec3 b) const {
   if (!m.query) return out;
   dtPolyRef ra = 0, rb = 0;
   float pa[3], pb[3];
-  m.query->findNearestPoly(F(a), kDestinationReach, &m.filter, &ra, pa);
-  m.query->findNearestPoly(F(b), kDestinationReach, &m.filter, &rb, pb);
+  NearestPoly(*m.query, F(a), kDestinationReach, m.filter, m.climb, &ra, pa);
+  NearestPoly(*m.query, F(b), kDestinationReach, m.filter, m.climb, &rb, pb);
   if (!ra || !rb) return out;
   dtPolyRef path[kMaxPathPolys];
   int npath = 0;

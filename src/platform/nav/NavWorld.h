@@ -16,6 +16,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class dtNavMeshQuery;
+
 namespace hb {
 
 class NavAgent;
@@ -59,6 +61,8 @@ class NavWorld : public EngineSystem {
   // Tiles the last bake built with Recast (the others were kept or read).
   int lastBakeTilesBuilt() const { return lastBakeTilesBuilt_; }
   int tileCount() const;
+  // Detour's query on the current mesh (none without one), for tools and tests.
+  const dtNavMeshQuery* meshQuery() const;
   int polygonCount() const;
   void MarkDirty() { dirty_ = true; }
   void OnUpdate() override;  // crowd update after the every-frame handlers
