@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
-
 #include "platform/core/Engine.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavWorld.h"

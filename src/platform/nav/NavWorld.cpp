@@ -237,6 +237,56 @@ void WriteCache(const std::string& dir, const std::string& file, uint64_t key, c
 
 bool BuildTile(const NavBakeSettings& st, const TileInput& in, NavTile* out);
 
+// A bake of the whole world drops walkable pockets smaller than Recast's
+// smallest region, but a tile keeps any that touches its edge (it cannot see
+// whether the pocket goes on beyond). Pieces of the mesh linked to less than
+// that much walkable ground in all are switched off here, so no character or
+// search snaps onto a patch it could never leave.
+void SwitchOffIslands(dtNavMesh& mesh, float minArea) {
+  const dtNavMesh& cm = mesh;
+  std::vector<int> base(size_t(cm.getMaxTiles()), -1);
+  int total = 0;
+  for (int i = 0; i < cm.getMaxTiles(); ++i)
+    if (const dtMeshTile* t = cm.getTile(i); t && t->header) base[size_t(i)] = total, total += t->header->polyCount;
+  std::vector<int> up(static_cast<size_t>(total));
+  for (int i = 0; i < total; ++i) up[size_t(i)] = i;
+  auto find = [&](int x) {
+    while (up[size_t(x)] != x) x = up[size_t(x)] = up[size_t(up[size_t(x)])];
+    return x;
+  };
+  std::vector<float> area(size_t(total), 0.0f);
+  for (int i = 0; i < cm.getMaxTiles(); ++i) {
+    const dtMeshTile* t = cm.getTile(i);
+    if (!t || !t->header) continue;
+    for (int p = 0; p < t->header->polyCount; ++p) {
+      const dtPoly& poly = t->polys[p];
+      const int self = base[size_t(i)] + p;
+      float a = 0;
+      for (int j = 0, k = poly.vertCount - 1; j < poly.vertCount; k = j++) {
+        const float* u = &t->verts[poly.verts[k] * 3];
+        const float* v = &t->verts[poly.verts[j] * 3];
+        a += u[0] * v[2] - v[0] * u[2];
+      }
+      area[size_t(self)] = std::fabs(a) * 0.5f;
+      for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = t->links[l].next) {
+        unsigned int salt, it, ip;
+        cm.decodePolyId(t->links[l].ref, salt, it, ip);
+        if (it >= base.size() || base[it] < 0) continue;
+        const int a1 = find(self), b1 = find(base[it] + int(ip));
+        if (a1 != b1) up[size_t(std::max(a1, b1))] = std::min(a1, b1);
+      }
+    }
+  }
+  std::vector<float> piece(size_t(total), 0.0f);
+  for (int i = 0; i < total; ++i) piece[size_t(find(i))] += area[size_t(i)];
+  for (int i = 0; i < cm.getMaxTiles(); ++i) {
+    const dtMeshTile* t = cm.getTile(i);
+    if (!t || !t->header) continue;
+    const dtPolyRef first = cm.getPolyRefBase(t);
+    for (int p = 0; p < t->header->polyCount; ++p)
+      if (piece[size_t(find(base[size_t(i)] + p))] < minArea) mesh.setPolyFlags(first | dtPolyRef(p), 0);
+  }
+}
 
 struct RcDeleter {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -661,10 +711,10 @@ bool NavWorld::Bake() {
   std::vector<NavTile> tiles;
   bool cached = false;
   std::string readFrom;
-  const bool allKept = m.tiles.size() == inputs.size() && std::equal(inputs.begin(), inputs.end(), m.tiles.begin(),
-                                                                   [](const TileInput& in, const NavTile& t) {
-                                                                     return in.x == t.x && in.z == t.z && in.key == t.key;
-                                                                   });
+  const bool allKept =
+      m.tiles.size() == inputs.size() &&
+      std::equal(inputs.begin(), inputs.end(), m.tiles.begin(),
+                 [](const TileInput& in, const NavTile& t) { return in.x == t.x && in.z == t.z && in.key == t.key; });
   if (!allKept) {
     readFrom = cacheFile;
     cached = !cacheFile.empty() && ReadCache(cacheFile, key, inputs, &tiles);
@@ -718,6 +768,7 @@ bool NavWorld::Bake() {
         return false;
       }
     }
+    SwitchOffIslands(*m.mesh, float(cfg.minRegionArea) * cfg.cs * cfg.cs);
     m.polys = total;
     return true;
   };

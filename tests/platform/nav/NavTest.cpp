@@ -323,3 +323,32 @@ TEST(NavTiles, AChangeBakesOnlyTheTilesItReachesIntoAndMatchesAFreshBake) {
   ASSERT_GT(baked[1].size(), 2u);
   for (Vec3 p : baked[1]) EXPECT_FALSE(std::fabs(p.x + 20) < 1.2f && std::fabs(p.z + 20) < 3.2f) << ToString(p);
 }
+
+// A pocket walled in on every side, too small to be a region of its own, on
+// the line between two tiles: each tile keeps its half (it reaches the
+// tile's edge), but nothing may snap onto it, as on a mesh baked whole.
+TEST(NavTiles, APocketTooSmallToWalkIsNoGroundAcrossATileEdge) {
+  for (bool walled : {true, false}) {
+    Engine e;
+    SceneObject* g = e.CreateObject("ground");
+    g->transform.localPosition = {0, kGround - 0.1f, 0};
+    g->AddComponent<NavSurface>()->size = {20, 0.2f, 20};
+    // Clear inside: 1.5 across x (on x = 0, the tiles' edge) by 1.1 along z.
+    auto wall = [&](Vec3 at, Vec3 size) {
+      SceneObject* o = e.CreateObject("wall");
+      o->transform.localPosition = {at.x, kGround + 1, at.z};
+      o->AddComponent<NavObstacle>()->size = size;
+    };
+    const float z = 5;
+    wall({-1.25f, 0, z}, {1, 2, 3.1f});
+    wall({1.25f, 0, z}, {1, 2, 3.1f});
+    if (walled) wall({0, 0, z - 1.05f}, {1.5f, 2, 1});
+    wall({0, 0, z + 1.05f}, {1.5f, 2, 1});
+    NavWorld& nav = e.System<NavWorld>();
+    ASSERT_TRUE(nav.Bake());
+    Vec3 at;
+    EXPECT_TRUE(nav.SamplePosition({6, kGround, -6}, 0.3f, &at));
+    // Open at one end, the pocket is part of the yard and walkable.
+    EXPECT_EQ(nav.SamplePosition({0, kGround, z}, 0.3f, &at), !walled) << (walled ? "walled" : "open");
+  }
+}

@@ -3,9 +3,8 @@
 // point, bit for bit, on a tiled mesh with obstacles and a deck over the
 // ground (so points stand over two polygons at once), for every reach the
 // game uses and a few more.
-#include <gtest/gtest.h>
-
 #include <DetourNavMeshQuery.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
