@@ -160,18 +160,28 @@ void main() {
 }
 )";
 
+// Fog and the backdrops' dim are worked out per vertex (a sprite is small;
+// its distance barely changes across it): a pixel costs the image tap and one
+// multiply-add.
 const char* kSpriteVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec3 uFogColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+uniform vec4 uDim;
 out vec2 vUV;
-out vec4 vColor;
-out vec3 vWorld;
+out vec4 vColor;  // the colour the image is multiplied by
+out vec3 vAdd;    // and what is added to it
 void main() {
+  float d = distance(aPos, uCamPos);
+  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  // (image * colour) mixed into the fog by f, then dimmed: c * scale + add.
+  vColor = vec4(aColor.rgb * ((1.0 - f) * uDim.w), aColor.a);
+  vAdd = (uFogColor * uDim.w + uDim.rgb) * f + uDim.rgb * (1.0 - f);
   vUV = aUV;
-  vColor = aColor;
-  vWorld = aPos;
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
@@ -179,18 +189,13 @@ void main() {
 const char* kSpriteFS = R"(
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vWorld;
+in vec3 vAdd;
 uniform sampler2D uTex;
-uniform vec3 uFogColor;
-uniform vec3 uCamPos;
-uniform vec2 uFog;
 out vec4 oColor;
 void main() {
   vec4 c = texture(uTex, vUV) * vColor;
   if (c.a < 0.01) discard;
-  float d = distance(vWorld, uCamPos);
-  float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  oColor = vec4(Dimmed(mix(c.rgb, uFogColor, f)), c.a);
+  oColor = vec4(c.rgb + vAdd, c.a);
 }
 )";
 
@@ -467,7 +472,7 @@ bool GlRenderer::Init(bool gles) {
   // rasteriser keeps a compiled program's code for the program's life.
   if (!s.mesh.Build(std::string(kGlSunAndFogVS) + kMeshVS, std::string(kGlSunAndFogFS) + kMeshFS, gles) ||
       !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, std::string(kGlDimFS) + kSkyFS, gles) ||
-      !s.sprite.Build(kSpriteVS, std::string(kGlDimFS) + kSpriteFS, gles))
+      !s.sprite.Build(kSpriteVS, kSpriteFS, gles))
     return false;
   for (int k = 0; k < kUiKinds; ++k) {
     std::string defines =
