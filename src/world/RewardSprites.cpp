@@ -64,13 +64,6 @@ void AdMark(Painter& p) {
   p.Fill(S::Polygon({{38, 30}, {38, 66}, {66, 48}}), kWhite);
 }
 
-void Rays(Painter& p) {
-  const Vec2 c{64, 64};
-  for (int i = 0; i < 12; ++i)
-    p.Fill(S::Intersect(S::Circle(c, 63), S::Polygon({c, Polar(c, 90, i * 30.0f - 7), Polar(c, 90, i * 30.0f + 7)})),
-           {1, 1, 1, 1});
-}
-
 }  // namespace
 
 void EnsureRewardSprites() {
@@ -85,7 +78,6 @@ void EnsureRewardSprites() {
   atlas.Add(RewardSprite::kIncome, 128, 128, Income);
   atlas.Add(RewardSprite::kSpeed, 128, 128, Speed);
   atlas.Add(RewardSprite::kAd, 96, 96, AdMark);
-  atlas.Add(RewardSprite::kRays, 128, 128, Rays);
 }
 
 }  // namespace world

@@ -1,7 +1,7 @@
 #pragma once
 // The icons of the rewards: the wheel's disc, rim, pointer and hub, the wheel
-// button, the two boosts, the video-ad mark and a sunburst, painted into the
-// sprite atlas beside the game's icons.
+// button, the two boosts and the video-ad mark, painted into the sprite atlas
+// beside the game's icons (the wheel's sunburst is drawn as shapes).
 namespace world {
 
 namespace RewardSprite {
@@ -12,7 +12,6 @@ constexpr const char* kWheel = "wheel_icon";  // the HUD's wheel button
 constexpr const char* kIncome = "boost_income";
 constexpr const char* kSpeed = "boost_speed";
 constexpr const char* kAd = "ad_video";  // a video-ad mark
-constexpr const char* kRays = "sunburst";
 }  // namespace RewardSprite
 
 void EnsureRewardSprites();

@@ -79,8 +79,10 @@ WheelParts BuildWheelPopup(hb::SceneObject* canvas, const std::string& name, boo
   // The panel slides in and out (UIManager's popups); the backdrop stays.
   hb::SceneObject* panel = ui::MakeStretch(popup, "Panel")->object();
   // Turning rays behind the wheel.
-  hb::Image* rays =
-      Picture(panel, "Rays", kWheelCentre, {1100, 1100}, RewardSprite::kRays, Color{1, 0.93f, 0.6f, 0.2f});
+  hb::Image* rays = Picture(panel, "Rays", kWheelCentre, {1100, 1100}, {}, Color{1, 0.93f, 0.6f, 0.2f});
+  rays->fillMethod = hb::ImageFill::Rays;
+  rays->rays = 12;
+  rays->fillAmount = 14.0f / 30.0f;
   auto* turn = rays->object()->AddComponent<SpinAnimation>();
   turn->spinAxis = {0, 0, 1};
   turn->spinDuration = 24;

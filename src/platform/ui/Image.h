@@ -8,7 +8,9 @@
 
 namespace hb {
 
-enum class ImageFill { None, Horizontal, Radial };
+// Rays: a sunburst of `rays` wedges, each fillAmount of its share of the
+// turn; the sprite is not used.
+enum class ImageFill { None, Horizontal, Radial, Rays };
 
 struct SpriteRef;
 
@@ -18,6 +20,7 @@ class Image : public Component {
   Color color{1, 1, 1, 1};
   ImageFill fillMethod = ImageFill::None;
   float fillAmount = 1.0f;  // 0..1 when filled
+  int rays = 12;            // wedges of a Rays fill
   float cornerRadius = 0;   // canvas units, for panels and buttons
   bool preserveAspect = false;
   bool raycastTarget = true;  // blocks pointer presses behind it

@@ -36,7 +36,10 @@ struct UiImage {
 };
 using UiImagePtr = std::shared_ptr<UiImage>;
 
-enum class UiFill : uint8_t { None, Horizontal, Radial };
+// Rays: `rays` even wedges from the centre out to the inscribed circle, soft
+// edged, each `fillAmount` of its share of the turn, in the colour (a
+// sunburst drawn as shapes: only the wedges are shaded, with no image tap).
+enum class UiFill : uint8_t { None, Horizontal, Radial, Rays };
 
 struct UiQuad {
   Vec2 min, max;  // window pixels, y down
@@ -45,6 +48,7 @@ struct UiQuad {
   Vec2 uvMin{0, 0}, uvMax{1, 1};
   UiFill fill = UiFill::None;
   float fillAmount = 1.0f;  // 0..1: horizontal from the left, radial clockwise from the top
+  int rays = 0;             // wedges of a Rays fill
   float cornerRadius = 0;   // pixels, for rounded panels and buttons
   int clipIndex = -1;       // index into UiDrawList::clips, or -1
   float angle = 0;          // degrees, clockwise on screen about the quad's centre (spinning wheels)

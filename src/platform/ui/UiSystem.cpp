@@ -527,6 +527,11 @@ void UiSystem::EmitImage(Image& img, RectTransform& rt, const Mat4& world, DrawS
     case ImageFill::Radial:
       q.fill = UiFill::Radial;
       break;
+    case ImageFill::Rays:
+      q.fill = UiFill::Rays;
+      q.rays = std::max(img.rays, 1);
+      q.image = nullptr;
+      break;
   }
   q.fillAmount = Clamp01(img.fillAmount);
   if (q.fill != UiFill::None && q.fillAmount <= 0) return;

@@ -992,8 +992,64 @@ void PushSprite(GlRenderer::Impl& s, UiImage* image, const Vec3 corners[4], Vec2
 }
 
 // A screen quad with arbitrary corners (top-left, top-right, bottom-right, bottom-left).
+// A sunburst's wedges as shapes: each a solid core with edges that fade out
+// over about a pixel and a half of the picture it replaces (a 128-texel image
+// across the quad), so they keep their soft look while turning.
+template <class Vertex>
+void PushRays(GlRenderer::Impl& s, const Vertex& vertex, Vec2 half, int rays, float share) {
+  const float kTau = 6.28318531f;
+  const float h = share * kTau / float(2 * rays);  // half a wedge's angle
+  const float radius = 63.0f / 64.0f;              // of the half size
+  const float soft = 1.5f / 64.0f;                 // fade width, of the half size
+  // A point in unit terms (the half size is 1) with its coverage.
+  auto put = [&](Vec2 p, float alpha) {
+    UiVertex v = vertex({p.x * half.x, p.y * half.y});
+    v.color[3] *= alpha;
+    s.uiVerts.push_back(v);
+  };
+  auto tri = [&](Vec2 a, float aa, Vec2 b, float ba, Vec2 c, float ca) {
+    put(a, aa);
+    put(b, ba);
+    put(c, ca);
+  };
+  auto quadStrip = [&](Vec2 a0, Vec2 a1, float aa, Vec2 b0, Vec2 b1, float ba) {
+    tri(a0, aa, a1, aa, b1, ba);
+    tri(a0, aa, b1, ba, b0, ba);
+  };
+  const size_t first = s.uiVerts.size();
+  for (int i = 0; i < rays; ++i) {
+    const float mid = float(i) * kTau / float(rays);
+    auto dir = [](float a) { return Vec2{std::sin(a), -std::cos(a)}; };
+    // The sides, each pushed in and out by half the fade.
+    const Vec2 l = dir(mid - h), r = dir(mid + h);
+    const Vec2 ln{-l.y, l.x}, rn{r.y, -r.x};  // inward normals
+    const float in = radius - soft * 0.5f, out = radius + soft * 0.5f;
+    // The sides pushed in (out) meet on the middle line this far in front of
+    // (behind) the centre.
+    const Vec2 apexIn = dir(mid) * (soft * 0.5f / std::max(std::sin(h), 1e-3f)), apexOut = apexIn * -1.0f;
+    const Vec2 lIn1 = l * in + ln * (soft * 0.5f), lOut1 = l * out - ln * (soft * 0.5f);
+    const Vec2 rIn1 = r * in + rn * (soft * 0.5f), rOut1 = r * out - rn * (soft * 0.5f);
+    // The core, out to the arc's inner edge (the arc in three chords).
+    const int chords = 3;
+    Vec2 arcIn[chords + 1], arcOut[chords + 1];
+    for (int k = 0; k <= chords; ++k) {
+      const Vec2 d = dir(mid - h + 2 * h * float(k) / float(chords));
+      arcIn[k] = d * in;
+      arcOut[k] = d * out;
+    }
+    arcIn[0] = lIn1;
+    arcIn[chords] = rIn1;
+    for (int k = 0; k < chords; ++k) tri(apexIn, 1, arcIn[k], 1, arcIn[k + 1], 1);
+    // The fades: the two sides and the arc.
+    quadStrip(apexIn, lIn1, 1, apexOut, lOut1, 0);
+    quadStrip(apexIn, rIn1, 1, apexOut, rOut1, 0);
+    for (int k = 0; k < chords; ++k) quadStrip(arcIn[k], arcIn[k + 1], 1, arcOut[k], arcOut[k + 1], 0);
+  }
+  s.uiBatches.back().count += s.uiVerts.size() - first;
+}
+
 void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4], Vec2 uvMin, Vec2 uvMax, Color c,
-            Vec2 half, float radius, UiFill fill, float fillAmount) {
+            Vec2 half, float radius, UiFill fill, float fillAmount, int rays = 0) {
   radius = std::max(0.0f, std::min(radius, std::min(half.x, half.y)));
   const int kind = (image ? kUiTextured : 0) | (radius > 0 ? kUiRounded : 0);
   if (s.uiBatches.empty() || s.uiBatches.back().image != image || s.uiBatches.back().clip != clip ||
@@ -1007,6 +1063,10 @@ void PushUi(GlRenderer::Impl& s, UiImage* image, int clip, const Vec2 corners[4]
     Vec2 t{uvMin.x + (uvMax.x - uvMin.x) * u, uvMin.y + (uvMax.y - uvMin.y) * v};
     return UiVertex{{p.x, p.y}, {t.x, t.y}, {c.r, c.g, c.b, c.a}, {l.x, l.y}, {half.x, half.y, radius}};
   };
+  if (fill == UiFill::Rays && rays > 0 && half.x > 0 && half.y > 0) {
+    PushRays(s, vertex, half, rays, Clamp01(fillAmount));
+    return;
+  }
   if (fill == UiFill::Radial && fillAmount < 1.0f && half.x > 0 && half.y > 0) {
     // Only the filled sector (clockwise from the top) is covered, as a fan
     // from the centre to the quad's edge: its sides are the sector's, and a
@@ -1611,7 +1671,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       // image takes it in the shader.
       const Color colour = img ? q.color : s.uiDims[size_t(s.uiDimNow)].On(q.color);
       if (!img) s.uiDimNow = 0;
-      PushUi(s, img, clip, c, q.uvMin, q.uvMax, colour, half, q.cornerRadius, q.fill, q.fillAmount);
+      PushUi(s, img, clip, c, q.uvMin, q.uvMax, colour, half, q.cornerRadius, q.fill, q.fillAmount, q.rays);
     }
   }
   if (!s.uiVerts.empty()) {
