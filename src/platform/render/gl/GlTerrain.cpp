@@ -480,20 +480,18 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
 
 namespace {
 // The splat maps: the first four layers' weights in one image, one texel a sample.
+// One texel's weight of layer k, as the splat image holds it (0..255).
+uint8_t SplatWeight(const TerrainData& d, int x, int z, int k) {
+  const int layers = int(d.layers.size());
+  if (d.alphamapResolution() < 2 || layers == 0) return k == 0 ? 255 : 0;
+  return k < layers ? uint8_t(std::clamp(d.GetAlphamap(x, z, k), 0.0f, 1.0f) * 255) : 0;
+}
+
 std::vector<uint8_t> SplatImage(const TerrainData& d, int& ar) {
   ar = std::max(2, d.alphamapResolution());
-  const int layers = int(d.layers.size());
-  const bool haveWeights = d.alphamapResolution() >= 2 && layers > 0;
   std::vector<uint8_t> splat(size_t(ar) * size_t(ar) * 4, 0);
-  for (size_t i = 0; i < size_t(ar) * size_t(ar); ++i) {
-    if (!haveWeights) {
-      splat[i * 4] = 255;
-      continue;
-    }
-    const int x = int(i % size_t(ar)), z = int(i / size_t(ar));
-    for (int k = 0; k < std::min(4, layers); ++k)
-      splat[i * 4 + size_t(k)] = uint8_t(std::clamp(d.GetAlphamap(x, z, k), 0.0f, 1.0f) * 255);
-  }
+  for (size_t i = 0; i < size_t(ar) * size_t(ar); ++i)
+    for (int k = 0; k < 4; ++k) splat[i * 4 + size_t(k)] = SplatWeight(d, int(i % size_t(ar)), int(i / size_t(ar)), k);
   return splat;
 }
 
@@ -549,8 +547,7 @@ uint64_t ColourKey(const TerrainData& d, Vec3 origin) {
 // finest octave adds a level or two of colour).
 void GlTerrain::Impl::BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin) {
   if (c.colourTex) gl::DeleteTextures(1, &c.colourTex), c.colourTex = 0;
-  int ar = 0;
-  const std::vector<uint8_t> splat = SplatImage(d, ar);
+  const int ar = std::max(2, d.alphamapResolution());
   const std::vector<uint8_t> noise = NoiseImage();
   const int res = std::clamp(ar, 16, kMaxColourTexels);
   const int layers = int(d.layers.size());
@@ -574,8 +571,14 @@ void GlTerrain::Impl::BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin
     const float sx = tx - fx, sz = tz - fz;
     return Lerp(Lerp(at(x0, z0), at(x0 + 1, z0), sx), Lerp(at(x0, z0 + 1), at(x0 + 1, z0 + 1), sx), sz);
   };
-  std::vector<uint8_t> px(size_t(res) * size_t(res) * 4, 255);
-  for (int z = 0; z < res; ++z)
+  // Made and uploaded a band of rows at a time: the whole image would be a
+  // second copy of the texture at the memory's peak.
+  constexpr int kBand = 32;
+  gl::GenTextures(1, &c.colourTex);
+  gl::BindTexture(GL_TEXTURE_2D, c.colourTex);
+  GlTexImageRgba(res, res, nullptr, GL_CLAMP_TO_EDGE);
+  std::vector<uint8_t> px(size_t(res) * size_t(kBand) * 4, 255);
+  for (int z = 0; z < res; ++z) {
     for (int x = 0; x < res; ++x) {
       const float u = (float(x) + 0.5f) / float(res), v = (float(z) + 0.5f) / float(res);
       // Bilinear in the splat image (texel centres, clamped at the edges).
@@ -585,9 +588,7 @@ void GlTerrain::Impl::BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin
       const float tx = fx - float(x0), tz = fz - float(z0);
       float w[4], sum = 0;
       for (int k = 0; k < 4; ++k) {
-        auto at = [&](int ix, int iz) {
-          return float(splat[(size_t(iz) * size_t(ar) + size_t(ix)) * 4 + size_t(k)]) / 255.0f;
-        };
+        auto at = [&](int ix, int iz) { return float(SplatWeight(d, ix, iz, k)) / 255.0f; };
         w[k] = Lerp(Lerp(at(x0, z0), at(x1, z0), tx), Lerp(at(x0, z1), at(x1, z1), tx), tz);
         sum += w[k];
       }
@@ -599,12 +600,17 @@ void GlTerrain::Impl::BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin
         b += (a[k].b + dif[k].b * n) * w[k];
       }
       const float inv = 1.0f / std::max(sum, 0.001f);
-      uint8_t* p = &px[(size_t(z) * size_t(res) + size_t(x)) * 4];
+      uint8_t* p = &px[(size_t(z % kBand) * size_t(res) + size_t(x)) * 4];
       p[0] = uint8_t(std::lround(Clamp01(r * inv) * 255));
       p[1] = uint8_t(std::lround(Clamp01(g * inv) * 255));
       p[2] = uint8_t(std::lround(Clamp01(b * inv) * 255));
     }
-  UploadRgba(c.colourTex, res, px);
+    if (z % kBand == kBand - 1 || z == res - 1) {
+      const int first = z - z % kBand;
+      gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, first, res, z - first + 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    }
+  }
+  gl::BindTexture(GL_TEXTURE_2D, 0);
   c.colourKey = ColourKey(d, origin);
 }
 
