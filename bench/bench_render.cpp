@@ -2,9 +2,12 @@
 // scene is built and settled, then frozen: every iteration draws that same
 // frame twice into a 1280x720 window, once with the game's look (static
 // shadow map, blob shadows, fog) and once with a plain single-light shader
-// (no shadows, no fog; the ground and the grass drawn so too), each finished
-// and swapped, and times both. The two alternate, so a busy machine slows
-// both alike and the ratio stays honest.
+// (no shadows, no fog; the ground and the grass drawn so too; the UI as
+// given, a popup's backdrop blended like any quad), each finished and
+// swapped, and times both. The two alternate, so a busy machine slows both
+// alike and the ratio stays honest. The start scene is a new game's first
+// seconds (the first-run wheel up); the busiest is a returning player's
+// whole world open, its shelves stocked, with 15 customers.
 //
 //   LP_NUM_THREADS=2 taskset -c 0,1 xvfb-run -a -s "-screen 0 1920x1080x24"
 //   build/release/bench/bench_render
