@@ -154,11 +154,7 @@ uniform vec4 uDim;
 out vec3 vBase;   // the colour in shadow
 out vec3 vSun;    // what the sun adds where it reaches
 out vec3 vLight;  // shadow map coordinates and depth
-#ifdef PIXEL_ALBEDO
 out float vFog;
-#else
-uniform vec3 uFogColor;
-#endif
 void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float ndl = max(dot(N, -uSunDir), 0.0);
   vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
@@ -174,16 +170,9 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   vec3 lp = (uLightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
   float bias = 0.0008 + 0.002 * (1.0 - ndl);
   vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
-  float fog = dot(world, uFogPlane.xyz) + uFogPlane.w;
-#ifdef PIXEL_ALBEDO
-  vFog = fog;
-#else
-  // The colour is the vertex's, so the fog goes into its two parts here:
-  // mix(base + sun * shadow, fog, f) = mix(base, fog, f) + sun * (1 - f) * shadow.
-  float f = clamp(fog, 0.0, 1.0);
-  vBase = mix(vBase, uFogColor, f);
-  vSun *= 1.0 - f;
-#endif
+  // Linear in the position, so exact per vertex; clamped per pixel, as a
+  // large triangle may reach from before the fog into it.
+  vFog = dot(world, uFogPlane.xyz) + uFogPlane.w;
 }
 )";
 
@@ -196,10 +185,10 @@ const char* const kGlSunAndFogFS = R"(
 in vec3 vBase;
 in vec3 vSun;
 in vec3 vLight;
-uniform sampler2DShadow uShadow;
-#ifdef PIXEL_ALBEDO
 in float vFog;
+uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
+#ifdef PIXEL_ALBEDO
 uniform vec4 uDim;
 #endif
 vec3 Lit(vec3 albedo) {
@@ -207,10 +196,9 @@ vec3 Lit(vec3 albedo) {
   // its bilinear step is the penumbra.
   vec3 col = albedo * (vBase + vSun * texture(uShadow, vLight));
 #ifdef PIXEL_ALBEDO
-  return mix(col + uDim.rgb, uFogColor, clamp(vFog, 0.0, 1.0));
-#else
-  return col;  // fogged per vertex
+  col += uDim.rgb;
 #endif
+  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
 }
 )";
 
