@@ -11,9 +11,9 @@
 namespace hb {
 
 struct Font {
-  std::string family;   // fontconfig family, e.g. "DejaVu Sans"
+  std::string family;  // fontconfig family, e.g. "DejaVu Sans"
   bool bold = false;
-  bool outline = false; // drawn with an outline around each glyph
+  bool outline = false;       // drawn with an outline around each glyph
   float outlineWidth = 2.0f;  // pixels at a 32-pixel text; grows with the size
   Color outlineColor{0.1f, 0.1f, 0.1f, 1};
 };
@@ -40,6 +40,14 @@ class Text : public Component {
   // Written by the layout: the text's size in canvas units (an estimate when
   // headless, where there is no rasteriser).
   float preferredWidth = 0, preferredHeight = 0;
+  // The layout's last estimate and what it was made for: a text on screen is
+  // laid out every frame and mostly reads the same.
+  struct Estimate {
+    std::string text;
+    FontPtr font;
+    float pixelSize = -1;
+    Vec2 size;
+  } estimate;
 };
 
 class WorldText : public Component {

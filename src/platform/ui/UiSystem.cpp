@@ -557,7 +557,14 @@ void UiSystem::EmitText(Text& txt, RectTransform& rt, const Mat4& world, DrawSta
     if (!img) return;
     logical = {img->width / st.rasterScale, img->height / st.rasterScale};
   } else {
-    logical = EstimateTextSize(txt.text, font.get(), px) / st.rasterScale;
+    Text::Estimate& e = txt.estimate;
+    if (e.pixelSize != px || e.font != font || e.text != txt.text) {
+      e.size = EstimateTextSize(txt.text, font.get(), px);
+      e.text = txt.text;
+      e.font = font;
+      e.pixelSize = px;
+    }
+    logical = e.size / st.rasterScale;
   }
   txt.preferredWidth = logical.x;
   txt.preferredHeight = logical.y;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
@@ -216,6 +217,30 @@ TEST_F(UiFixture, HeadlessTextsAreLaidOutByEstimateAndNotDrawn) {
   EXPECT_NEAR(t->preferredWidth, 10 * 0.55f * 40, 1e-2f);  // ten code points, not sixteen bytes
   EXPECT_GT(t->preferredHeight, 40);
   EXPECT_EQ(Utf8Length("người chơi"), 10);
+
+  // The estimate is kept between frames only while the text, its face and its
+  // size stay as they were.
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    Vec2 want;
+  };
+  // The outline is in text pixels; the rest scales with the canvas.
+  const float outline = 2 * Fonts::Outlined()->outlineWidth / canvas->scaleFactor;
+  const Change changes[] = {
+      {"nothing", [] {}, {10 * 0.55f * 40, 1.25f * 40}},
+      {"longer text", [&] { t->text = "Tiếng Việt!!"; }, {12 * 0.55f * 40, 1.25f * 40}},
+      {"two lines", [&] { t->text = "ab\ncd"; }, {2 * 0.55f * 40, 2 * 1.25f * 40}},
+      {"bigger", [&] { t->fontSize = 20; }, {2 * 0.55f * 20, 2 * 1.25f * 20}},
+      {"outlined face", [&] { t->font = Fonts::Outlined(); },
+       {2 * 0.55f * 20 + outline, 2 * 1.25f * 20 + outline}},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    e.Frame(1.0 / 60);
+    EXPECT_NEAR(t->preferredWidth, c.want.x, 1e-3f) << c.what;
+    EXPECT_NEAR(t->preferredHeight, c.want.y, 1e-3f) << c.what;
+  }
 }
 
 // The page starts low and grows as icons come; every icon keeps its own
