@@ -330,7 +330,12 @@ void BuildShopOpenSign(hb::SceneObject* shopContent) {
     }));
     hb::SceneObject* label = MakeObject("Label", &root);
     label->transform.localPosition = {0, 1.45f, 0.06f};
+    // Printed on the board's face, turned half round to read left to right
+    // from the camera: a label turned to the camera leaned back into the board
+    // under the steep view, and its upper half (a word's accents) was hidden.
+    label->transform.localRotation = hb::Quat::Euler(0, 180, 0);
     auto* t = label->AddComponent<hb::WorldText>();
+    t->faceCamera = false;
     t->worldHeight = 0.4f;
     Localise(t, TextId::kOpenSign, false);
   });
