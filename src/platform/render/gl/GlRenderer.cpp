@@ -662,6 +662,23 @@ std::vector<GlRenderer::Impl*>& LiveRenderers() {
   return live;
 }
 
+// Runs `read` with texture `tex` bound as the read framebuffer (the binding
+// before is put back); false when the driver cannot read from it.
+template <class Read>
+bool ReadFromTexture(GLuint tex, Read&& read) {
+  GLint readFbo = 0;
+  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+  GLuint fbo = 0;
+  gl::GenFramebuffers(1, &fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  const bool complete = gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) read();
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+  gl::DeleteFramebuffers(1, &fbo);
+  return complete;
+}
+
 // A texture whose image grew (a sprite page taller by its new rows): a new
 // texture of the new size keeps the old one's texels, copied on the GPU, and
 // starts clear below them.
@@ -677,18 +694,10 @@ void RegrowTexture(GlRenderer::Impl::GpuTexture& t, int width, int height) {
   for (int y = std::min(t.height, height); y < height; y += kBand)
     gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(kBand, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
                       clear.data());
-  GLint readFbo = 0;
-  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-  GLuint fbo = 0;
-  gl::GenFramebuffers(1, &fbo);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
-  if (gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
-    gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, width), std::min(t.height, height));
-  else
+  if (!ReadFromTexture(t.id, [&] {
+        gl::CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, width), std::min(t.height, height));
+      }))
     Log::Error("Renderer: a grown image could not keep its pixels");
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
-  gl::DeleteFramebuffers(1, &fbo);
   gl::DeleteTextures(1, &t.id);
   t.id = fresh;
   t.width = width;
@@ -700,13 +709,7 @@ void RegrowTexture(GlRenderer::Impl::GpuTexture& t, int width, int height) {
 // later can upload them again.
 void RestorePixels(const GlRenderer::Impl::GpuTexture& t, UiImage& img) {
   std::vector<uint8_t> px(size_t(img.width) * size_t(img.height) * 4, 0);
-  GLint readFbo = 0;
-  gl::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-  GLuint fbo = 0;
-  gl::GenFramebuffers(1, &fbo);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-  gl::FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
-  if (gl::CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+  const bool read = ReadFromTexture(t.id, [&] {
     gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
     const int h = std::min(t.height, img.height);
     if (t.width == img.width) {
@@ -718,11 +721,8 @@ void RestorePixels(const GlRenderer::Impl::GpuTexture& t, UiImage& img) {
       for (int y = 0; y < h; ++y)
         std::memcpy(&px[size_t(y) * size_t(img.width) * 4], &tex[size_t(y) * size_t(t.width) * 4], size_t(w) * 4);
     }
-  } else {
-    Log::Error("Renderer: an image's pixels could not be read back from its texture");
-  }
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
-  gl::DeleteFramebuffers(1, &fbo);
+  });
+  if (!read) Log::Error("Renderer: an image's pixels could not be read back from its texture");
   for (const UiImage::Patch& p : img.patches)
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x) {
