@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/nav/LocalBoundaries.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NearestPoly.h"
 
@@ -318,11 +319,13 @@ struct NavWorld::Impl {
   float climb = 0.4f;  // the mesh's walkable climb, as its tiles hold it
   struct Mover {
     dtCrowdAgent* ag;
+    int idx;
     float x, y, z, vx, vz, radius, halfHeight, range2;
     bool avoids;
   };
   std::vector<Mover> movers;  // this update's agents on the mesh
-  uint32_t frame = 0;         // crowd updates so far, to stagger shortcut checks
+  LocalBoundaries boundaries;
+  uint32_t frame = 0;  // crowd updates so far, to stagger shortcut checks
 
   ~Impl() { Free(); }
   void Free() {
@@ -460,6 +463,7 @@ struct NavWorld::Impl {
     }
     RecordParams(a, p);
     a.crowdIndex = idx;
+    boundaries.Added(idx);
     const dtCrowdAgent* ag = crowd->getAgent(idx);
     a.onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
     if (a.onMesh_) PlaceObject(a, ag);
@@ -491,8 +495,8 @@ struct NavWorld::Impl {
       if ((frame + uint32_t(a->crowdIndex)) % kShortcutEvery == 0) flags |= DT_CROWD_OPTIMIZE_VIS;
       ag->params.updateFlags = flags;
       const float range = ag->params.collisionQueryRange;
-      movers.push_back({ag, ag->npos[0], ag->npos[1], ag->npos[2], ag->dvel[0], ag->dvel[2], ag->params.radius,
-                        ag->params.height * 0.5f, range * range, Avoids(*a)});
+      movers.push_back({ag, a->crowdIndex, ag->npos[0], ag->npos[1], ag->npos[2], ag->dvel[0], ag->dvel[2],
+                        ag->params.radius, ag->params.height * 0.5f, range * range, Avoids(*a)});
     }
     const size_t n = movers.size();
     for (size_t i = 0; i < n; ++i) {
@@ -977,7 +981,11 @@ void NavWorld::OnUpdate() {
     sinceStep_ += dt;
     if (!stepTaken_ || sinceStep_ + 1e-6f >= crowdStep) {
       m.PlanSteering();
+      if (lazyBoundaries)
+        for (const Impl::Mover& v : m.movers) m.boundaries.BeforeUpdate(*m.crowd, *m.query, v.idx);
       m.crowd->update(sinceStep_, nullptr);
+      if (lazyBoundaries)
+        for (const Impl::Mover& v : m.movers) m.boundaries.AfterUpdate(*m.crowd, v.idx);
       sinceStep_ = 0;
       stepTaken_ = stepped = true;
     }

@@ -42,6 +42,10 @@ class NavWorld : public EngineSystem {
   // upkeep: the crowd's dear part). The frames between carry every agent on
   // at its velocity, so characters still move every frame. 0: every frame.
   float crowdStep = 1.0f / 30.0f;
+  // Agents that do not avoid anyone keep a cheap stand-in for the walls
+  // around them instead of Detour's (see LocalBoundaries); the crowd moves
+  // the same either way. False: Detour's own upkeep, to compare against.
+  bool lazyBoundaries = true;
   // Where baked meshes are kept between runs, keyed by the ground, the
   // obstacles and the settings (empty: always bake). The app points it into
   // the data folder.
