@@ -339,6 +339,7 @@ uint32_t HashPhase(Vec3 p) {
 
 struct GlRenderer::Impl {
   bool gles = false;
+  bool software = false;     // a software rasteriser (see BakeStaticShadows)
   bool plainFailed = false;  // the plain program would not build: the game's shading stands in
   using Program = GlProgram;
   Program mesh, plain, depth, sky, sprite, ui[kUiKinds];
@@ -537,6 +538,7 @@ bool GlRenderer::Init(bool gles) {
   }
   samples_ = std::min(want, int(maxSamples));
   if (software && shadowMapSize == 2048) shadowMapSize = 1024;
+  s.software = software;
   Log::Info(std::string("OpenGL ") + (version ? version : "?") + " on " + (name.empty() ? "?" : name) +
             ", multisampling " + std::to_string(samples_ > 1 ? samples_ : 0) + "x, shadow map " +
             std::to_string(shadowMapSize) + (software ? " (software rasteriser)" : ""));
@@ -960,8 +962,9 @@ void BindInstanceAttribs() {
 }
 
 // Draws every batch: each batch's instances go up and are drawn at once.
+// `finishEach`: wait for each batch to be rasterised before the next.
 void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vector<GlRenderer::Impl::Batch>& batches,
-                 bool transparentPass, RenderStats& stats) {
+                 bool transparentPass, RenderStats& stats, bool finishEach = false) {
   for (auto& b : batches) {
     if (b.transparent != transparentPass || b.items.empty()) continue;
     auto* g = GetMesh(s, b.keep);
@@ -974,6 +977,7 @@ void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vect
     stats.drawCalls++;
     stats.batches++;
     stats.triangles += int64_t(g->indexCount / 3) * int64_t(b.items.size());
+    if (finishEach) gl::Finish();
   }
   gl::BindVertexArray(0);
 }
@@ -1139,6 +1143,13 @@ void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen, bool 
 }
 
 // Renders the casters that stand still into the shadow map.
+//
+// A software rasteriser keeps every triangle drawn, binned into the tiles it
+// covers, until the picture is rasterised: a bake holds every caster of the
+// map at once (some 10 MB when the game starts, on top of the loaded scene),
+// and that memory stays with the process. There each draw is rasterised
+// before the next, so one draw's worth is held; bakes are rare (when what
+// stands still changes), so the lost overlap costs a few ms now and then.
 void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
   gl::Viewport(0, 0, s.shadowSize, s.shadowSize);
@@ -1159,7 +1170,7 @@ void BakeStaticShadows(GlRenderer::Impl& s, float time, RenderStats& stats) {
   GlSetMat(s.depth.U("uLightViewProj"), s.staticLightVP);
   gl::Uniform1f(s.depth.U("uTime"), time);
   int before = stats.drawCalls;
-  DrawBatches(s, s.depth, s.shadowBatches, false, stats);
+  DrawBatches(s, s.depth, s.shadowBatches, false, stats, s.software);
   stats.shadowDrawCalls += stats.drawCalls - before;
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
@@ -1390,6 +1401,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
           terrain_->DrawShadow(engine, s.staticLightVP, camPos, stats);
           gl::Disable(GL_POLYGON_OFFSET_FILL);
         }
+        if (s.software) gl::Finish();  // the hills' draws too, before the main pass's
         gl::Disable(GL_SCISSOR_TEST);
         s.bakedHash = staticHash;
         s.bakedFrame = s.shadedFrame;
