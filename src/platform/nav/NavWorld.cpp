@@ -8,6 +8,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -72,10 +73,7 @@ struct Cut {
 constexpr uint32_t kCacheVersion = 2;
 constexpr char kCacheMagic[4] = {'H', 'B', 'N', 'M'};
 constexpr size_t kCacheFilesKept = 16;
-// The mesh is baked in square tiles of this many cells on a grid fixed to the
-// world's origin: an area that opens or an obstacle put up bakes again only
-// the tiles it reaches into, and every other tile keeps its polygons.
-constexpr int kTileCells = 128;
+constexpr int kTileCells = NavWorld::kTileCells;
 
 struct Fnv {
   uint64_t h = 1469598103934665603ull;
@@ -516,6 +514,32 @@ struct NavWorld::Impl {
         if (qSees) q.ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
       }
     }
+  }
+
+  // The polygons under the straight line from pa to pb, when the line stays
+  // on the mesh all the way and ends in pb's polygon.
+  bool StraightCorridor(dtPolyRef ra, dtPolyRef rb, const float* pa, const float* pb, dtPolyRef* path,
+                        int* npath) const {
+    dtRaycastHit hit{};
+    hit.path = path;
+    hit.maxPath = kMaxPathPolys;
+    if (dtStatusFailed(query->raycast(ra, pa, pb, &filter, 0, &hit)) || hit.t != FLT_MAX || hit.pathCount == 0 ||
+        path[hit.pathCount - 1] != rb)
+      return false;
+    *npath = hit.pathCount;
+    return true;
+  }
+
+  // The A* search prices a step between polygons at their shared edges'
+  // midpoints. Where polygons are long (those along a tile's edge run the
+  // tile's whole side) that price is far from the walk, and the cheapest
+  // corridor can swing round a tile's corner for a step across its edge;
+  // shortcuts by line of sight while searching keep it near the shortest.
+  bool SearchCorridor(dtPolyRef ra, dtPolyRef rb, const float* pa, const float* pb, dtPolyRef* path, int* npath) const {
+    dtStatus st = query->initSlicedFindPath(ra, rb, pa, pb, &filter, DT_FINDPATH_ANY_ANGLE);
+    while (dtStatusInProgress(st)) st = query->updateSlicedFindPath(1 << 20, nullptr);
+    if (dtStatusFailed(st)) return false;
+    return dtStatusSucceed(query->finalizeSlicedFindPath(path, npath, kMaxPathPolys)) && *npath > 0;
   }
 
   void SubmitRequest(NavAgent& a) {
@@ -1111,8 +1135,7 @@ std::vector<Vec3> NavWorld::FindPath(Vec3 a, Vec3 b) const {
   if (!ra || !rb) return out;
   dtPolyRef path[kMaxPathPolys];
   int npath = 0;
-  if (dtStatusFailed(m.query->findPath(ra, rb, pa, pb, &m.filter, path, &npath, kMaxPathPolys)) || npath == 0)
-    return out;
+  if (!m.StraightCorridor(ra, rb, pa, pb, path, &npath) && !m.SearchCorridor(ra, rb, pa, pb, path, &npath)) return out;
   float end[3];
   dtVcopy(end, pb);
   if (path[npath - 1] != rb) m.query->closestPointOnPoly(path[npath - 1], pb, end, nullptr);

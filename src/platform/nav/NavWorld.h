@@ -34,6 +34,10 @@ struct NavBakeSettings {
 class NavWorld : public EngineSystem {
  public:
   static constexpr int kMaxAgents = 128;
+  // The mesh is baked in square tiles of this many cells on a grid fixed to
+  // the world's origin: an area that opens or an obstacle put up bakes again
+  // only the tiles it reaches into, and every other tile keeps its polygons.
+  static constexpr int kTileCells = 128;
 
   NavWorld();
   ~NavWorld() override;
