@@ -1,8 +1,12 @@
 #include "app/AutoplayWorkers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "game/npc/AIController.h"
@@ -10,6 +14,8 @@
 #include "game/player/PlayerControl.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
+#include "platform/nav/NavWorld.h"
+#include "platform/physics/TriggerVolume.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -31,6 +37,61 @@ hb::SceneObject* SlapZone(hb::SceneObject* o) {
     if (hb::SceneObject* z = SlapZone(c)) return z;
   }
   return nullptr;
+}
+
+hb::SceneObject* ZoneOf(AIController* ai) { return ai->famer && ai->started() ? SlapZone(ai->object()) : nullptr; }
+
+bool Bounds(hb::SceneObject* o, hb::Vec3& lo, hb::Vec3& hi) {
+  auto* v = o && o->activeInHierarchy() ? o->GetComponent<hb::TriggerVolume>() : nullptr;
+  if (!v) return false;
+  v->WorldBounds(lo, hi);
+  return true;
+}
+
+// Ground distance from p to a box's footprint (0 inside).
+float FootprintDistance(hb::Vec3 p, hb::Vec3 lo, hb::Vec3 hi) {
+  const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Where to stand to slap `ai`, and how near. The player counts as standing in
+// the last slap zone it touched, so where another hand's zone overlaps the
+// sleeper's the other hand may be the one it stands at, and an awake hand
+// hides the button however long the player waits by the sleeper. Then the
+// spot of the sleeper's zone nearest its centre that keeps the player's body
+// clear of every other zone, on ground it can walk, is the one to go to.
+std::pair<hb::Vec3, float> SlapSpot(AIController* ai, hb::SceneObject* zone) {
+  const hb::Vec3 centre = AutoplayBot::VolumeCentre(zone);
+  hb::Vec3 lo, hi;
+  if (!Bounds(zone, lo, hi)) return {centre, 0.6f};
+  constexpr float kBody = 0.5f + 0.15f;  // the player's capsule and a margin
+  std::vector<std::pair<hb::Vec3, hb::Vec3>> others;
+  for (AIController* o : hb::FindAll<AIController>()) {
+    hb::Vec3 olo, ohi;
+    if (o == ai || !Bounds(ZoneOf(o), olo, ohi)) continue;
+    if (olo.x < hi.x + kBody && ohi.x > lo.x - kBody && olo.z < hi.z + kBody && ohi.z > lo.z - kBody)
+      others.emplace_back(olo, ohi);
+  }
+  if (others.empty()) return {centre, 0.6f};
+  auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
+  constexpr int kSteps = 8;
+  hb::Vec3 best = centre;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (int i = 0; i <= kSteps; ++i)
+    for (int j = 0; j <= kSteps; ++j) {
+      const float u = 0.1f + 0.8f * float(i) / kSteps, v = 0.1f + 0.8f * float(j) / kSteps;
+      const hb::Vec3 p{lo.x + (hi.x - lo.x) * u, centre.y, lo.z + (hi.z - lo.z) * v};
+      const float d = std::hypot(p.x - centre.x, p.z - centre.z);
+      if (d >= bestDistance) continue;
+      if (std::any_of(others.begin(), others.end(),
+                      [&](const auto& b) { return FootprintDistance(p, b.first, b.second) < kBody; }))
+        continue;
+      hb::Vec3 onMesh;
+      if (nav && !nav->SamplePosition(p, 0.05f, &onMesh)) continue;
+      best = p;
+      bestDistance = d;
+    }
+  return {best, std::isinf(bestDistance) ? 0.6f : 0.2f};
 }
 
 class WakeStaffGoal : public AutoplayGoal {
@@ -108,7 +169,8 @@ class WakeStaffGoal : public AutoplayGoal {
         if (ai->kaam) Record(sleptAt);
         return ai->kaam;
       }
-      if (bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) bot.Stop();
+      const auto [spot, within] = SlapSpot(ai, zone);
+      if (bot.WalkTo(spot, within)) bot.Stop();
       return false;
     }
     if (NewPlayer* np = cashier_.get()) {

@@ -21,6 +21,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -188,6 +189,27 @@ TEST_F(WorkersRun, TheBotSlapsASleeperAndTheSummaryHoldsHowLongItSlept) {
   EXPECT_NEAR(r["meanSeconds"].get<double>(), slept, 1.0 / 30 + 1e-3);
   EXPECT_NEAR(r["maxSeconds"].get<double>(), slept, 1.0 / 30 + 1e-3);
   EXPECT_GT(slept, 0.5) << "it walked there first";
+}
+
+// Two hands close together: the player touches both slap zones wherever it
+// stands near the sleeper, and the awake hand's zone, the last one it touched,
+// hides the button there. The bot finds the part of the sleeper's zone clear
+// of the other's.
+TEST_F(WorkersRun, TheBotSlapsASleeperWhoseZoneAnAwakeHandsOverlaps) {
+  hb::Engine engine;
+  OpenWithBot(engine, 5);
+  engine.RunFor(2, 1.0 / 30);
+  AIController* field = engine.FindByName("Area_FieldWorker")->child(0)->GetComponentInChildren<AIController>();
+  AIController* factory = engine.FindByName("Area_FactoryWorker")->child(0)->GetComponentInChildren<AIController>();
+  field->StopFarmerWork();
+  engine.Frame(1.0 / 30);
+  hb::NavAgent* other = factory->GetComponent<hb::NavAgent>();
+  other->isStopped = true;
+  ASSERT_TRUE(other->Warp(field->transform().position() + hb::Vec3{1.0f, 0, 0}));
+  const double fell = hb::Time::time();
+  while (!field->kaam && hb::Time::time() < fell + 60) engine.Frame(1.0 / 30);
+  EXPECT_TRUE(field->kaam) << "not slapped within 60 s";
+  EXPECT_TRUE(factory->kaam);
 }
 
 // A trip in the delivery car lasts minutes: the bot drives up to a sleeper
