@@ -151,10 +151,18 @@ uniform vec3 uSkyAmb;
 uniform vec3 uGroundAmb;
 uniform vec4 uFogPlane;
 uniform vec4 uDim;
-out vec3 vBase;   // the colour in shadow
-out vec3 vSun;    // what the sun adds where it reaches
-out vec3 vLight;  // shadow map coordinates and depth
-out float vFog;
+// FLAT_FACES: every face has its own vertices, one normal and one colour, so
+// its light is the same at each corner and is taken from one of them rather
+// than interpolated (a rasteriser then sets up and steps four values a pixel,
+// not eleven).
+#ifdef FLAT_FACES
+#define FACE flat
+#else
+#define FACE
+#endif
+FACE out vec3 vBase;  // the colour in shadow
+FACE out vec3 vSun;   // what the sun adds where it reaches
+out vec4 vLightFog;   // shadow map coordinates and depth; the fog
 void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float ndl = max(dot(N, -uSunDir), 0.0);
   vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
@@ -169,10 +177,9 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
 #endif
   vec3 lp = (uLightViewProj * vec4(world, 1.0)).xyz * 0.5 + 0.5;
   float bias = 0.0008 + 0.002 * (1.0 - ndl);
-  vLight = vec3(lp.xy, min(lp.z - bias, 1.0));
-  // Linear in the position, so exact per vertex; clamped per pixel, as a
-  // large triangle may reach from before the fog into it.
-  vFog = dot(world, uFogPlane.xyz) + uFogPlane.w;
+  // Fog: linear in the position, so exact per vertex; clamped per pixel, as
+  // a large triangle may reach from before the fog into it.
+  vLightFog = vec4(lp.xy, min(lp.z - bias, 1.0), dot(world, uFogPlane.xyz) + uFogPlane.w);
 }
 )";
 
@@ -182,10 +189,14 @@ vec3 Dimmed(vec3 c) { return c * uDim.w + uDim.rgb; }
 )";
 
 const char* const kGlSunAndFogFS = R"(
-in vec3 vBase;
-in vec3 vSun;
-in vec3 vLight;
-in float vFog;
+#ifdef FLAT_FACES
+#define FACE flat
+#else
+#define FACE
+#endif
+FACE in vec3 vBase;
+FACE in vec3 vSun;
+in vec4 vLightFog;
 uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
 #ifdef PIXEL_ALBEDO
@@ -194,11 +205,11 @@ uniform vec4 uDim;
 vec3 Lit(vec3 albedo) {
   // One tap of the hardware's 2x2 comparison: the map is coarse enough that
   // its bilinear step is the penumbra.
-  vec3 col = albedo * (vBase + vSun * texture(uShadow, vLight));
+  vec3 col = albedo * (vBase + vSun * texture(uShadow, vLightFog.xyz));
 #ifdef PIXEL_ALBEDO
   col += uDim.rgb;
 #endif
-  return mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
+  return mix(col, uFogColor, clamp(vLightFog.w, 0.0, 1.0));
 }
 )";
 

@@ -89,7 +89,8 @@ struct GlSunAndFog {
 // the outputs the fragment stage's `vec3 Lit(vec3 albedo)` reads (albedo
 // given per vertex, per pixel, or in both; the two multiply). A program whose
 // fragment stage passes Lit() a colour other than 1 defines PIXEL_ALBEDO in
-// both stages, so the backdrops' dim is right for it.
+// both stages, so the backdrops' dim is right for it. A program whose faces
+// are flat (one normal and one colour a face) defines FLAT_FACES in both.
 extern const char* const kGlSunAndFogVS;
 extern const char* const kGlSunAndFogFS;
 

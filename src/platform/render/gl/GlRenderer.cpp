@@ -43,7 +43,7 @@ layout(location = 12) in vec4 iPal2;
 uniform mat4 uViewProj;
 uniform float uTime;
 uniform float uSwayBase;
-out float vAlpha;
+flat out float vAlpha;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 world = M * vec4(aPos, 1.0);
@@ -64,7 +64,7 @@ void main() {
 )";
 
 const char* kMeshFS = R"(
-in float vAlpha;
+flat in float vAlpha;
 out vec4 oColor;
 void main() { oColor = vec4(Lit(vec3(1.0)), vAlpha); }
 )";
@@ -471,7 +471,8 @@ bool GlRenderer::Init(bool gles) {
     LiveRenderers().push_back(&s);
   // The plain reference shading is built when first asked for: a software
   // rasteriser keeps a compiled program's code for the program's life.
-  if (!s.mesh.Build(std::string(kGlSunAndFogVS) + kMeshVS, std::string(kGlSunAndFogFS) + kMeshFS, gles) ||
+  const std::string flat = "#define FLAT_FACES\n";  // the meshes are flat-shaded
+  if (!s.mesh.Build(flat + kGlSunAndFogVS + kMeshVS, flat + kGlSunAndFogFS + kMeshFS, gles) ||
       !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, std::string(kGlDimFS) + kSkyFS, gles) ||
       !s.sprite.Build(kSpriteVS, kSpriteFS, gles))
     return false;
