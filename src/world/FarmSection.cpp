@@ -160,7 +160,7 @@ void BuildPen(SceneObject* root, const FarmPlace& plan, Stack* pile) {
       // The produce waits beside the animal: eggs behind a hen, milk by a cow's side.
       const Vec3 at = cow ? Vec3{0.75f, 0, -0.35f + 0.7f * float(k)} : Vec3{-0.14f + 0.28f * float(k), 0, -0.5f};
       SceneObject* m = Child(cow ? "Milk" : "Egg", a, at);
-      m->AddComponent<hb::MeshRenderer>(GoodsItemMesh(plan.product));
+      AddGoodsItemRenderer(*m, plan.product);
       m->SetActive(false);
       f->products.emplace_back(m);
     }

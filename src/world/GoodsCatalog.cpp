@@ -53,7 +53,7 @@ std::array<Goods, kGoodsCount>& Storage() {
       const Goods* self = &g;
       g.itemTemplate = hb::Template(g.productName, [self](hb::SceneObject& root) {
         root.AddComponent<Farm::Product>(self);
-        root.AddComponent<hb::MeshRenderer>(GoodsItemMesh(self->id));
+        AddGoodsItemRenderer(root, self->id);
       });
     }
   }

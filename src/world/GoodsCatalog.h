@@ -19,7 +19,14 @@ const std::vector<const Goods*>& AllGoods();
 
 // The low-poly model of a product's item: about 0.45 wide, resting on y = 0
 // and under 0.25 tall, so items stack at 0.25 per slot.
-hb::MeshPtr GoodsItemMesh(int32_t id);
+// `coarse`: the same model with fewer facets, for where it looks small.
+hb::MeshPtr GoodsItemMesh(int32_t id, bool coarse = false);
+// Below this height on screen (pixels of the item's bounds) an item is drawn
+// with its coarse model.
+constexpr float kGoodsCoarseBelowPixels = 32;
+// Gives an object the item's renderer: the model, and its coarse form for
+// where it looks small.
+hb::MeshRenderer& AddGoodsItemRenderer(hb::SceneObject& object, int32_t id);
 // Height between stacked slots of carried items.
 constexpr float kItemStackStep = 0.25f;
 

@@ -73,6 +73,13 @@ class MeshRenderer : public Component {
   // Colours of the mesh's palette slots (MeshVertex::slot 1, 2, 3): renderers
   // that share one mesh draw in one batch however their looks differ.
   Color palette[kPaletteSlots] = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  // A coarser model of the same thing, drawn instead of `mesh` (and into the
+  // shadow map, whose texels are coarser still) while the object looks small:
+  // its bounds span fewer than `coarseBelowPixels` pixels of the window's
+  // height. A software rasteriser pays per triangle, however few pixels the
+  // triangle covers.
+  MeshPtr coarseMesh;
+  float coarseBelowPixels = 0;
   explicit MeshRenderer(MeshPtr m = nullptr, Color c = {1, 1, 1, 1}) : mesh(std::move(m)), color(c) {}
 };
 

@@ -1310,6 +1310,14 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   s.slabs.clear();
   if (!plain) ++s.shadedFrame;
   const int frame = s.shadedFrame;
+  // Whether a renderer's coarse model stands in: the height in pixels its
+  // bounds' sphere takes at its depth in the view.
+  const float pixelsPerUnit = proj.At(1, 1) * 0.5f * float(height);
+  auto coarse = [&](const MeshRenderer& mr, Vec3 c, Vec3 e) {
+    if (!mr.coarseMesh || mr.coarseBelowPixels <= 0) return false;
+    const float depth = Dot(c - camPos, camFwd);
+    return depth > 0 && 2 * e.Length() * pixelsPerUnit < mr.coarseBelowPixels * depth;
+  };
   for (MeshRenderer* mr : engine.FindAll<MeshRenderer>()) {
     if (!mr->enabled() || !mr->mesh || mr->color.a <= 0.001f) continue;
     stats.meshObjects++;
@@ -1342,7 +1350,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       // first hides the rest from the pixel shader.
       float key = (c - camPos).Length();
       if (e.y < 0.1f * std::max(e.x, e.z)) key += 1e4f;
-      AddInstance(s.batches, s.batchIndex, mr->mesh, inst, transparent, key);
+      AddInstance(s.batches, s.batchIndex, coarse(*mr, c, e) ? mr->coarseMesh : mr->mesh, inst, transparent, key);
       stats.meshesDrawn++;
     } else {
       stats.meshesCulled++;
@@ -1361,9 +1369,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     tr.seen = frame;
     if (tr.still < kSettleFrames || !GlBoxVisible(lightPlanes, c, e) || UnderBlob(mr->object())) continue;
     mix(mr->creationId());
-    mix(uint64_t(reinterpret_cast<uintptr_t>(mr->mesh.get())));
+    const MeshPtr& caster = mr->coarseMesh ? mr->coarseMesh : mr->mesh;
+    mix(uint64_t(reinterpret_cast<uintptr_t>(caster.get())));
     mix(sway ? 1 : 0);
-    AddInstance(s.shadowBatches, s.shadowIndex, mr->mesh, inst, false, 0);
+    AddInstance(s.shadowBatches, s.shadowIndex, caster, inst, false, 0);
   }
   if (!plain) {
     for (ShadowBlob* b : engine.FindAll<ShadowBlob>()) {
