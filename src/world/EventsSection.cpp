@@ -174,12 +174,12 @@ hb::ClipPtr HornToot() {
   return clip;
 }
 
-// The fuel gauge, top centre under the HUD, hidden while parked. A wide
-// window's HUD is one row along the top, so the gauge sits just under it; an
-// upright one's has the money pill under the level badge on the left, so the
-// gauge goes below that pill, clear of both HUD columns.
+// The fuel gauge, hidden while parked. A wide window's HUD is one row along
+// the top, so the gauge joins that row in its free stretch, over no world;
+// an upright one's has the money pill under the level badge on the left, so
+// the gauge goes top centre below that pill, clear of both HUD columns.
 void BuildFuelGauge(CarAnimation* looks) {
-  constexpr hb::Vec2 kWide{0, -190}, kUpright{0, -360};
+  const hb::Vec2 kWide = WideHudRowGap(), kUpright{0, -360};
   hb::Canvas* canvas = hb::ui::MakeCanvas("CarGaugeCanvas", 9);
   hb::SceneObject* c = canvas->object();
   auto* gauge =

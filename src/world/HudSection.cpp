@@ -47,6 +47,14 @@ constexpr Vec2 kMoneySize{380, 104};  // money counter
 constexpr float kButton = 112;        // round buttons on the right
 constexpr float kButtonGap = 22;
 constexpr float kBottomBarY = hb::ads::kBannerHeight + 95;  // centre of the bottom bar, clear of the ad banner
+// How much a wide window's HUD shrinks (HudLayout::landscapeScale).
+constexpr float kWideScale = 0.68f;
+// The wide row: the money counter right of the experience bar, the round
+// buttons leftward from the top right corner, all on the badge's row.
+constexpr float kBarLeft = kMargin + kBadge + kStarSize * 0.35f;
+constexpr float kRowY = -kMargin - kBadge / 2;
+constexpr float kWideMoneyX = kBarLeft + kBarSize.x + 30;
+constexpr float kRoundButtonsSpan = kMargin + 4 * kButton + 3 * kButtonGap;  // from the right edge
 
 hb::RectTransform* Rect(hb::Component* c) { return c->object()->GetComponent<hb::RectTransform>(); }
 
@@ -194,6 +202,11 @@ hb::Template RewardIcon(const std::string& name, const std::string& sprite, Colo
   });
 }
 
+Vec2 WideHudRowGap() {
+  const float moneyRight = kWideMoneyX + kMoneySize.x;
+  return Vec2{(moneyRight - kRoundButtonsSpan) * 0.5f, kRowY} * kWideScale;
+}
+
 void BuildHud() {
   EnsureHudSprites();
   hb::Engine& e = hb::Engine::Get();
@@ -208,8 +221,8 @@ void BuildHud() {
                              {kBadge, kBadge}, HudSprite::kBadge);
   hb::Text* level = ui::MakeText(badge->object(), "Level", {0.5f, 0.5f}, {0, 2}, {kBadge * 0.56f, kBadge * 0.5f}, "1",
                                  64, kCream, hb::Fonts::Outlined());
-  const float barLeft = kMargin + kBadge + kStarSize * 0.35f;
-  const float rowY = -kMargin - kBadge / 2;
+  const float barLeft = kBarLeft;
+  const float rowY = kRowY;
   hb::RectTransform* bar = ui::MakeRect(main, "EXPBar", {0, 1}, {barLeft, rowY}, kBarSize, {0, 0.5f});
   auto* barBg = bar->object()->AddComponent<hb::Image>(kPill);
   barBg->cornerRadius = kBarSize.y / 2;
@@ -284,13 +297,14 @@ void BuildHud() {
   // Before the entrance, which slides each piece in to where this puts it.
   auto* layout = main->AddComponent<HudLayout>();
   layout->canvas = mainCanvas;
+  layout->landscapeScale = kWideScale;
   auto place = [&](hb::RectTransform* r, Vec2 wide) { layout->places.push_back({r, r->anchoredPosition, wide}); };
   place(Rect(badge), Rect(badge)->anchoredPosition);
   place(bar, bar->anchoredPosition);
   place(Rect(star), Rect(star)->anchoredPosition);
   // In a row: the money right of the experience bar, the buttons leftward
   // from the top right corner, all centred on the badge's row.
-  place(moneyPill, {barLeft + kBarSize.x + 30, rowY});
+  place(moneyPill, {kWideMoneyX, rowY});
   hb::Button* row[] = {pause, sound, music, language};
   for (int i = 0; i < 4; ++i) place(Rect(row[i]), {-kMargin - kButton / 2 - float(i) * (kButton + kButtonGap), rowY});
   // The bottom bar keeps its height above the ad banner in pixels.

@@ -28,6 +28,11 @@ void BuildRewards();
 void BuildWheelsAndBoosts();
 // The HUD, the pause panel, the reward flights and their effect templates.
 void BuildHud();
+// In a wide window the HUD is one row along the top: the middle of its free
+// stretch between the money counter and the round buttons, anchored at the
+// window's top centre, in the units of an unscaled 1080 × 1920 canvas (a
+// piece shown there while driving sits in the HUD's band, not over the world).
+hb::Vec2 WideHudRowGap();
 // A reward icon as the flights copy it: a soft glow (child 0) and the picture
 // (child 1), neither taking presses.
 hb::Template RewardIcon(const std::string& name, const std::string& sprite, hb::Color glow);

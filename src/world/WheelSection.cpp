@@ -11,7 +11,9 @@
 #include "game/rewards/SpinAnimation.h"
 #include "game/rewards/SpinRewardControler.h"
 #include "game/shell/SoundManager.h"
+#include "game/ui/BottomBarLayout.h"
 #include "game/ui/FloatingNotice.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIOpen.h"
 #include "platform/app/HouseAds.h"
@@ -255,6 +257,19 @@ void BuildBottomBar(UIManager& m, hb::Ref<FortuneWheelManager> regular, hb::Scen
       if (hb::SceneObject* panel = regular->object()->FindChild("Panel"))
         u->OpenPopUp(panel->GetComponent<hb::RectTransform>());
   });
+
+  // In a wide window the three stand beside the ad banner, in the same order
+  // left to right: the boost for income and the wheel on its left, the speed
+  // boost on its right.
+  auto* layout = bar->AddComponent<BottomBarLayout>();
+  layout->bannerName = "HouseAdBanner";
+  layout->hud = bar->parent() ? bar->parent()->GetComponent<HudLayout>() : nullptr;
+  if (!layout->hud) hb::Log::Warning("wheel section: no HUD layout over the bottom bar; its buttons stay in their row");
+  for (auto [piece, side] : {std::pair{income->object()->parent(), -1}, std::pair{wheelFace->object(), -1},
+                             std::pair{speed->object()->parent(), 1}}) {
+    auto* rt = piece->GetComponent<hb::RectTransform>();
+    layout->pieces.push_back({hb::Ref<hb::RectTransform>(rt), rt->anchoredPosition, side});
+  }
 }
 
 void BuildAdBreak(UIManager& m, hb::SceneObject* canvas) {

@@ -153,7 +153,7 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
   const char* pieces[] = {"LevelBadge",  "EXPBar",         "MoneyCounter",   "PauseButton", "SoundButton",
                           "MusicButton", "LanguageButton", "UpgradesButton", "FuelGauge"};
   // Below the top band in a wide window, and only while it is needed.
-  auto banded = [](const std::string& name) { return name != "UpgradesButton" && name != "FuelGauge"; };
+  auto banded = [](const std::string& name) { return name != "UpgradesButton"; };
   // A new game shows no shelf yet: open the corn and tomato corners through
   // their pads, so their counts are on screen.
   for (int i = 0; i < 4; ++i) {
@@ -168,7 +168,7 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
   bottomBar->SetActive(true);
   // The car's fuel gauge, as it shows while the car has fuel.
   GameManager::instance->truckTime = 100;
-  for (hb::Vec2 size : {hb::Vec2{1280, 720}, hb::Vec2{720, 1280}, hb::Vec2{1920, 1080}}) {
+  for (hb::Vec2 size : {hb::Vec2{1280, 720}, hb::Vec2{720, 1280}, hb::Vec2{1920, 1080}, hb::Vec2{1280, 800}}) {
     SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
     e.System<hb::Input>().SetScreenSize(size);
     e.Frame(kStep);
@@ -193,20 +193,37 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
       }
       rects.emplace_back(name, r);
     }
-    // The bottom bar's buttons stand above the ad banner, whatever the shape.
+    // The bottom bar's buttons never cover the ad banner: in a wide window
+    // they stand beside it, on its line (so they take no height above it
+    // from the world), in an upright one above it.
     hb::SceneObject* banner = Named("HouseAdBanner");
     ASSERT_TRUE(banner);
-    float bannerTop = 0;
+    hb::UiRect strip{{1e9f, 1e9f}, {-1e9f, -1e9f}};
     for (hb::SceneObject* c : banner->children()) {
-      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut)
-        bannerTop = std::max(bannerTop, rt->screenRect.max.y);
-    }
-    ASSERT_GT(bannerTop, 0);
-    for (hb::SceneObject* c : bottomBar->children()) {
-      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && c->GetComponent<hb::Button>()) {
-        EXPECT_GE(rt->screenRect.min.y, bannerTop) << c->name << " under the ad banner";
+      if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut) {
+        strip.min = {std::min(strip.min.x, rt->screenRect.min.x), std::min(strip.min.y, rt->screenRect.min.y)};
+        strip.max = {std::max(strip.max.x, rt->screenRect.max.x), std::max(strip.max.y, rt->screenRect.max.y)};
       }
     }
+    ASSERT_GT(strip.max.y, 0);
+    int barButtons = 0;
+    for (hb::SceneObject* c : bottomBar->children()) {
+      auto* rt = c->GetComponent<hb::RectTransform>();
+      if (!rt || !c->GetComponent<hb::Button>()) continue;
+      ++barButtons;
+      const hb::UiRect& r = rt->screenRect;
+      EXPECT_GE(r.min.x, 0) << c->name;
+      EXPECT_LE(r.max.x, size.x) << c->name;
+      EXPECT_GE(r.min.y, 0) << c->name;
+      if (size.x > size.y) {
+        EXPECT_TRUE(r.max.x <= strip.min.x || r.min.x >= strip.max.x) << c->name << " over the ad banner";
+        EXPECT_LE(r.max.y, strip.max.y) << c->name << " rises above the banner's line";
+      } else {
+        EXPECT_GE(r.min.y, strip.max.y) << c->name << " under the ad banner";
+      }
+      rects.emplace_back(c->name, r);
+    }
+    EXPECT_EQ(barButtons, 3) << "the two boosts and the wheel";
     int labels = 0;
     // The labels that tell the game's state (the shop's sign is scenery that
     // scrolls by with the camera).
@@ -217,8 +234,6 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
       if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x > size.x || p.y > size.y) continue;
       ++labels;
       for (const auto& [name, r] : rects) {
-        // The gauge shows while the car is driven, and a label under it fades.
-        if (name == "FuelGauge") continue;
         const float pad = 24;  // about half a label's height
         const bool under = p.x > r.min.x - pad && p.x < r.max.x + pad && p.y > r.min.y - pad && p.y < r.max.y + pad;
         EXPECT_FALSE(under) << name << " covers the label \"" << label->text << "\"";

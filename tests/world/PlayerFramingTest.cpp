@@ -11,6 +11,7 @@
 #include "game/checkout/Cashier.h"
 #include "game/checkout/CashierWorkPlace.h"
 #include "game/core/FocusCamera.h"
+#include "game/core/Unlock.h"
 #include "game/goods/Cart.h"
 #include "game/goods/Shelf.h"
 #include "game/goods/Stack.h"
@@ -242,41 +243,71 @@ TEST_F(PlayerScene, TheLineStaysInViewWhileThePlayerServes) {
   }
 }
 
-// Walking in front of the shop with the parked car near, the car stays clear
-// of the bottom bar's buttons, in both window shapes. (From each of these
-// places a plain framing leaves part of the car under the wheel or a boost
-// button.)
-TEST_F(PlayerScene, TheParkedCarIsNotHiddenUnderTheBottomBar) {
+// Walking in front of the shop with the parked car near, no button of the
+// bottom bar covers any part of the car, in both window shapes, nor (in a
+// wide window, where the view shows the pads with the player's surroundings)
+// any pad in view. (From each of these places a plain framing under a bar in
+// the middle of a wide window leaves part of the car or an ad pad under the
+// wheel or a boost button.)
+TEST_F(PlayerScene, TheParkedCarAndThePadsAreNotHiddenUnderTheBottomBar) {
   engine->RunFor(FocusCamera::instance->temporaryFocusDuration + 2.0, 1.0 / 60);
   hb::Camera* cam = hb::Camera::main();
   hb::SceneObject* car = engine->FindByName("PlayerWithCar");
   hb::SceneObject* bar = engine->FindByName("BottomUI");
   ASSERT_TRUE(cam && car && bar);
   ASSERT_TRUE(bar->activeInHierarchy());
-  for (Vec3 from : {Vec3{0, 0, -7}, Vec3{-3, 0, -7}, Vec3{1, 0, -5}, Vec3{2, 0, -7}}) {
+  // A box on the ground's screen bounds (y up from the bottom, as the UI's
+  // rects are); false when it is out of view.
+  auto onScreen = [&](Vec3 centre, Vec3 half, float height, Vec2 screen, hb::UiRect& r) {
+    r = {{1e9f, 1e9f}, {-1e9f, -1e9f}};
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 s = cam->WorldToScreen(
+          centre + Vec3{i & 1 ? half.x : -half.x, i & 2 ? height : 0, i & 4 ? half.z : -half.z}, screen);
+      if (s.z <= 0) return false;
+      r.min = {std::min(r.min.x, s.x), std::min(r.min.y, screen.y - s.y)};
+      r.max = {std::max(r.max.x, s.x), std::max(r.max.y, screen.y - s.y)};
+    }
+    return r.max.x > 0 && r.min.x < screen.x && r.max.y > 0 && r.min.y < screen.y;
+  };
+  auto coveredBy = [&](const hb::UiRect& a) -> std::string {
+    for (hb::SceneObject* b : bar->children()) {
+      auto* rt = b->GetComponent<hb::RectTransform>();
+      if (!rt || !rt->laidOut || !b->activeSelf()) continue;
+      const hb::UiRect& r = rt->screenRect;
+      if (a.min.x < r.max.x && r.min.x < a.max.x && a.min.y < r.max.y && r.min.y < a.max.y) return b->name;
+    }
+    return "";
+  };
+  auto bannerTop = [&] {
+    float top = 0;
+    if (hb::SceneObject* banner = engine->FindByName("HouseAdBanner"))
+      for (hb::SceneObject* c : banner->children())
+        if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut)
+          top = std::max(top, rt->screenRect.max.y);
+    return top;
+  };
+  for (Vec3 from :
+       {Vec3{0, 0, -7}, Vec3{-3, 0, -7}, Vec3{1, 0, -5}, Vec3{2, 0, -7}, Vec3{-4, 0, -5}, Vec3{-2, 0, -6}}) {
     player->transform.SetPosition(world::kCarParking + from);
-    for (Vec2 screen : {Vec2{1280, 720}, Vec2{720, 1280}}) {
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{720, 1280}, Vec2{1920, 1080}}) {
       SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << ", the car " << -from.x << ", " << -from.z
                                       << " from the player");
       hb::Input::Get().SetScreenSize(screen);
       engine->RunFor(2.0, 1.0 / 60);
-      const Vec3 c = car->transform.position();
-      int seen = 0;
-      for (Vec3 p : {c + Vec3{-1.2f, 0, -2.2f}, c + Vec3{1.2f, 0, -2.2f}, c + Vec3{-1.2f, 0, 2.2f},
-                     c + Vec3{1.2f, 0, 2.2f}, c + Vec3{0, 2.0f, 0}}) {
-        const Vec3 s = cam->WorldToScreen(p, screen);
-        if (s.z <= 0 || s.x < 0 || s.x > screen.x || s.y < 0 || s.y > screen.y) continue;
-        ++seen;
-        const float up = screen.y - s.y;  // the UI's rects count from the bottom
-        for (hb::SceneObject* b : bar->children()) {
-          auto* rt = b->GetComponent<hb::RectTransform>();
-          if (!rt || !rt->laidOut || !b->activeSelf()) continue;
-          const hb::UiRect& r = rt->screenRect;
-          EXPECT_FALSE(s.x >= r.min.x && s.x <= r.max.x && up >= r.min.y && up <= r.max.y)
-              << b->name << " covers the car at " << s.x << ", " << s.y;
-        }
+      hb::UiRect r;
+      ASSERT_TRUE(onScreen(car->transform.position(), {1.2f, 0, 2.2f}, 2.0f, screen, r)) << "the car is in view";
+      EXPECT_EQ(coveredBy(r), "") << "covers the car";
+      if (screen.x < screen.y) continue;
+      int pads = 0;
+      for (Unlock* u : engine->FindAll<Unlock>()) {
+        if (!onScreen(u->transform().position(), {1.2f, 0, 1.2f}, 0.1f, screen, r)) continue;
+        // What lies under the banner's line is the banner's, not the bar's.
+        r.min.y = std::max(r.min.y, bannerTop());
+        if (r.min.y >= r.max.y) continue;
+        ++pads;
+        EXPECT_EQ(coveredBy(r), "") << "covers the pad " << u->object()->name;
       }
-      EXPECT_GT(seen, 0) << "the car is in view";
+      EXPECT_GT(pads, 0);
     }
   }
 }

@@ -76,6 +76,10 @@ void PlayerControl::Update() {
     idleTime = 0;
     Show(ZZZ, false);
   }
+  if (Busy()) {
+    idleTime = 0;
+    Show(ZZZ, false);
+  }
   idleTime += dt;
   if (idleTime > kIdleMarkerSeconds) Show(ZZZ, true);
   Show(Speedy, gm && gm->speedBoostTime > 0);
@@ -84,6 +88,17 @@ void PlayerControl::Update() {
   if (hb::CharacterMover* m = _characterController.get()) m->Move(_velocity * dt);
   if (car && gm && gm->truckTime <= 0) GetOff();
   spawnTime += dt;
+}
+
+// Standing still is not idling while the player works where it stands:
+// serving a line at the checkout, collecting money, paying into a pad, or
+// loading and unloading the stack. A sleeping sign over a busy player reads
+// as plainly wrong.
+bool PlayerControl::Busy() const {
+  if (takingMoney || payMoney) return true;
+  if (const Cart* c = cart.get(); c && c->taking) return true;
+  const Cashier* till = cashier.get();
+  return till && till->playerIsHere && (till->inLine > 0 || till->isTaking);
 }
 
 void PlayerControl::ApplyGravity() {

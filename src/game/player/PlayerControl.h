@@ -20,7 +20,7 @@ class Animator;
 class SceneObject;
 class Transform;
 class TriggerVolume;
-}
+}  // namespace hb
 class Cart;
 class Stack;
 class Cashier;
@@ -37,13 +37,13 @@ class PlayerControl : public hb::Component {
   float speed = 6;
   hb::Ref<Cart> cart;
   hb::Ref<Cashier> cashier;
-  hb::Template money;                // the bill that flies to an unlock pad
-  hb::Ref<hb::SceneObject> ZZZ;      // idle marker
-  hb::Ref<hb::SceneObject> Speedy;   // speed-boost effect
-  hb::Ref<hb::SceneObject> tool;     // work tool in hand
-  hb::Ref<hb::SceneObject> seat;     // the car's seat (delivery car)
-  float rotationSpeed = 360;         // the car's turning, degrees per second
-  bool car = false;                  // this controller drives the car
+  hb::Template money;               // the bill that flies to an unlock pad
+  hb::Ref<hb::SceneObject> ZZZ;     // idle marker
+  hb::Ref<hb::SceneObject> Speedy;  // speed-boost effect
+  hb::Ref<hb::SceneObject> tool;    // work tool in hand
+  hb::Ref<hb::SceneObject> seat;    // the car's seat (delivery car)
+  float rotationSpeed = 360;        // the car's turning, degrees per second
+  bool car = false;                 // this controller drives the car
   hb::Ref<hb::SceneObject> mainPlayer;
   hb::Ref<hb::SceneObject> driver;
   hb::Vec3 oldPos;
@@ -73,6 +73,8 @@ class PlayerControl : public hb::Component {
   void PayMoney(Unlock* unlock);
   hb::Routine DelayPay(hb::Ref<Unlock> unlock);
   void ApplyGravity();
+  // Working where it stands (which keeps the idle marker away).
+  bool Busy() const;
   // Boards the car whose collision volume is `other` (the car offer's button).
   void GetCar(hb::TriggerVolume* other);
   // Leaves the car (on the car's controller, when the fuel has run out).

@@ -8,6 +8,7 @@
 #include "game/checkout/Cashier.h"
 #include "game/core/Unlock.h"
 #include "game/goods/Stack.h"
+#include "game/ui/BottomBarLayout.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraRig.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 using hb::Vec3;
 
@@ -222,7 +224,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   static thread_local std::vector<Axes> framed;
   framed.clear();
   // A wide window shows as far across as the goals lie anyway.
-  const std::vector<Vec3> goals = aspect < 1 ? Goals(target) : std::vector<Vec3>{};
+  const std::vector<Vec3> goals = Goals(target, aspect >= 1);
   const float across = aspect < 1 ? portraitHalfWidth : 1e30f;
   float lo = std::max(surroundingsMin.x, -across), hi = std::min(surroundingsMax.x, across);
   // A tall window has no width to spare: with a goal off to one side, the
@@ -263,7 +265,8 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   // Then where the player is heading: the pad on offer and the nearest pile,
   // each as long as it fits without backing far off.
   // A goal shows above the bottom bar's buttons too, not under them.
-  const Limits forGoals{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
+  const Limits forGoals{needed + (aspect < 1 ? goalBackOff : wideGoalBackOff), goalLowestY,
+                        std::max(bottom, BarShare())};
   bool framedGoal = false;
   for (const Vec3& g : goals) {
     // The whole tile or pallet, and what stands on it.
@@ -281,31 +284,39 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   needed = restDepth - hb::Dot(v.fwd, at);
 
   // Then the parked car, where the bar's buttons would hide it: above them,
-  // as long as that fits without backing far off.
-  if (hb::SceneObject* car = parkedCar_.get(); car && car->activeInHierarchy()) {
+  // as long as that fits without backing far off. Buttons beside the banner
+  // are part of its strip, which nothing is framed into anyway. Tried again
+  // once the labels have moved the view, which can bring the car under them.
+  std::vector<Vec3> carBox;
+  if (hb::SceneObject* car = parkedCar_.get(); car && car->activeInHierarchy() && !BarBesideBanner()) {
     const Vec3 c = car->transform.position();
     const float dx = c.x - target.x, dz = c.z - target.z;
     const Vec3 h = parkedCarHalfSize;
-    const std::vector<Vec3> box = {c + Vec3{-h.x, 0, -h.z}, c + Vec3{h.x, 0, -h.z}, c + Vec3{-h.x, 0, h.z},
-                                   c + Vec3{h.x, 0, h.z}, c + Vec3{0, 2 * h.y, 0}};
-    if (dx * dx + dz * dz <= goalRadius * goalRadius && UnderBar(v, at, box)) {
-      for (const Vec3& p : box) framed.push_back(AxesOf(v, p));
-      const Limits forCar{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
-      Vec3 withCar;
-      if (solve(forCar, withCar)) {
-        at = withCar;
-        framedGoal = true;
-      } else {
-        framed.resize(framed.size() - box.size());
-      }
-      needed = restDepth - hb::Dot(v.fwd, at);
-    }
+    if (dx * dx + dz * dz <= goalRadius * goalRadius)
+      for (int i = 0; i < 8; ++i)
+        carBox.push_back(c + Vec3{i & 1 ? h.x : -h.x, i & 2 ? 2 * h.y : 0, i & 4 ? h.z : -h.z});
   }
+  const Limits forCar{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
+  bool carFramed = false;
+  auto frameCar = [&] {
+    if (carBox.empty() || carFramed || !UnderBar(v, at, carBox)) return;
+    for (const Vec3& p : carBox) framed.push_back(AxesOf(v, p));
+    Vec3 withCar;
+    if (solve(forCar, withCar)) {
+      at = withCar;
+      carFramed = framedGoal = true;
+    } else {
+      framed.resize(framed.size() - carBox.size());
+    }
+  };
+  frameCar();
+  needed = restDepth - hb::Dot(v.fwd, at);
 
   // Then the nearby labels, nearest first, each as long as it fits on top.
+  // A label faces the camera: its ends lie along the view's right.
   struct Near {
     float d2;
-    Vec3 top, bottom;
+    Vec3 top, bottom, left, right;
   };
   static thread_local std::vector<Near> labels;
   labels.clear();
@@ -315,31 +326,54 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     float dx = p.x - target.x, dz = p.z - target.z;
     float d2 = dx * dx + dz * dz;
     if (d2 > labelRadius * labelRadius) continue;
-    labels.push_back({d2, p + Vec3{0, t->worldHeight * 0.8f, 0}, p - Vec3{0, t->worldHeight * 0.6f, 0}});
+    const Vec3 across = v.right * (0.5f * t->worldHeight * LabelAspect(t));
+    labels.push_back(
+        {d2, p + Vec3{0, t->worldHeight * 0.8f, 0}, p - Vec3{0, t->worldHeight * 0.6f, 0}, p - across, p + across});
   }
   std::sort(labels.begin(), labels.end(), [](const Near& a, const Near& b) { return a.d2 < b.d2; });
   // A goal once framed stays clear of the bottom bar.
   const Limits forLabels{needed + labelBackOff, labelLowestY, framedGoal ? forGoals.bottomShare : bottom};
   for (const Near& l : labels) {
-    framed.push_back(AxesOf(v, l.top));
-    framed.push_back(AxesOf(v, l.bottom));
+    for (const Vec3& p : {l.top, l.bottom, l.left, l.right}) framed.push_back(AxesOf(v, p));
     Vec3 withLabel;
     if (solve(forLabels, withLabel))
       at = withLabel;
     else
-      framed.resize(framed.size() - 2);
+      framed.resize(framed.size() - 4);
   }
+  frameCar();
   return at;
 }
 
-std::vector<Vec3> ViewFraming::Goals(Vec3 target) const {
+float ViewFraming::LabelAspect(hb::WorldText* t) const {
+  for (LabelWidth& w : widths_)
+    if (w.text.get() == t) {
+      if (w.shown != t->text) {
+        w.shown = t->text;
+        w.aspect = MeasuredAspect(t);
+      }
+      return w.aspect;
+    }
+  // Forget the labels gone before remembering one more.
+  std::erase_if(widths_, [](const LabelWidth& w) { return !w.text; });
+  widths_.push_back({hb::Ref<hb::WorldText>(t), t->text, MeasuredAspect(t)});
+  return widths_.back().aspect;
+}
+
+float ViewFraming::MeasuredAspect(const hb::WorldText* t) {
+  constexpr float kPixels = 64;  // any size: only the shape counts
+  const hb::Vec2 size = hb::UiSystem::Get().MeasureText(t->text, t->font, kPixels);
+  return size.y > 0 ? size.x / size.y : 0.0f;
+}
+
+std::vector<Vec3> ViewFraming::Goals(Vec3 target, bool wide) const {
   std::vector<Vec3> goals;
   auto near = [&](Vec3 p) {
     const float dx = p.x - target.x, dz = p.z - target.z;
     return dx * dx + dz * dz <= goalRadius * goalRadius;
   };
   for (Unlock* u : hb::FindAll<Unlock>())
-    if (!u->unlocked && !u->unlockByRewardAd && u->minLevel <= 0 && near(u->transform().position()))
+    if (!u->unlocked && (wide || !u->unlockByRewardAd) && u->minLevel <= 0 && near(u->transform().position()))
       goals.push_back(u->transform().position());
   const Stack* nearest = nullptr;
   float best = 0;
@@ -369,24 +403,43 @@ bool ViewFraming::UnderBar(const View& v, Vec3 cameraAt, const std::vector<Vec3>
   hb::SceneObject* bar = bottomBar_.get();
   const hb::Vec2 screen = hb::Input::Get().screenSize();
   if (!bar || !bar->activeInHierarchy() || !(screen.x > 0 && screen.y > 0)) return false;
+  // The points' bounds on screen, in window pixels, y up from the bottom as
+  // the UI's rects are: a button over the middle of a side hides it as much
+  // as one over a corner.
+  hb::UiRect box{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  bool any = false;
   for (const Vec3& p : points) {
     const Vec3 d = p - cameraAt;
     const float z = hb::Dot(d, v.fwd);
     if (z <= 0) continue;
-    // Window pixels, y up from the bottom, as the UI's rects are.
     const float x = (hb::Dot(d, v.right) / (z * v.tanH) + 1) * 0.5f * screen.x;
     const float y = (hb::Dot(d, v.up) / (z * v.tanV) + 1) * 0.5f * screen.y;
-    for (hb::SceneObject* c : bar->children()) {
-      auto* rt = c->GetComponent<hb::RectTransform>();
-      if (!rt || !rt->laidOut || !c->activeSelf()) continue;
-      const hb::UiRect& r = rt->screenRect;
-      if (x >= r.min.x && x <= r.max.x && y >= r.min.y && y <= r.max.y) return true;
-    }
+    box.min = {std::min(box.min.x, x), std::min(box.min.y, y)};
+    box.max = {std::max(box.max.x, x), std::max(box.max.y, y)};
+    any = true;
+  }
+  if (!any) return false;
+  for (hb::SceneObject* c : bar->children()) {
+    auto* rt = c->GetComponent<hb::RectTransform>();
+    if (!rt || !rt->laidOut || !c->activeSelf()) continue;
+    const hb::UiRect& r = rt->screenRect;
+    if (box.min.x < r.max.x && r.min.x < box.max.x && box.min.y < r.max.y && r.min.y < box.max.y) return true;
   }
   return false;
 }
 
 float ViewFraming::BottomShare() const {
+  // Buttons laid out beside the banner make one strip with it.
+  return std::max(BarBesideBanner() ? BarShare() : 0.0f, BannerShare());
+}
+
+bool ViewFraming::BarBesideBanner() const {
+  hb::SceneObject* b = bottomBar_.get();
+  const auto* layout = b ? b->GetComponent<BottomBarLayout>() : nullptr;
+  return layout && layout->beside();
+}
+
+float ViewFraming::BannerShare() const {
   hb::SceneObject* o = bottomOverlay_.get();
   const hb::Vec2 screen = hb::Input::Get().screenSize();
   if (!o || !o->activeInHierarchy() || !(screen.y > 0)) return bottomMargin;

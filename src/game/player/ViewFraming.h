@@ -6,12 +6,15 @@
 //  - always the player's surroundings (a box around the player);
 //  - while the player serves at a checkout, the taken line places with their
 //    customers' wish bubbles;
-//  - in a tall window, where the player is heading when it is near: the pad
-//    on offer and the nearest pile, each as long as it fits without backing
-//    far off (a wide window shows them with the surroundings);
-//  - the world labels near the player, nearest first, as long as each fits
-//    without backing far off or pushing the player low on the screen (low on
-//    the screen the steep view squashes the character).
+//  - where the player is heading when it is near: the pad on offer and the
+//    nearest pile (in a wide window the ad pads too), each as long as it fits
+//    without backing far off (a wide window shows most of them with the
+//    surroundings, so there it may back off only a little);
+//  - the parked car, where the bottom bar's buttons would cover it;
+//  - the world labels near the player, nearest first, their whole width, as
+//    long as each fits without backing far off or pushing the player low on
+//    the screen (low on the screen the steep view squashes the character).
+// Buttons the bar lays out beside the banner join its strip at the bottom.
 // The camera never comes closer than the rig's own distance; within what
 // fits it stays where the rig would put it. The result goes into the rig's
 // target offset, eased, so a resize or the start of serving glides.
@@ -71,6 +74,10 @@ class ViewFraming : public hb::Component {
   // above goalLowestY on screen.
   float goalRadius = 14.0f;
   float goalBackOff = 16.0f;
+  // A wide window shows most goals with the surroundings; one just below them
+  // (a pad low on the screen, under the bottom strip) may take the camera
+  // only this much further back.
+  float wideGoalBackOff = 3.0f;
   float goalLowestY = -0.6f;
   float goalHeight = 1.6f;    // of a pad's price or a pile's goods above the ground
   float goalHalfSize = 1.2f;  // half a pad's tile
@@ -142,9 +149,20 @@ class ViewFraming : public hb::Component {
   };
   mutable std::vector<Memo> memo_;
   void FadeLabelsInBand(float dt);
-  std::vector<hb::Vec3> Goals(hb::Vec3 target) const;
-  float BottomShare() const;  // of the screen height kept clear at the bottom
-  float BarShare() const;     // ... by the bottom bar's buttons
+  // A label's width over its height, measured again only when its text changes.
+  float LabelAspect(hb::WorldText* t) const;
+  static float MeasuredAspect(const hb::WorldText* t);
+  struct LabelWidth {
+    hb::Ref<hb::WorldText> text;
+    std::string shown;
+    float aspect = 0;
+  };
+  mutable std::vector<LabelWidth> widths_;
+  std::vector<hb::Vec3> Goals(hb::Vec3 target, bool wide) const;
+  float BottomShare() const;     // of the screen height kept clear at the bottom
+  float BannerShare() const;     // ... by the banner strip
+  bool BarBesideBanner() const;  // the bar's buttons stand beside the banner, in its strip
+  float BarShare() const;        // ... by the bottom bar's buttons
   // Whether a point seen from a camera at `cameraAt` lands on one of the
   // bottom bar's buttons.
   bool UnderBar(const View& v, hb::Vec3 cameraAt, const std::vector<hb::Vec3>& points) const;

@@ -135,6 +135,18 @@ class OffscreenMarker : public Component {
   Color color{1, 1, 1, 1};
 };
 
+// Where the overlay draws a marker for a place seen at `screenPoint` (a
+// camera's WorldToScreen: pixels, y down, z > 0 in front) on a screen of
+// `screen` pixels: its icon's centre on the inset edge, the direction from
+// there toward the place, and the icon's size. False while the place is in
+// view, and while it lies within an icon's size outside the edge: then part
+// of what stands there shows, and a marker at that edge would cover it.
+struct EdgeMarker {
+  Vec2 at, dir;
+  float icon = 0;
+};
+bool PlaceEdgeMarker(Vec3 screenPoint, Vec2 screen, EdgeMarker& out);
+
 // Scene-wide look: sun, ambient, fog, sky.
 struct RenderSettings {
   Vec3 sunDirection = Vec3{-0.4f, -1.0f, -0.3f}.Normalized();

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "../goods/GoodsFixture.h"
+#include "game/checkout/Cashier.h"
 #include "game/checkout/MoneyPiile.h"
 #include "game/player/PlayerControl.h"
 #include "platform/anim/Animator.h"
@@ -50,8 +53,8 @@ TEST_F(PlayerTest, StickMovesAgainstItsAxesCappedAtTwelve) {
     float speed, boost;
     hb::Vec3 velocity;
   };
-  for (Case c : {Case{{0.6f, 0}, 5, 2, {-10, 0, 0}}, Case{{0.6f, 0}, 5, 3, {-12, 0, 0}},
-                 Case{{0, 1}, 6, 1, {0, 0, -6}}, Case{{0, -0.2f}, 6, 1, {0, 0, 6}}}) {
+  for (Case c : {Case{{0.6f, 0}, 5, 2, {-10, 0, 0}}, Case{{0.6f, 0}, 5, 3, {-12, 0, 0}}, Case{{0, 1}, 6, 1, {0, 0, -6}},
+                 Case{{0, -0.2f}, 6, 1, {0, 0, 6}}}) {
     pc->speed = c.speed;
     gm->SetEnabled(false);  // holds the boost still (its frame recomputes it from the boost timer)
     gm->speedBoost = c.boost;
@@ -81,6 +84,80 @@ TEST_F(PlayerTest, IdleMarkerShowsAfterFifteenStillSeconds) {
   Frames(1);
   EXPECT_FALSE(zzz->activeSelf());
   EXPECT_LT(pc->idleTime, 0.1f);
+}
+
+// Standing still while working where it stands is not idling: serving a
+// line at the checkout, collecting money, unloading at a shelf. Each work
+// starts after 12 still seconds; the marker then waits 15 s from the work's
+// end. Standing at a checkout with nobody in line is no work.
+TEST_F(PlayerTest, WorkingWhereItStandsKeepsTheIdleMarkerAway) {
+  Cashier* till = e.CreateObject("Checkout")->AddComponent<Cashier>();
+  pc->cashier = till;
+  gm->moneyPerPack = 10;
+  struct Case {
+    const char* what;
+    std::function<void()> start, stop;
+    bool work;
+  };
+  const Case cases[] = {
+      {"serving a line",
+       [&] {
+         till->playerIsHere = true;
+         till->inLine = 2;
+         Seconds(8);
+       },
+       [&] { till->playerIsHere = false, till->inLine = 0; }, true},
+      {"collecting money",
+       [&] {
+         hb::SceneObject* o = e.CreateObject("MoneyPile");
+         o->SetTag("MoneyPile");
+         o->transform.SetPosition({0, 0, 30});
+         o->AddComponent<hb::BoxVolume>(hb::Vec3{2, 2, 2});
+         auto* mp = o->AddComponent<MoneyPiile>();
+         mp->pos = MakeSlots(o, 10, {0, 0.1f, 0});
+         mp->currentQuantity = 100;
+         PutAt({0, 0, 30});
+         Seconds(1);
+         EXPECT_FLOAT_EQ(mp->currentQuantity, 0);
+       },
+       [&] {
+         PutAt({20, 0, 20});
+       },
+       true},
+      {"unloading at a shelf",
+       [&] {
+         Shelf* shelf = MakeShelf(7, 0, 12, {-10, 0, 0});
+         shelf->object()->AddComponent<hb::BoxVolume>(hb::Vec3{2, 2, 2});
+         for (int i = 0; i < 8; ++i) Give(cart(), 7, i);
+         Frames(2);
+         PutAt({-10, 0, 0});
+         Seconds(2);
+         EXPECT_EQ(shelf->currentQuantity, 8);
+       },
+       [&] {
+         PutAt({20, 0, 20});
+       },
+       true},
+      {"at an empty checkout",
+       [&] {
+         till->playerIsHere = true;
+         Seconds(2);
+       },
+       [&] { till->playerIsHere = false; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stick({0.3f, 0});
+    Frames(1);
+    Stick({0, 0});
+    Seconds(12);
+    c.start();
+    c.stop();
+    Seconds(5);
+    EXPECT_EQ(zzz->activeSelf(), !c.work) << "5 s after the work";
+    Seconds(11);
+    EXPECT_TRUE(zzz->activeSelf()) << "16 s after the work";
+  }
 }
 
 TEST_F(PlayerTest, AStickBelowTheThresholdNeitherMovesNorTurns) {

@@ -1627,23 +1627,12 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   std::vector<UiImagePtr> uiKeep;
   const Vec2 screen{float(width), float(height)};
   if (cam) {
-    const float margin = std::max(36.0f, float(std::min(width, height)) * 0.06f);
-    const float icon = margin * 1.1f;
+    EdgeMarker place;
     for (OffscreenMarker* m : engine.FindAll<OffscreenMarker>()) {
-      if (!m->enabled()) continue;
-      Vec3 sp = cam->WorldToScreen(m->transform().position(), screen);
-      bool inFront = sp.z > 0;
-      if (inFront && sp.x >= 0 && sp.x <= screen.x && sp.y >= 0 && sp.y <= screen.y) continue;
-      Vec2 center = screen * 0.5f;
-      Vec2 d{sp.x - center.x, sp.y - center.y};
-      if (!inFront) d = d * -1.0f;  // behind the camera the projection mirrors
-      if (d.Length() < 1e-3f) d = {0, 1};
-      // Walk from the centre toward the point until the inset screen edge.
-      float hx = center.x - margin, hy = center.y - margin;
-      float k = std::min(std::fabs(d.x) > 1e-5f ? hx / std::fabs(d.x) : 1e9f,
-                         std::fabs(d.y) > 1e-5f ? hy / std::fabs(d.y) : 1e9f);
-      Vec2 at = center + d * k;
-      Vec2 dir = d / d.Length();
+      if (!m->enabled() || !PlaceEdgeMarker(cam->WorldToScreen(m->transform().position(), screen), screen, place))
+        continue;
+      const Vec2 at = place.at, dir = place.dir;
+      const float icon = place.icon;
       RenderImageSources::Region reg;
       if (!(images.sprite && !m->sprite.empty() && images.sprite(m->sprite, reg) && reg.image))
         reg = {s.disc, {0, 0}, {1, 1}};
