@@ -17,13 +17,17 @@
 #include "game/goods/Stack.h"
 #include "game/npc/CustomerSpawner.h"
 #include "game/player/PlayerControl.h"
+#include "game/ui/NewcomerHints.h"
+#include "game/ui/UIManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "world/Environment.h"
 #include "world/EventsSection.h"
 #include "world/PlayerModel.h"
@@ -310,6 +314,52 @@ TEST_F(PlayerScene, TheParkedCarAndThePadsAreNotHiddenUnderTheBottomBar) {
       EXPECT_GT(pads, 0);
     }
   }
+}
+
+// A newcomer's hint over the player reads whole, clear of the screen's
+// sides, in both window shapes, in the longer of the two languages: the view
+// frames a label across its whole width, not just its middle.
+TEST(PlayerFraming, ANewcomersHintReadsWholeOnScreen) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("haybrook-hint-framing-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  hb::SettingsStore::Get().Open(dir.string());
+  hb::SettingsStore::Get().SetFloat("language", 0.0f);  // Vietnamese
+  {
+    hb::Engine engine;
+    hb::Random::Seed(5);
+    engine.System<hb::AudioSystem>();
+    engine.System<hb::Input>();
+    world::RegisterScenes(engine);
+    engine.LoadScene("Haybrook");
+    engine.RunFor(4.0, 1.0 / 60);
+    UIManager* ui = UIManager::instance.get();
+    ASSERT_TRUE(ui && ui->FirstSpinWheel);
+    hb::SceneObject* free = ui->FirstSpinWheel->FindChild("FreeTurn");
+    ASSERT_TRUE(free && free->GetComponent<hb::Button>());
+    free->GetComponent<hb::Button>()->Click();
+    engine.RunFor(10.0, 1.0 / 60);
+    NewcomerHints* hints = engine.FindFirst<NewcomerHints>();
+    ASSERT_TRUE(hints && hints->text && hints->showing);
+    const hb::WorldText* line = hints->text.get();
+    hb::Camera* cam = hb::Camera::main();
+    ASSERT_TRUE(cam);
+    for (Vec2 screen : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+      SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+      hb::Input::Get().SetScreenSize(screen);
+      engine.RunFor(1.5, 1.0 / 60);
+      const Vec2 size = hb::UiSystem::Get().MeasureText(line->text, line->font, 64);
+      ASSERT_GT(size.y, 0);
+      const float half = 0.5f * line->worldHeight * size.x / size.y;
+      const Vec3 at = line->transform().position(), right = cam->object()->transform.right();
+      const Vec3 left = cam->WorldToScreen(at - right * half, screen),
+                 rightEnd = cam->WorldToScreen(at + right * half, screen);
+      EXPECT_GE(std::min(left.x, rightEnd.x), 0.03f * screen.x) << "\"" << line->text << "\" runs off the side";
+      EXPECT_LE(std::max(left.x, rightEnd.x), 0.97f * screen.x) << "\"" << line->text << "\" runs off the side";
+    }
+  }
+  hb::SettingsStore::Get().OpenInMemory();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
