@@ -18,23 +18,41 @@ void RegisterWithEngine(Engine* e, Component* c, uint8_t hooks, SceneObject* obj
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform : nullptr; }
 
 namespace {
+// Transforms live on the thread that runs their engine.
 uint64_t NextStamp() {
-  // Transforms live on the thread that runs their engine.
   static thread_local uint64_t last = 0;
   return ++last;
 }
+thread_local uint64_t openScope = 0;  // the open read-only scope, 0: none
+thread_local uint64_t lastScope = 0;
 }  // namespace
+
+Transform::ReadOnlyScope::ReadOnlyScope() { openScope = ++lastScope; }
+Transform::ReadOnlyScope::~ReadOnlyScope() { openScope = 0; }
 
 const Transform::WorldCache& Transform::Fresh() const {
   // The chain from here up, checked from the root down: a cache holds only
-  // once its parent's does.
+  // once its parent's does. Inside a read-only scope the chain ends at the
+  // first transform already checked in it.
   constexpr int kDeep = 32;
   const Transform* chain[kDeep];
   int n = 0;
   const SceneObject* o = owner_;
+  const WorldCache* pc = nullptr;
+  const uint64_t scope = openScope;
+  if (scope) {
+    for (; o && n < kDeep && o->transform.cache_.checkedIn != scope; o = o->parent_) chain[n++] = &o->transform;
+    if (o) pc = o->transform.cache_.checkedIn == scope ? &o->transform.cache_ : &o->transform.Fresh();
+    while (n-- > 0) {
+      const Transform* t = chain[n];
+      pc = t->Holds(pc) ? &t->cache_ : &t->Refresh(pc);
+      t->cache_.checkedIn = scope;
+    }
+    return *pc;
+  }
   for (; o && n < kDeep; o = o->parent_) chain[n++] = &o->transform;
   // Deeper than any scene builds: what lies above is made fresh first.
-  const WorldCache* pc = o ? &o->transform.Fresh() : nullptr;
+  if (o) pc = &o->transform.Fresh();
   while (n-- > 0) {
     const Transform* t = chain[n];
     pc = t->Holds(pc) ? &t->cache_ : &t->Refresh(pc);

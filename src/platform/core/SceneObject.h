@@ -61,6 +61,30 @@ class Transform {
   // pose or an ancestor's): what was worked out from the world pose under the
   // same stamp still holds.
   uint64_t worldStamp() const { return Fresh().stamp; }
+  // The world matrix with rotation() and lossyScale() as they are kept beside
+  // it: the same bits, read without composing them again.
+  struct WorldPose {
+    const Mat4& matrix;
+    const Quat& rotation;
+    const Vec3& lossyScale;
+  };
+  WorldPose worldPose() const {
+    const WorldCache& c = Fresh();
+    return {c.world, c.worldRotation, c.lossyScale};
+  }
+
+  // While one of these is open on a thread, nothing on it writes a local
+  // pose: a world pose checked once inside is taken as it is for the rest of
+  // the scope. The many trigger volumes under one standing area then check
+  // their shared ancestors once a step instead of once each. Scopes do not
+  // nest.
+  class ReadOnlyScope {
+   public:
+    ReadOnlyScope();
+    ~ReadOnlyScope();
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+  };
 
   void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
   // Rotates about the object's own axes by Euler degrees.
@@ -91,6 +115,8 @@ class Transform {
     Vec3 lossyScale;
     Mat4 inverse;
     bool inverseFresh = false;
+    // The read-only scope this was last checked in (0: none).
+    uint64_t checkedIn = 0;
   };
   // The check runs for every ancestor of every transform asked, thousands of
   // times a frame: it is a loop down the chain, apart from the working-out.

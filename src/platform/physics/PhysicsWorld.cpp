@@ -386,43 +386,48 @@ void PhysicsWorld::OnFixedStep() {
   }
   float inv = 1.0f / cs;
   m.moved.clear();
-  for (uint32_t i = 0; i < m.entries.size(); ++i) {
-    Impl::Entry& e = m.entries[i];
-    if (!e.v) {
-      m.Unfile(i);
-      continue;
-    }
-    const uint64_t stamp = e.v->object()->transform.worldStamp();
-    float figures[7];
-    ShapeFigures(*e.v, figures);
-    bool reshaped = false;
-    if (stamp != e.shapeStamp || std::memcmp(figures, e.shapeOf, sizeof figures) != 0) {
-      e.shape = ComputeShape(*e.v);
-      e.shapeStamp = stamp;
-      std::memcpy(e.shapeOf, figures, sizeof figures);
-      reshaped = true;
-    }
-    if (reshaped || refileAll) {
-      const float lo[2] = {e.shape.min.x, e.shape.min.z};
-      const float hi[2] = {e.shape.max.x, e.shape.max.z};
-      int64_t count = 1;
-      for (int a = 0; a < 2; ++a) {
-        e.c0[a] = int64_t(std::floor(lo[a] * inv));
-        e.c1[a] = int64_t(std::floor(hi[a] * inv));
-        count *= (e.c1[a] - e.c0[a] + 1);
+  {
+    // Nothing below writes a pose until the handlers run: volumes sharing
+    // ancestors (an area's pads, shelves and places) check them once.
+    const Transform::ReadOnlyScope readOnly;
+    for (uint32_t i = 0; i < m.entries.size(); ++i) {
+      Impl::Entry& e = m.entries[i];
+      if (!e.v) {
+        m.Unfile(i);
+        continue;
       }
-      e.large = count > kMaxCellsPerVolume || count <= 0;
+      const uint64_t stamp = e.v->object()->transform.worldStamp();
+      float figures[7];
+      ShapeFigures(*e.v, figures);
+      bool reshaped = false;
+      if (stamp != e.shapeStamp || std::memcmp(figures, e.shapeOf, sizeof figures) != 0) {
+        e.shape = ComputeShape(*e.v);
+        e.shapeStamp = stamp;
+        std::memcpy(e.shapeOf, figures, sizeof figures);
+        reshaped = true;
+      }
+      if (reshaped || refileAll) {
+        const float lo[2] = {e.shape.min.x, e.shape.min.z};
+        const float hi[2] = {e.shape.max.x, e.shape.max.z};
+        int64_t count = 1;
+        for (int a = 0; a < 2; ++a) {
+          e.c0[a] = int64_t(std::floor(lo[a] * inv));
+          e.c1[a] = int64_t(std::floor(hi[a] * inv));
+          count *= (e.c1[a] - e.c0[a] + 1);
+        }
+        e.large = count > kMaxCellsPerVolume || count <= 0;
+      }
+      const bool body = e.bodyComponent || e.v->object()->markedAsBody;
+      e.moved = reshaped || body != e.body || !e.filed;
+      e.body = body;
+      if (!e.moved) continue;
+      m.moved.push_back(i);
+      if (e.filed && e.fLarge == e.large &&
+          (e.large || (e.f0[0] == e.c0[0] && e.f0[1] == e.c0[1] && e.f1[0] == e.c1[0] && e.f1[1] == e.c1[1])))
+        continue;
+      m.Unfile(i);
+      m.File(i);
     }
-    const bool body = e.bodyComponent || e.v->object()->markedAsBody;
-    e.moved = reshaped || body != e.body || !e.filed;
-    e.body = body;
-    if (!e.moved) continue;
-    m.moved.push_back(i);
-    if (e.filed && e.fLarge == e.large &&
-        (e.large || (e.f0[0] == e.c0[0] && e.f0[1] == e.c0[1] && e.f1[0] == e.c1[0] && e.f1[1] == e.c1[1])))
-      continue;
-    m.Unfile(i);
-    m.File(i);
   }
 
   // Candidates. A pair of the last step between volumes that neither moved

@@ -132,11 +132,11 @@ bool BoxBox(const WorldShape& A, const WorldShape& B) {
 }  // namespace
 
 WorldShape ComputeShape(const TriggerVolume& v) {
-  const Transform& tr = v.object()->transform;
+  const Transform::WorldPose pose = v.object()->transform.worldPose();
   WorldShape s;
-  s.rot = tr.rotation();
-  s.c = tr.TransformPoint(v.center);
-  Vec3 scale = Abs(tr.lossyScale());
+  s.rot = pose.rotation;
+  s.c = pose.matrix.TransformPoint(v.center);
+  Vec3 scale = Abs(pose.lossyScale);
   switch (v.shape()) {
     case VolumeShape::Box: {
       const auto& b = static_cast<const BoxVolume&>(v);

@@ -86,6 +86,10 @@ TEST(Transform, WorldPoseFollowsEveryChangeUpTheChain) {
       EXPECT_TRUE(SameBits(leaf->transform.WorldMatrix(), want.world)) << s.what;
       EXPECT_TRUE(SameBits(leaf->transform.rotation(), want.rotation)) << s.what;
       EXPECT_TRUE(SameBits(leaf->transform.lossyScale(), want.scale)) << s.what;
+      const Transform::WorldPose kept = leaf->transform.worldPose();
+      EXPECT_TRUE(SameBits(kept.matrix, want.world) && SameBits(kept.rotation, want.rotation) &&
+                  SameBits(kept.lossyScale, want.scale))
+          << s.what;
       const Vec3 p = leaf->transform.position();
       const Vec3 wantP = want.world.TransformPoint({});
       EXPECT_NEAR(p.x, wantP.x, 1e-4f) << s.what;
@@ -147,6 +151,38 @@ TEST(Transform, DeepChainFollowsItsTop) {
   EXPECT_TRUE(matches());
   chain[40]->transform.localRotation = Quat::Euler(0, 0, 30);
   EXPECT_TRUE(matches());
+}
+
+// Inside a read-only scope a pose checked once is trusted for the rest of it;
+// after it closes, and in the next one, every change is seen again. A deep
+// chain takes the path for chains longer than the 32 nearest the leaf.
+TEST(Transform, ReadOnlyScopeTrustsItsChecksOnlyWhileOpen) {
+  Engine e;
+  std::vector<SceneObject*> chain{e.CreateObject("0")};
+  for (int i = 1; i < 45; ++i) {
+    SceneObject* o = e.CreateObject(std::to_string(i), chain.back());
+    o->transform.localPosition = {0.5f, 0, 0.25f};
+    o->transform.localRotation = Quat::Euler(0, 7, 0);
+    chain.push_back(o);
+  }
+  SceneObject* side = e.CreateObject("side", chain[20]);
+  side->transform.localPosition = {1, 2, 3};
+  const auto matches = [](const SceneObject* o) {
+    return SameBits(o->transform.WorldMatrix(), Composed(o->transform).world);
+  };
+  {
+    const Transform::ReadOnlyScope scope;
+    EXPECT_TRUE(matches(chain.back()));
+    EXPECT_TRUE(matches(side));  // on the part of the chain checked already
+  }
+  chain[3]->transform.localPosition.y = 2;
+  EXPECT_TRUE(matches(side));  // closed: seen at once
+  chain[10]->transform.localRotation = Quat::Euler(0, 40, 0);
+  {
+    const Transform::ReadOnlyScope scope;
+    EXPECT_TRUE(matches(chain.back()));  // a new scope checks again
+    EXPECT_TRUE(matches(side));
+  }
 }
 
 // Euler turns are composed from the three single-axis turns, exactly as

@@ -410,6 +410,48 @@ TEST(Trigger, ResizedAndCarriedVolumesMeetWhatTheyReach) {
   EXPECT_EQ(w.Take(), (Lines{"tray:enter:player", "player:enter:tray", "tray:stay:player", "player:stay:tray"}));
 }
 
+// A step checks the shared ancestors of many volumes once: whatever moved
+// above a volume since the last step (its area, a row in between, from a
+// handler or between frames) must still carry it, and a sibling's check must
+// not vouch for a chain that moved since.
+TEST(Trigger, VolumesSharingAncestorsFollowEachMoveAbove) {
+  World w;
+  SceneObject* area = w.e.CreateObject("area");
+  SceneObject* row = w.e.CreateObject("row");
+  row->SetParent(area, false);
+  SceneObject* a = w.Pad("a", {-3, 0, 0}, {1, 1, 1});
+  SceneObject* b = w.Pad("b", {3, 0, 0}, {1, 1, 1});
+  a->SetParent(row, false);
+  b->SetParent(row, false);
+  area->transform.localPosition = {0, 0, 20};
+  SceneObject* player = w.Body("player", {0, 0, 0});
+  w.Settle();
+  w.Step();
+  EXPECT_TRUE(w.Take().empty());
+
+  area->transform.localPosition = {-3, 0, 0};  // b comes over the player
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"b:enter:player", "player:enter:b", "b:stay:player", "player:stay:b"}));
+
+  row->transform.localPosition = {6, 0, 0};  // the middle of the chain: a now, b away
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"b:exit:player", "player:exit:b", "a:enter:player", "player:enter:a", "a:stay:player",
+                             "player:stay:a"}));
+
+  // Moved by a handler after the step's shapes were read: the next step sees it.
+  player->GetComponent<Contacts>()->onStay = [&](TriggerVolume&) { area->transform.localPosition = {0, 0, 20}; };
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"a:stay:player", "player:stay:a"}));
+  player->GetComponent<Contacts>()->onStay = nullptr;
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"a:exit:player", "player:exit:a"}));
+
+  area->transform.localRotation = Quat::Euler(0, 180, 0);  // turned half round, a over the player again
+  area->transform.localPosition = {3, 0, 0};
+  w.Step();
+  EXPECT_EQ(w.Take(), (Lines{"a:enter:player", "player:enter:a", "a:stay:player", "player:stay:a"}));
+}
+
 // Volumes that did not move keep their pairs from the last step without being
 // tested again, so every way a pair can change without a move of the volume
 // itself must still reach it: a parent carrying it, a resize, becoming or
