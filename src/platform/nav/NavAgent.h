@@ -11,6 +11,7 @@
 //   (!hasPath() || velocity() == Vec3{})
 // holds. An object moved by other code is re-placed on the mesh where it now
 // stands, keeping its destination.
+#include <cstdint>
 #include <limits>
 
 #include "platform/core/Component.h"
@@ -73,6 +74,16 @@ class NavAgent : public Component {
   Vec3 lastWritten_;  // where the crowd last put the object
   // radius, height, acceleration, speed, separation given to the crowd
   float applied_[5] = {-1, -1, -1, -1, -1};
+  // What the object was last put and turned from, to leave one that stands
+  // or already faces its motion alone (with its parent's world stamp: a
+  // parent's move changes what the same local values mean).
+  bool placed_ = false;
+  Vec3 placedFrom_, placedLocal_;
+  uint64_t placedParent_ = 0;
+  bool faced_ = false;
+  Vec3 facedMotion_;
+  Quat facedRotation_;
+  uint64_t facedParent_ = 0;
   NavWorld* world_ = nullptr;
 };
 

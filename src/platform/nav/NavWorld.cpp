@@ -34,6 +34,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr double kMaxCells = 16.0e6;  // bigger worlds get coarser cells
 
 const float* F(const Vec3& v) { return &v.x; }
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 Vec3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
 void BoxCorners(const Transform& t, Vec3 center, Vec3 size, Vec3 out[8]) {
@@ -300,11 +304,34 @@ using RcPtr = std::unique_ptr<T, RcDeleter>;
 }  // namespace
 
 struct NavWorld::Impl {
+  // A walkable box as the height refinement reads it: its upward face, and
+  // that face's extent on the ground (widened past rounding), so a point far
+  // from it costs two comparisons.
   struct SurfaceBox {
     Vec3 c;
     Quat rot;
     Vec3 half;
+    Vec3 up, top;
+    bool flat = false;  // faces up enough to stand on
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    SurfaceBox(Vec3 center, Quat rotation, Vec3 halfSize) : c(center), rot(rotation), half(halfSize) {
+      up = rot * Vec3::Up();
+      if (up.y < 0) up = -up;
+      flat = up.y >= 0.5f;
+      top = c + up * half.y;
+      x0 = z0 = kInf;
+      x1 = z1 = -kInf;
+      const float sy = (rot * Vec3::Up()).y < 0 ? -half.y : half.y;
+      for (float sx : {-1.0f, 1.0f})
+        for (float sz : {-1.0f, 1.0f}) {
+          Vec3 q = c + rot * Vec3{sx * (half.x + kSurfaceMargin), sy, sz * (half.z + kSurfaceMargin)};
+          x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), z0 = std::min(z0, q.z), z1 = std::max(z1, q.z);
+        }
+      const float slack = 1e-2f + 1e-4f * (std::fabs(c.x) + std::fabs(c.z) + half.x + half.y + half.z);
+      x0 -= slack, z0 -= slack, x1 += slack, z1 += slack;
+    }
   };
+  static constexpr float kSurfaceMargin = 1e-3f;
   dtNavMesh* mesh = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtCrowd* crowd = nullptr;
@@ -340,13 +367,11 @@ struct NavWorld::Impl {
   float RefineHeight(Vec3 p) const {
     float best = p.y, bestDiff = heightTolerance;
     for (const SurfaceBox& s : surfaces) {
-      Vec3 up = s.rot * Vec3::Up();
-      if (up.y < 0) up = -up;
-      if (up.y < 0.5f) continue;
-      Vec3 top = s.c + up * s.half.y;
+      if (!s.flat || p.x < s.x0 || p.x > s.x1 || p.z < s.z0 || p.z > s.z1) continue;
+      const Vec3 up = s.up, top = s.top;
       float y = top.y - (up.x * (p.x - top.x) + up.z * (p.z - top.z)) / up.y;
       Vec3 local = s.rot.Inverse() * (Vec3{p.x, y, p.z} - s.c);
-      const float m = 1e-3f;
+      const float m = kSurfaceMargin;
       if (std::fabs(local.x) > s.half.x + m || std::fabs(local.z) > s.half.z + m) continue;
       float d = std::fabs(y - p.y);
       if (d < bestDiff) {
@@ -423,28 +448,57 @@ struct NavWorld::Impl {
     dtVset(ag->nvel, 0, 0, 0);
   }
 
-  void PlaceObject(NavAgent& a, const dtCrowdAgent* ag) {
-    Vec3 p = V(ag->npos);
-    p.y = RefineHeight(p);
-    a.transform().SetPosition(p);
-    a.lastWritten_ = a.transform().position();
-  }
+  void PlaceObject(NavAgent& a, const dtCrowdAgent* ag) { Put(a, V(ag->npos)); }
 
   // Between crowd steps: the crowd's position carried on at its velocity
   // for the time since the step (a halted agent stays where it is).
   void Coast(NavAgent& a, const dtCrowdAgent* ag, float since) {
-    Vec3 p{ag->npos[0] + ag->vel[0] * since, ag->npos[1], ag->npos[2] + ag->vel[2] * since};
-    p.y = RefineHeight(p);
-    a.transform().SetPosition(p);
-    a.lastWritten_ = a.transform().position();
+    Put(a, {ag->npos[0] + ag->vel[0] * since, ag->npos[1], ag->npos[2] + ag->vel[2] * since});
   }
 
+  // Stands for the parent's world pose (0 for none): the same stamp, the same pose.
+  static uint64_t ParentStamp(const Transform& t) {
+    const Transform* p = t.parent();
+    return p ? p->worldStamp() : 0;
+  }
+
+  // Puts the object at the crowd's point p, on the exact ground height. One
+  // that stands (the same point as last time, its object and its parent not
+  // moved since) would be put where it is: it is left alone.
+  void Put(NavAgent& a, Vec3 p) {
+    Transform& t = a.transform();
+    if (a.placed_ && SameBits(p, a.placedFrom_) && SameBits(t.localPosition, a.placedLocal_) &&
+        ParentStamp(t) == a.placedParent_)
+      return;
+    a.placedFrom_ = p;
+    p.y = RefineHeight(p);
+    t.SetPosition(p);
+    a.lastWritten_ = t.position();
+    a.placedLocal_ = t.localPosition;
+    a.placedParent_ = ParentStamp(t);
+    a.placed_ = true;
+  }
+
+  // Turns the object towards its motion. Once it faces that motion exactly,
+  // the turn would give the same rotation again while the motion and the
+  // rotation stay as they are (a walker between two crowd steps), so it is
+  // not worked out again.
   static void Face(NavAgent& a, float dt) {
     if (!a.updateRotation || dt <= 0) return;
     Vec3 flat{a.velocity_.x, 0, a.velocity_.z};
     if (flat.SqrLength() <= 1e-4f) return;
     Transform& t = a.transform();
-    t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a.angularSpeed * dt));
+    if (a.faced_ && SameBits(flat, a.facedMotion_) && SameBits(t.localRotation, a.facedRotation_) &&
+        ParentStamp(t) == a.facedParent_)
+      return;
+    const Quat to = Quat::LookRotation(flat);
+    const Quat turned = RotateTowards(t.rotation(), to, a.angularSpeed * dt);
+    t.SetRotation(turned);
+    // Facing it exactly: the next turn from here gives `to` again, whatever its speed.
+    a.faced_ = SameBits(turned, to) && Angle(t.rotation(), to) == 0.0f;
+    a.facedMotion_ = flat;
+    a.facedRotation_ = t.localRotation;
+    a.facedParent_ = ParentStamp(t);
   }
 
   void AddToCrowd(NavAgent& a) {
@@ -461,6 +515,7 @@ struct NavWorld::Impl {
     }
     RecordParams(a, p);
     a.crowdIndex = idx;
+    a.placed_ = false;  // the ground may have changed with a new mesh
     boundaries.Added(idx);
     const dtCrowdAgent* ag = crowd->getAgent(idx);
     a.onMesh_ = ag->state != DT_CROWDAGENT_STATE_INVALID;
@@ -496,11 +551,17 @@ struct NavWorld::Impl {
       movers.push_back({ag, a->crowdIndex, ag->npos[0], ag->npos[1], ag->npos[2], ag->dvel[0], ag->dvel[2],
                         ag->params.radius, ag->params.height * 0.5f, range * range, Avoids(*a)});
     }
+    // Sorted along x, a pair further apart across than any agent's range ends
+    // the search for the first one's partners.
+    std::sort(movers.begin(), movers.end(), [](const Mover& a, const Mover& b) { return a.x < b.x; });
+    float widest = 0;
+    for (const Mover& v : movers) widest = std::max(widest, v.range2);
     const size_t n = movers.size();
     for (size_t i = 0; i < n; ++i) {
       Mover& p = movers[i];
       for (size_t j = i + 1; j < n; ++j) {
         Mover& q = movers[j];
+        if ((q.x - p.x) * (q.x - p.x) > widest) break;
         if (!p.avoids && !q.avoids) continue;
         const float dx = q.x - p.x, dz = q.z - p.z, d2 = dx * dx + dz * dz;
         const bool pSees = p.avoids && d2 <= p.range2, qSees = q.avoids && d2 <= q.range2;
@@ -617,7 +678,7 @@ bool NavWorld::Bake() {
     Vec3 scale = t.lossyScale();
     Vec3 half = Scale(s->size, scale) * 0.5f;
     half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
-    m.surfaces.push_back({t.TransformPoint(s->center), t.rotation(), half});
+    m.surfaces.emplace_back(t.TransformPoint(s->center), t.rotation(), half);
     Vec3 mid = m.surfaces.back().c;
     Box box{};
     box.x0 = box.z0 = box.y0 = kInf;

@@ -99,3 +99,86 @@ TEST(CrowdUpkeep, StandInBoundariesLeaveEveryStepAsDetourWalksIt) {
     ASSERT_EQ(std::memcmp(&lazy[i], &full[i], sizeof(float)), 0)
         << "frame " << i / perFrame << ", walker " << (i % perFrame) / 5 << ": " << lazy[i] << " vs " << full[i];
 }
+
+namespace {
+
+struct OpenGround {
+  Engine e;
+  explicit OpenGround(Vec3 turn = {}) {
+    SceneObject* g = e.CreateObject("ground");
+    g->transform.localPosition = {0, -0.1f, 0};
+    g->transform.localRotation = Quat::Euler(turn);
+    g->AddComponent<NavSurface>()->size = {16, 0.2f, 10};
+  }
+  NavAgent* Walker(Vec3 p) {
+    SceneObject* o = e.CreateObject("walker");
+    o->transform.localPosition = p;
+    return o->AddComponent<NavAgent>();
+  }
+  void Run(float seconds) {
+    for (int f = 0; f < int(seconds * 60); ++f) e.Frame(kFrame);
+  }
+};
+
+}  // namespace
+
+// A walker that already faces its way, or one that stands, is left alone by
+// the crowd's read-back; other code turning or nudging it, or its parent, must
+// still be undone. One walker is a root object, one hangs under a group.
+// (Nudges stay below what the crowd takes for a move, which re-places it.)
+TEST(CrowdUpkeep, ObjectsTurnedOrNudgedWhileFacingTheirWayOrStandingAreTakenBack) {
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "under a group" : "a root object");
+    OpenGround y;
+    NavAgent* a = y.Walker({-6, 0, 0});
+    SceneObject* group = y.e.CreateObject("group");
+    if (grouped) a->object()->transform.SetParent(&group->transform);
+    a->SetDestination({6, 0, 0});
+    y.Run(1.5f);
+    ASSERT_GT(a->velocity().Length(), 1.0f);
+    const Quat ahead = Quat::LookRotation({1, 0, 0});
+    ASSERT_LT(Angle(a->transform().rotation(), ahead), 0.5f);
+    // Turned to face back between two frames: it turns to its way again at once.
+    const Quat back = Quat::LookRotation({-1, 0, 0});
+    for (int i = 0; i < 2; ++i) {  // on a frame with a crowd step and on one between
+      a->transform().SetRotation(back);
+      y.e.Frame(kFrame);
+      EXPECT_GT(Angle(a->transform().rotation(), back), 3.0f) << "frame " << i;
+      y.Run(1.0f);
+    }
+    // Standing where it arrived, nudged by less than the crowd takes for a
+    // move: it is put back on its point.
+    y.Run(6.0f);
+    ASSERT_EQ(a->velocity(), Vec3{});
+    const Vec3 stood = a->transform().position();
+    for (int i = 0; i < 2; ++i) {
+      if (grouped)
+        group->transform.localPosition += Vec3{4e-4f, 0, 0};
+      else
+        a->transform().SetPosition(stood + Vec3{4e-4f, 0, 0});
+      y.e.Frame(kFrame);
+      EXPECT_LT(Distance(a->transform().position(), stood), 1e-5f) << "frame " << i;
+    }
+  }
+}
+
+// Heights are taken from the exact top of the ground box under a point, up to
+// its edges, also for a box that is turned and tilted.
+TEST(CrowdUpkeep, HeightsOnATurnedTiltedGroundAreItsTopUpToTheEdges) {
+  const Vec3 turn{8, 35, 0};
+  OpenGround y(turn);
+  const Quat rot = Quat::Euler(turn);
+  const Vec3 c{0, -0.1f, 0}, up = rot * Vec3::Up();
+  NavWorld& nav = y.e.System<NavWorld>();
+  // Points on the top face, in the box's own x and z, out to its walkable edge
+  // (an agent radius in); the nearest mesh point must lie on the top plane.
+  const float xs[] = {-7.55f, -3, 0, 4.5f, 7.55f}, zs[] = {-4.55f, -1, 2, 4.55f};
+  for (float lx : xs)
+    for (float lz : zs) {
+      Vec3 p = c + rot * Vec3{lx, 0.1f, lz};
+      Vec3 out;
+      ASSERT_TRUE(nav.SamplePosition(p + Vec3{0, 0.05f, 0}, 0.5f, &out)) << lx << ", " << lz;
+      const float off = Dot(out - (c + up * 0.1f), up);  // height over the top plane
+      EXPECT_NEAR(off, 0.0f, 2e-5f) << lx << ", " << lz;
+    }
+}
