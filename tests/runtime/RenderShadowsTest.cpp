@@ -3,7 +3,8 @@
 // darken the ground under moving things, palette meshes batch across looks,
 // a crowd of characters costs no extra draw calls, the shadow map reads as
 // lit past its edge, and the plain reference draws the terrain too; the
-// ground follows its layers' colours.
+// ground follows its layers' colours, and hangs skirts only where its chunks
+// meet at another grid step.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -266,6 +267,29 @@ TEST_F(RenderShadows, TheGroundTakesItsLayersNewColours) {
   Render(2);
   const std::array<int, 3> blue = PixelAt({0, 0, 2});
   EXPECT_GT(blue[2], blue[0] + 60) << "still the old colours";
+}
+
+// Chunks of the same grid step share their edges' samples and need no skirt
+// between them: a flat terrain of 4 x 4 chunks (each two by two quads at the
+// coarsest step) hangs skirts along its outer edges only.
+TEST_F(RenderShadows, FlatGroundHangsSkirtsOnlyAlongItsBorder) {
+  e.FindByName("Ground")->GetComponent<hb::MeshRenderer>()->SetEnabled(false);
+  auto data = std::make_shared<hb::TerrainData>();
+  data->size = {40, 10, 40};
+  data->SetHeights(129, std::vector<float>(129 * 129, 0.0f));
+  data->layers = {{hb::Color{0.3f, 0.7f, 0.3f, 1}, hb::Color{0.3f, 0.7f, 0.3f, 1}, 3}};
+  data->SetAlphamaps(16, std::vector<float>(16 * 16, 1.0f));
+  hb::SceneObject* o = e.CreateObject("Terrain");
+  o->transform.SetPosition({-20, 0, -20});
+  auto* t = o->AddComponent<hb::Terrain>();
+  t->terrainData = data;
+  t->drawTreesAndFoliage = false;
+  camera->transform().SetPosition({0, 60, -1});
+  camera->transform().SetRotation(hb::Quat::LookRotation(hb::Vec3{0, -60, 1}));
+  Render(1);
+  ASSERT_EQ(renderer.stats.drawCalls, 16) << "every chunk in view";
+  // 16 chunks of 8 triangles, and 16 border edges of two skirt quads.
+  EXPECT_EQ(renderer.stats.triangles, 16 * 8 + 16 * 4);
 }
 
 }  // namespace

@@ -252,8 +252,11 @@ struct GlTerrain::Impl {
   GlProgram plainGround, plainGrass;
   bool plainFailed = false;
   std::string groundVs, grassVs;
-  GLuint lodIbo[kLods] = {};
-  GLsizei lodCount[kLods] = {};
+  // A chunk's index list by grid step and by which of its four edges hang a
+  // skirt (bit e: edge e, see Indices), each made when first drawn.
+  static constexpr int kAllSkirts = 15;
+  GLuint lodIbo[kLods][16] = {};
+  GLsizei lodCount[kLods][16] = {};
 
   GLuint pullVao = 0;  // no attributes: the terrain's vertices come from its textures
 
@@ -273,7 +276,8 @@ struct GlTerrain::Impl {
     std::weak_ptr<TerrainData> data;
     uint64_t version = 0;
     float density = -1;
-    std::vector<Chunk> chunks;
+    std::vector<Chunk> chunks;  // row by row, chunksPerSide a row
+    int chunksPerSide = 0;
     std::vector<Patch> patches;
     GLuint colourTex = 0, baseTex = 0, heightTex = 0, clumpTex = 0;
     uint64_t colourKey = 0;  // the layers and the place the colour map was made for
@@ -281,8 +285,10 @@ struct GlTerrain::Impl {
     bool alive = false;
   };
   std::vector<Cache> caches;
+  std::vector<int> chunkLods;  // per frame: each chunk's grid step
 
-  void BuildLods();
+  // Binds the index list of a grid step and a set of skirts; its length.
+  GLsizei Indices(int lod, int skirts);
   void Release(Cache& c);
   void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
   void BuildGround(Cache& c, const TerrainData& d);
@@ -307,7 +313,6 @@ bool GlTerrain::Init(bool gles) {
   if (!s.ground.Build(kPixelAlbedo + s.groundVs, kPixelAlbedo + kGlSunAndFogFS + kGroundFS, gles, "Terrain shader") ||
       !s.grass.Build(s.grassVs, std::string(kGlSunAndFogFS) + kGrassFS, gles, "Terrain shader"))
     return false;
-  s.BuildLods();
   gl::GenVertexArrays(1, &s.pullVao);
   return true;
 }
@@ -316,19 +321,23 @@ void GlTerrain::Shutdown() {
   Impl& s = *impl_;
   for (auto& c : s.caches) s.Release(c);
   s.caches.clear();
-  for (GLuint& b : s.lodIbo)
-    if (b) gl::DeleteBuffers(1, &b), b = 0;
+  for (auto& lod : s.lodIbo)
+    for (GLuint& b : lod)
+      if (b) gl::DeleteBuffers(1, &b), b = 0;
   if (s.pullVao) gl::DeleteVertexArrays(1, &s.pullVao), s.pullVao = 0;
   for (GlProgram* p : {&s.ground, &s.groundBlend, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass}) p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
-// each) hanging below it. Each grid step has its own index list.
-void GlTerrain::Impl::BuildLods() {
-  const int N = kChunkCells, row = N + 1;
-  auto top = [&](int x, int z) { return uint32_t(z * row + x); };
-  auto skirt = [&](int edge, int k) { return uint32_t(row * row + edge * row + k); };
-  for (int l = 0; l < kLods; ++l) {
+// each) hanging below it. A skirt hides the cracks where a chunk meets one of
+// another grid step; between chunks of the same step the edges are the same
+// samples and meet exactly, so no skirt is needed there.
+GLsizei GlTerrain::Impl::Indices(int l, int skirts) {
+  GLuint& ibo = lodIbo[l][skirts];
+  if (!ibo) {
+    const int N = kChunkCells, row = N + 1;
+    auto top = [&](int x, int z) { return uint32_t(z * row + x); };
+    auto skirt = [&](int edge, int k) { return uint32_t(row * row + edge * row + k); };
     const int step = 1 << l;
     std::vector<uint32_t> idx;
     for (int z = 0; z < N; z += step)
@@ -341,16 +350,18 @@ void GlTerrain::Impl::BuildLods() {
       const uint32_t e0[4] = {top(k, 0), top(N, k), top(k, N), top(0, k)};
       const uint32_t e1[4] = {top(k + step, 0), top(N, k + step), top(k + step, N), top(0, k + step)};
       for (int e = 0; e < 4; ++e) {
+        if (!(skirts & (1 << e))) continue;
         const uint32_t s0 = skirt(e, k), s1 = skirt(e, k + step);
         idx.insert(idx.end(), {e0[e], s0, e1[e], e1[e], s0, s1});
       }
     }
-    gl::GenBuffers(1, &lodIbo[l]);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, lodIbo[l]);
+    gl::GenBuffers(1, &ibo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-    lodCount[l] = GLsizei(idx.size());
+    lodCount[l][skirts] = GLsizei(idx.size());
   }
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  return lodCount[l][skirts];
 }
 
 void GlTerrain::Impl::ReleaseGrass(Cache& c) {
@@ -391,6 +402,7 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
   const int N = kChunkCells;
   const float cell = d.size.x / float(res - 1), cellZ = d.size.z / float(res - 1);
   const int chunksPerSide = (res - 1 + N - 1) / N;
+  c.chunksPerSide = chunksPerSide;
   std::vector<float> heights(size_t(res) * size_t(res));
   for (int z = 0; z < res; ++z)
     for (int x = 0; x < res; ++x) heights[size_t(z) * size_t(res) + size_t(x)] = d.GetHeight(x, z);
@@ -718,10 +730,10 @@ void GlTerrain::DrawShadow(Engine& engine, const Mat4& lightViewProj, Vec3 camPo
       }
       const int lod = std::min(kLods - 1, 2);
       gl::Uniform2i(chunkAt, ch.x0, ch.z0);
-      gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[lod]);
-      gl::DrawElements(GL_TRIANGLES, s.lodCount[lod], GL_UNSIGNED_INT, nullptr);
+      const GLsizei count = s.Indices(lod, Impl::kAllSkirts);
+      gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
       stats.drawCalls++;
-      stats.triangles += s.lodCount[lod] / 3;
+      stats.triangles += count / 3;
     }
   }
   gl::BindVertexArray(0);
@@ -792,23 +804,44 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       enum Kind { kColour, kBase, kBlend };
       struct Drawn {
         const Impl::Chunk* chunk;
-        int lod;
+        int lod, skirts;
       };
       std::vector<Drawn> byKind[3];
       const float baseDist = c->baseTex && !plain ? t->basemapDistance : 1e9f;
-      for (auto& ch : c->chunks) {
-        const Vec3 lo = ch.lo + o, hi = ch.hi + o;
-        if (!Visible(planes, lo, hi)) continue;
-        const float near = DistanceToBox(f.camPos, lo, hi);
+      // Every chunk's grid step first: a chunk's skirts go only along the
+      // edges where its neighbour takes another step (or where the terrain
+      // ends). Hung everywhere they were drawn behind the ground over a
+      // fifth of the window.
+      const size_t chunks = c->chunks.size();
+      s.chunkLods.resize(chunks);
+      for (size_t i = 0; i < chunks; ++i) {
+        const Impl::Chunk& ch = c->chunks[i];
+        const float near = DistanceToBox(f.camPos, ch.lo + o, ch.hi + o);
         const int step = ch.flat ? (1 << (kLods - 1)) : t->LodStep(near, float(f.viewHeight), f.fovY);
         int lod = 0;
         while ((1 << lod) < step && lod < kLods - 1) ++lod;
+        s.chunkLods[i] = lod;
+      }
+      const int side = c->chunksPerSide;
+      for (size_t i = 0; i < chunks; ++i) {
+        const Impl::Chunk& ch = c->chunks[i];
+        const Vec3 lo = ch.lo + o, hi = ch.hi + o;
+        if (!Visible(planes, lo, hi)) continue;
+        const float near = DistanceToBox(f.camPos, lo, hi);
+        const int lod = s.chunkLods[i], cx = int(i) % side, cz = int(i) / side;
+        // Edges z = 0, x = N, z = N, x = 0 (as Indices numbers them).
+        const int nx[4] = {cx, cx + 1, cx, cx - 1}, nz[4] = {cz - 1, cz, cz + 1, cz};
+        int skirts = 0;
+        for (int e = 0; e < 4; ++e)
+          if (nx[e] < 0 || nz[e] < 0 || nx[e] >= side || nz[e] >= side ||
+              s.chunkLods[size_t(nz[e] * side + nx[e])] != lod)
+            skirts |= 1 << e;
         Kind k = kColour;
         if (near >= baseDist)
           k = kBase;
         else if (FarthestInBox(f.camPos, lo, hi) > baseDist * 0.85f)
           k = kBlend;
-        byKind[k].push_back({&ch, lod});
+        byKind[k].push_back({&ch, lod, skirts});
       }
       if (!byKind[kBlend].empty() && !s.groundBlend.id && !s.blendFailed)
         s.blendFailed = !s.groundBlend.Build(kPixelAlbedo + "#define BASE_BLEND\n" + s.groundVs,
@@ -840,10 +873,10 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         const GLint chunkAt = p.U("uChunk");
         for (const Drawn& dr : byKind[k]) {
           gl::Uniform2i(chunkAt, dr.chunk->x0, dr.chunk->z0);
-          gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.lodIbo[dr.lod]);
-          gl::DrawElements(GL_TRIANGLES, s.lodCount[dr.lod], GL_UNSIGNED_INT, nullptr);
+          const GLsizei count = s.Indices(dr.lod, dr.skirts);
+          gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
           stats.drawCalls++;
-          stats.triangles += s.lodCount[dr.lod] / 3;
+          stats.triangles += count / 3;
         }
       }
       gl::BindVertexArray(0);
