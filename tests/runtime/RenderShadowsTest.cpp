@@ -4,7 +4,7 @@
 // a crowd of characters costs no extra draw calls, the shadow map reads as
 // lit past its edge, and the plain reference draws the terrain too; the
 // ground follows its layers' colours, and hangs skirts only where its chunks
-// meet at another grid step.
+// meet at another grid step; grass out of view is left out.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -290,6 +290,31 @@ TEST_F(RenderShadows, FlatGroundHangsSkirtsOnlyAlongItsBorder) {
   ASSERT_EQ(renderer.stats.drawCalls, 16) << "every chunk in view";
   // 16 chunks of 8 triangles, and 16 border edges of two skirt quads.
   EXPECT_EQ(renderer.stats.triangles, 16 * 8 + 16 * 4);
+}
+
+// One detail patch over a whole 400-unit world (as a terrain may be given):
+// the view sees a small part of it, and only the grass near that part goes
+// to the rasteriser.
+TEST_F(RenderShadows, GrassOutOfViewIsLeftOutEvenInOneLargePatch) {
+  e.FindByName("Ground")->GetComponent<hb::MeshRenderer>()->SetEnabled(false);
+  auto data = std::make_shared<hb::TerrainData>();
+  data->size = {400, 10, 400};
+  data->SetHeights(33, std::vector<float>(33 * 33, 0.0f));
+  data->layers = {{hb::Color{0.3f, 0.7f, 0.3f, 1}, hb::Color{0.3f, 0.7f, 0.3f, 1}, 3}};
+  data->SetAlphamaps(16, std::vector<float>(16 * 16, 1.0f));
+  data->SetDetailLayer(512, std::vector<float>(512 * 512, 0.5f));
+  ASSERT_EQ(data->detailPatchesPerSide(), 1);
+  hb::SceneObject* o = e.CreateObject("Terrain");
+  o->transform.SetPosition({-200, 0, -200});
+  auto* t = o->AddComponent<hb::Terrain>();
+  t->terrainData = data;
+  t->detailObjectDistance = 500;  // nothing is left out for its distance
+  t->drawHeightmap = false;
+  // Half the world's cells hold a clump: some 130 000 of them, three blades each.
+  const int64_t all = int64_t(512) * 512 / 2 * 3;
+  Render(1);
+  EXPECT_GT(renderer.stats.triangles, 0) << "the grass in view is drawn";
+  EXPECT_LT(renderer.stats.triangles, all / 20);
 }
 
 }  // namespace

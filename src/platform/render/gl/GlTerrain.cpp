@@ -232,6 +232,7 @@ constexpr int kChunkCells = 32;
 constexpr int kLods = 5;  // grid steps 1, 2, 4, 8, 16
 constexpr float kSkirt = 3.0f;
 
+constexpr int kGrassCullCells = 32;
 constexpr int kClumpTexWidth = 1024;  // texels a row of the clump texture: 512 clumps
 constexpr int kNoiseTexels = 64;
 // The ground's fragment stage gives Lit() its colour (see GlSunAndFog).
@@ -452,13 +453,19 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
   const int res = d.detailResolution();
   if (res < 2) return;
   const int patches = std::max(1, d.detailPatchesPerSide());
-  const int per = (res + patches - 1) / patches;
+  int per = (res + patches - 1) / patches;
+  // The data's patches may be large (a few of them over the whole world):
+  // they are culled in parts of at most kGrassCullCells a side, so the blades
+  // out of view do not all go through the rasteriser. Parts in view that
+  // follow one another go in one draw.
+  per = per / std::max(1, (per + kGrassCullCells - 1) / kGrassCullCells);
+  const int parts = (res + per - 1) / per;
   const float cellX = d.size.x / float(res), cellZ = d.size.z / float(res);
   const float density = std::clamp(t.detailObjectDensity, 0.0f, 1.0f);
   // Eight floats a clump, two texels; patches take consecutive runs.
   std::vector<float> clumps;
-  for (int pz = 0; pz < patches; ++pz)
-    for (int px = 0; px < patches; ++px) {
+  for (int pz = 0; pz < parts; ++pz)
+    for (int px = 0; px < parts; ++px) {
       Patch patch;
       patch.firstClump = GLint(clumps.size() / 8);
       patch.lo = Vec3{1e9f, 1e9f, 1e9f};
@@ -476,9 +483,9 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
           const float phase = Hash01(key * 17u + 1u) * 6.2831f;
           const float turn = Hash01(key * 19u + 7u) * 6.2831f;
           clumps.insert(clumps.end(), {bx, by, bz, h, turn, phase, dry * dry, 0.0f});
-          patch.lo = Vec3{std::min(patch.lo.x, bx - 0.5f), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 0.5f)};
-          patch.hi =
-              Vec3{std::max(patch.hi.x, bx + 0.5f), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 0.5f)};
+          // A blade reaches a little past its root and the wind bends it further.
+          patch.lo = Vec3{std::min(patch.lo.x, bx - 1), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 1)};
+          patch.hi = Vec3{std::max(patch.hi.x, bx + 1), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 1)};
         }
       patch.clumps = GLsizei(clumps.size() / 8) - patch.firstClump;
       if (patch.clumps > 0) c.patches.push_back(patch);
@@ -777,14 +784,26 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       gl::Uniform1i(p.U("uClumps"), 1);
       gl::BindVertexArray(s.pullVao);
       const GLint firstAt = p.U("uFirstClump");
+      // Patches in view that follow one another in the clump texture go in
+      // one draw.
+      GLint first = 0;
+      GLsizei run = 0;
+      auto flush = [&] {
+        if (run == 0) return;
+        gl::Uniform1i(firstAt, first);
+        gl::DrawArrays(GL_TRIANGLES, 0, run * 9);
+        stats.drawCalls++;
+        stats.triangles += run * 3;
+        run = 0;
+      };
       for (auto& patch : c->patches) {
         const Vec3 lo = patch.lo + o, hi = patch.hi + o;
         if (DistanceToBox(f.camPos, lo, hi) > t->detailObjectDistance || !Visible(planes, lo, hi)) continue;
-        gl::Uniform1i(firstAt, patch.firstClump);
-        gl::DrawArrays(GL_TRIANGLES, 0, patch.clumps * 9);
-        stats.drawCalls++;
-        stats.triangles += patch.clumps * 3;
+        if (run > 0 && first + run != patch.firstClump) flush();
+        if (run == 0) first = patch.firstClump;
+        run += patch.clumps;
       }
+      flush();
       gl::BindVertexArray(0);
     }
     if (t->drawHeightmap && c->heightTex) {
