@@ -138,10 +138,8 @@ MeshPtr Flower(Color petal) {
 MeshPtr GrassTuft() {
   static MeshPtr m = Meshes::Merge({
       P(Meshes::Cone(4), {0, 0.22f, 0}, {0.16f, 0.45f, 0.16f}, Palette::GrassDark),
-      P(Meshes::Cone(4), {0.12f, 0.17f, 0.05f}, {0.13f, 0.34f, 0.13f}, Palette::GrassLight,
-        Quat::Euler(0, 0, -14)),
-      P(Meshes::Cone(4), {-0.1f, 0.16f, -0.06f}, {0.12f, 0.32f, 0.12f}, Palette::GrassDark,
-        Quat::Euler(12, 0, 10)),
+      P(Meshes::Cone(4), {0.12f, 0.17f, 0.05f}, {0.13f, 0.34f, 0.13f}, Palette::GrassLight, Quat::Euler(0, 0, -14)),
+      P(Meshes::Cone(4), {-0.1f, 0.16f, -0.06f}, {0.12f, 0.32f, 0.12f}, Palette::GrassDark, Quat::Euler(12, 0, 10)),
   });
   return m;
 }
@@ -221,7 +219,8 @@ void BuildRoads(SceneObject* root) {
   Solid("KerbFar", roads, Meshes::Box(), Palette::Kerb, {0, 0.04f, kRoadZ - kRoadWidth * 0.5f - 0.3f},
         {160, 0.08f, 0.6f}, {}, false);
   std::vector<Meshes::Piece> dashes;
-  for (float x = -78; x <= 78; x += 5) dashes.push_back(P(Meshes::Box(), {x, 0.05f, kRoadZ}, {2.2f, 0.02f, 0.25f}, Palette::RoadLine));
+  for (float x = -78; x <= 78; x += 5)
+    dashes.push_back(P(Meshes::Box(), {x, 0.05f, kRoadZ}, {2.2f, 0.02f, 0.25f}, Palette::RoadLine));
   Solid("RoadLines", roads, Meshes::Merge(dashes), Palette::White, {}, {1, 1, 1}, {}, false);
   // A side road north past the shop, and the sand path from the road to the shop front.
   Solid("SideRoad", roads, Meshes::Box(), Palette::Road, {14, 0.02f, -14}, {kRoadWidth, 0.04f, 56}, {}, false);
@@ -243,7 +242,16 @@ void BuildShopBuilding(SceneObject* root) {
       Vec3 c{-w * 0.5f + t + tw * (i + 0.5f), 0.08f, -d * 0.5f + t + td * (k + 0.5f)};
       tiles.push_back(P(Meshes::Box(), c, {tw, 0.16f, td}, (i + k) % 2 ? Palette::Floor : Palette::FloorAlt));
     }
-  tiles.push_back(P(Meshes::Box(), {0, 0.05f, 0}, {w + 0.4f, 0.1f, d + 0.4f}, Palette::WallTrim));
+  // The trim round the tiles as a frame: a slab under the whole floor would
+  // be drawn under every tile, hidden, at a rasteriser's full cost.
+  const float fx = w * 0.5f - t, fz = d * 0.5f - t;  // the tiles' edges: x = ±fx, z from -fz to d / 2
+  const float ox = w * 0.5f + 0.2f, oz = d * 0.5f + 0.2f;
+  tiles.push_back(
+      P(Meshes::Box(), {0, 0.05f, (d * 0.5f + oz) * 0.5f}, {2 * ox, 0.1f, oz - d * 0.5f}, Palette::WallTrim));
+  tiles.push_back(P(Meshes::Box(), {0, 0.05f, (-oz - fz) * 0.5f}, {2 * ox, 0.1f, oz - fz}, Palette::WallTrim));
+  for (float side : {-1.0f, 1.0f})
+    tiles.push_back(P(Meshes::Box(), {side * (fx + ox) * 0.5f, 0.05f, (d * 0.5f - fz) * 0.5f},
+                      {ox - fx, 0.1f, d * 0.5f + fz}, Palette::WallTrim));
   Solid("Floor", shop, Meshes::Merge(tiles), Palette::White, {}, {1, 1, 1}, {}, false);
 
   // Walls: back and sides, open toward +z (the camera side). The sides and
@@ -258,10 +266,11 @@ void BuildShopBuilding(SceneObject* root) {
                                Palette::WallTrim)}),
               Palette::White, {}, {1, 1, 1});
     wall->AddComponent<FadeWhenBlocking>();
-    SceneObject* pillar = Solid(side < 0 ? "PillarRight" : "PillarLeft", shop,
-                                Meshes::Merge({P(Meshes::BevelBox(0.12f), {side * (w * 0.5f - 0.4f), h * 0.5f, d * 0.5f - 0.3f},
-                                                 {0.8f, h + 0.3f, 0.8f}, Palette::Roof)}),
-                                Palette::White, {}, {1, 1, 1});
+    SceneObject* pillar =
+        Solid(side < 0 ? "PillarRight" : "PillarLeft", shop,
+              Meshes::Merge({P(Meshes::BevelBox(0.12f), {side * (w * 0.5f - 0.4f), h * 0.5f, d * 0.5f - 0.3f},
+                               {0.8f, h + 0.3f, 0.8f}, Palette::Roof)}),
+              Palette::White, {}, {1, 1, 1});
     pillar->AddComponent<FadeWhenBlocking>();
   }
   std::vector<Meshes::Piece> walls = {
@@ -342,8 +351,8 @@ void BuildHouses(SceneObject* root) {
     int kind;
   };
   const H list[] = {
-      {{30, 0, -8}, -90, 0},  {{31, 0, 3}, -90, 1},   {{-8, 0, 26}, 180, 2},  {{8, 0, 26}, 180, 0},
-      {{26, 0, 25}, 180, 1},  {{-26, 0, 26}, 180, 1}, {{-6, 0, -32}, 0, 2},   {{24, 0, -30}, 0, 0},
+      {{30, 0, -8}, -90, 0}, {{31, 0, 3}, -90, 1},   {{-8, 0, 26}, 180, 2}, {{8, 0, 26}, 180, 0},
+      {{26, 0, 25}, 180, 1}, {{-26, 0, 26}, 180, 1}, {{-6, 0, -32}, 0, 2},  {{24, 0, -30}, 0, 0},
       {{-30, 0, -40}, 0, 0}, {{40, 0, -24}, -90, 2},
   };
   const Color roofs[] = {Palette::Roof, Palette::RoofBlue, Palette::RoofGreen};
@@ -372,7 +381,8 @@ void BuildGreenery(SceneObject* root) {
     if (std::fabs(x - 14) < kRoadWidth * 0.5f + 2 && z < kRoadZ) return true;
     if (std::fabs(x - kFarmCenter.x * 0.5f) < std::fabs(kFarmCenter.x) * 0.5f && std::fabs(z - 4) < 3) return true;
     // Houses.
-    const float hs[][2] = {{30, -8}, {31, 3}, {-8, 26}, {8, 26}, {26, 25}, {-26, 26}, {-6, -32}, {24, -30}, {-30, -40}, {40, -24}};
+    const float hs[][2] = {{30, -8},  {31, 3},   {-8, 26},  {8, 26},    {26, 25},
+                           {-26, 26}, {-6, -32}, {24, -30}, {-30, -40}, {40, -24}};
     for (auto& h : hs)
       if (std::fabs(x - h[0]) < 6 && std::fabs(z - h[1]) < 6) return true;
     return false;
@@ -400,10 +410,10 @@ void BuildGreenery(SceneObject* root) {
   for (int i = 0; i < 160; ++i) {
     float x = sc.Range(-44, 44), z = sc.Range(-40, 30);
     if (blocked(x, z) && !(std::fabs(z - kRoadZ) >= kRoadWidth * 0.5f + 0.6f && std::fabs(x - 14) > 3.5f &&
-                            !(std::fabs(x - kShopCenter.x) < kShopSize.x * 0.5f + 0.5f &&
-                              std::fabs(z - kShopCenter.z) < kShopSize.z * 0.5f + 0.5f) &&
-                            !(std::fabs(x - kFarmCenter.x) < kFarmSize.x * 0.5f + 1 &&
-                              std::fabs(z - kFarmCenter.z) < kFarmSize.z * 0.5f + 1)))
+                           !(std::fabs(x - kShopCenter.x) < kShopSize.x * 0.5f + 0.5f &&
+                             std::fabs(z - kShopCenter.z) < kShopSize.z * 0.5f + 0.5f) &&
+                           !(std::fabs(x - kFarmCenter.x) < kFarmSize.x * 0.5f + 1 &&
+                             std::fabs(z - kFarmCenter.z) < kFarmSize.z * 0.5f + 1)))
       continue;
     if (std::fabs(x) < 5 && z > -1 && z < kRoadZ) continue;  // the path to the shop
     float pick = sc.Next();
