@@ -15,6 +15,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/ui/Button.h"
 
@@ -48,10 +49,9 @@ bool Bounds(hb::SceneObject* o, hb::Vec3& lo, hb::Vec3& hi) {
   return true;
 }
 
-// Ground distance from p to a box's footprint (0 inside).
-float FootprintDistance(hb::Vec3 p, hb::Vec3 lo, hb::Vec3 hi) {
-  const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
-  return std::sqrt(dx * dx + dz * dz);
+// How far p lies outside a box's footprint along the farther axis (0 or less inside).
+float AxisDistance(hb::Vec3 p, hb::Vec3 lo, hb::Vec3 hi) {
+  return std::max({lo.x - p.x, p.x - hi.x, lo.z - p.z, p.z - hi.z});
 }
 
 // Where to stand to slap `ai`, and how near. The player counts as standing in
@@ -59,21 +59,28 @@ float FootprintDistance(hb::Vec3 p, hb::Vec3 lo, hb::Vec3 hi) {
 // sleeper's the other hand may be the one it stands at, and an awake hand
 // hides the button however long the player waits by the sleeper. Then the
 // spot of the sleeper's zone nearest its centre that keeps the player's body
-// clear of every other zone, on ground it can walk, is the one to go to.
-std::pair<hb::Vec3, float> SlapSpot(AIController* ai, hb::SceneObject* zone) {
+// (the walker's, or the delivery car's, which is larger) clear of every other
+// zone, on ground it can walk, is the one to go to.
+std::pair<hb::Vec3, float> SlapSpot(hb::SceneObject* player, AIController* ai, hb::SceneObject* zone) {
   const hb::Vec3 centre = AutoplayBot::VolumeCentre(zone);
-  hb::Vec3 lo, hi;
+  hb::Vec3 lo, hi, blo, bhi;
   if (!Bounds(zone, lo, hi)) return {centre, 0.6f};
-  constexpr float kBody = 0.5f + 0.15f;  // the player's capsule and a margin
+  // The player's body as a square round its position (the longer half of its
+  // bounds, which a car turning where it stops stays within), and a margin.
+  float body = 0.5f;
+  if (Bounds(player, blo, bhi)) body = 0.5f * std::max(bhi.x - blo.x, bhi.z - blo.z);
+  body += 0.15f;
   std::vector<std::pair<hb::Vec3, hb::Vec3>> others;
   for (AIController* o : hb::FindAll<AIController>()) {
     hb::Vec3 olo, ohi;
     if (o == ai || !Bounds(ZoneOf(o), olo, ohi)) continue;
-    if (olo.x < hi.x + kBody && ohi.x > lo.x - kBody && olo.z < hi.z + kBody && ohi.z > lo.z - kBody)
+    if (olo.x < hi.x + body && ohi.x > lo.x - body && olo.z < hi.z + body && ohi.z > lo.z - body)
       others.emplace_back(olo, ohi);
   }
   if (others.empty()) return {centre, 0.6f};
   auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
+  auto* phys = hb::Engine::Get().FindSystem<hb::PhysicsWorld>();
+  const hb::TriggerVolume* zoneVolume = zone->GetComponent<hb::TriggerVolume>();
   constexpr int kSteps = 8;
   hb::Vec3 best = centre;
   float bestDistance = std::numeric_limits<float>::infinity();
@@ -84,8 +91,13 @@ std::pair<hb::Vec3, float> SlapSpot(AIController* ai, hb::SceneObject* zone) {
       const float d = std::hypot(p.x - centre.x, p.z - centre.z);
       if (d >= bestDistance) continue;
       if (std::any_of(others.begin(), others.end(),
-                      [&](const auto& b) { return FootprintDistance(p, b.first, b.second) < kBody; }))
+                      [&](const auto& b) { return AxisDistance(p, b.first, b.second) < body; }))
         continue;
+      // Inside the zone itself, not only its bounds (a turned hand's zone is turned).
+      if (phys) {
+        const auto in = phys->VolumesAt(p + hb::Vec3{0, 1, 0});
+        if (std::find(in.begin(), in.end(), zoneVolume) == in.end()) continue;
+      }
       hb::Vec3 onMesh;
       if (nav && !nav->SamplePosition(p, 0.05f, &onMesh)) continue;
       best = p;
@@ -169,7 +181,7 @@ class WakeStaffGoal : public AutoplayGoal {
         if (ai->kaam) Record(sleptAt);
         return ai->kaam;
       }
-      const auto [spot, within] = SlapSpot(ai, zone);
+      const auto [spot, within] = SlapSpot(pc->object(), ai, zone);
       if (bot.WalkTo(spot, within)) bot.Stop();
       return false;
     }

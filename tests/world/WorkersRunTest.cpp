@@ -191,10 +191,10 @@ TEST_F(WorkersRun, TheBotSlapsASleeperAndTheSummaryHoldsHowLongItSlept) {
   EXPECT_GT(slept, 0.5) << "it walked there first";
 }
 
-// Two hands close together: the player touches both slap zones wherever it
-// stands near the sleeper, and the awake hand's zone, the last one it touched,
-// hides the button there. The bot finds the part of the sleeper's zone clear
-// of the other's.
+// Two hands close together: wherever the player stops near the sleeper's
+// centre it touches both slap zones, and the awake hand's zone, the last one
+// it touched, hides the button there. The bot finds the part of the
+// sleeper's zone clear of the other's.
 TEST_F(WorkersRun, TheBotSlapsASleeperWhoseZoneAnAwakeHandsOverlaps) {
   hb::Engine engine;
   OpenWithBot(engine, 5);
