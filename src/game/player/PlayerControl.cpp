@@ -140,8 +140,17 @@ void PlayerControl::OnTriggerStay(hb::TriggerVolume& other) {
   if (is("STOP")) {
     // The zone hangs three levels below the worker's root.
     hb::SceneObject* root = o->parent() && o->parent()->parent() ? o->parent()->parent()->parent() : nullptr;
-    farmertoslap = root ? root->GetComponent<AIController>() : nullptr;
-    ShowHud(&UIManager::SLAPButton, farmertoslap && !farmertoslap->kaam);
+    AIController* ai = root ? root->GetComponent<AIController>() : nullptr;
+    // Where two hands' zones overlap the player stands at both in one step;
+    // a sleeping hand met first keeps the button, or an awake hand beside
+    // him would hide it wherever the player stood.
+    const AIController* held = farmertoslap.get();
+    const uint64_t frame = hb::Time::frameCount();
+    if (!(held && !held->kaam && sleeperFrame_ == frame && held != ai && (!ai || ai->kaam))) {
+      farmertoslap = ai;
+      if (ai && !ai->kaam) sleeperFrame_ = frame;
+      ShowHud(&UIManager::SLAPButton, ai && !ai->kaam);
+    }
   }
   if (is("NO")) ShowHud(&UIManager::cashierslap, true);
   if (is("MoneyReciver")) ShowHud(&UIManager::cashierslap, false);

@@ -97,6 +97,8 @@ class PlayerControl : public hb::Component {
   // Shows or hides one of the HUD's buttons (none while there is no HUD).
   void ShowHud(hb::Ref<hb::SceneObject> UIManager::*button, bool on);
   void Board(PlayerControl* carControl);
+  // The frame in which a sleeping hand's slap zone last took the player.
+  uint64_t sleeperFrame_ = ~uint64_t(0);
   hb::Ref<hb::SceneObject> farmObject_;  // the farm place last stood on, and its FarmSlot
   hb::Ref<FarmSlot> farmSlot_;
 };

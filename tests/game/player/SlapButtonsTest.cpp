@@ -53,6 +53,36 @@ TEST_F(SlapButtonsTest, FarmWorkersButtonShowsOnlyAtASleeper) {
   EXPECT_FALSE(Shown(ui->SLAPButton)) << "awake again";
 }
 
+// Two hands close together: the player stands in both zones at once. The
+// sleeping one has the button whichever zone the step meets last, and the
+// press wakes him, not the hand beside him.
+TEST_F(SlapButtonsTest, WhereTwoZonesOverlapTheSleeperHasTheButton) {
+  for (bool sleeperFirst : {true, false}) {
+    SCOPED_TRACE(sleeperFirst ? "the sleeper's zone met first" : "the sleeper's zone met last");
+    const hb::Vec3 at = sleeperFirst ? hb::Vec3{10, 0, 10} : hb::Vec3{-10, 0, -10};
+    AIController* first = MakeWorker(true, "Farm", 10, at);
+    AIController* second = MakeWorker(true, "Farm", 10, at + hb::Vec3{1.5f, 0, 0});
+    AIController* sleeper = sleeperFirst ? first : second;
+    AIController* awake = sleeperFirst ? second : first;
+    Frames(2);
+    PutAt(at + hb::Vec3{0.75f, 0, 0});
+    Frames(3);
+    EXPECT_FALSE(Shown(ui->SLAPButton)) << "both awake";
+    sleeper->StopFarmerWork();
+    Frames(2);
+    EXPECT_TRUE(Shown(ui->SLAPButton));
+    EXPECT_EQ(pc->farmertoslap.get(), sleeper);
+    pc->onbuttonclick();
+    EXPECT_TRUE(sleeper->kaam);
+    EXPECT_EQ(sleeper->slapped, 1);
+    EXPECT_EQ(awake->slapped, 0);
+    Frames(2);
+    EXPECT_FALSE(Shown(ui->SLAPButton)) << "both awake again";
+    Away();
+    Frames(2);
+  }
+}
+
 TEST_F(SlapButtonsTest, CashiersButtonShowsOnlyWhileSheSleeps) {
   hb::SceneObject* o = e.CreateObject("HiredCashier");
   o->transform.SetPosition({-10, 0, 10});
