@@ -1,12 +1,8 @@
 #include "app/AutoplayWorkers.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
-#include <utility>
-#include <vector>
 
 #include "app/Autoplay.h"
 #include "game/npc/AIController.h"
@@ -14,9 +10,6 @@
 #include "game/player/PlayerControl.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
-#include "platform/nav/NavWorld.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/TriggerVolume.h"
 #include "platform/ui/Button.h"
 
 namespace {
@@ -38,72 +31,6 @@ hb::SceneObject* SlapZone(hb::SceneObject* o) {
     if (hb::SceneObject* z = SlapZone(c)) return z;
   }
   return nullptr;
-}
-
-hb::SceneObject* ZoneOf(AIController* ai) { return ai->famer && ai->started() ? SlapZone(ai->object()) : nullptr; }
-
-bool Bounds(hb::SceneObject* o, hb::Vec3& lo, hb::Vec3& hi) {
-  auto* v = o && o->activeInHierarchy() ? o->GetComponent<hb::TriggerVolume>() : nullptr;
-  if (!v) return false;
-  v->WorldBounds(lo, hi);
-  return true;
-}
-
-// How far p lies outside a box's footprint along the farther axis (0 or less inside).
-float AxisDistance(hb::Vec3 p, hb::Vec3 lo, hb::Vec3 hi) {
-  return std::max({lo.x - p.x, p.x - hi.x, lo.z - p.z, p.z - hi.z});
-}
-
-// Where to stand to slap `ai`, and how near. The player counts as standing in
-// the last slap zone it touched, so where another hand's zone overlaps the
-// sleeper's the other hand may be the one it stands at, and an awake hand
-// hides the button however long the player waits by the sleeper. Then the
-// spot of the sleeper's zone nearest its centre that keeps the player's body
-// (the walker's, or the delivery car's, which is larger) clear of every other
-// zone, on ground it can walk, is the one to go to.
-std::pair<hb::Vec3, float> SlapSpot(hb::SceneObject* player, AIController* ai, hb::SceneObject* zone) {
-  const hb::Vec3 centre = AutoplayBot::VolumeCentre(zone);
-  hb::Vec3 lo, hi, blo, bhi;
-  if (!Bounds(zone, lo, hi)) return {centre, 0.6f};
-  // The player's body as a square round its position (the longer half of its
-  // bounds, which a car turning where it stops stays within), and a margin.
-  float body = 0.5f;
-  if (Bounds(player, blo, bhi)) body = 0.5f * std::max(bhi.x - blo.x, bhi.z - blo.z);
-  body += 0.15f;
-  std::vector<std::pair<hb::Vec3, hb::Vec3>> others;
-  for (AIController* o : hb::FindAll<AIController>()) {
-    hb::Vec3 olo, ohi;
-    if (o == ai || !Bounds(ZoneOf(o), olo, ohi)) continue;
-    if (olo.x < hi.x + body && ohi.x > lo.x - body && olo.z < hi.z + body && ohi.z > lo.z - body)
-      others.emplace_back(olo, ohi);
-  }
-  if (others.empty()) return {centre, 0.6f};
-  auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
-  auto* phys = hb::Engine::Get().FindSystem<hb::PhysicsWorld>();
-  const hb::TriggerVolume* zoneVolume = zone->GetComponent<hb::TriggerVolume>();
-  constexpr int kSteps = 8;
-  hb::Vec3 best = centre;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  for (int i = 0; i <= kSteps; ++i)
-    for (int j = 0; j <= kSteps; ++j) {
-      const float u = 0.1f + 0.8f * float(i) / kSteps, v = 0.1f + 0.8f * float(j) / kSteps;
-      const hb::Vec3 p{lo.x + (hi.x - lo.x) * u, centre.y, lo.z + (hi.z - lo.z) * v};
-      const float d = std::hypot(p.x - centre.x, p.z - centre.z);
-      if (d >= bestDistance) continue;
-      if (std::any_of(others.begin(), others.end(),
-                      [&](const auto& b) { return AxisDistance(p, b.first, b.second) < body; }))
-        continue;
-      // Inside the zone itself, not only its bounds (a turned hand's zone is turned).
-      if (phys) {
-        const auto in = phys->VolumesAt(p + hb::Vec3{0, 1, 0});
-        if (std::find(in.begin(), in.end(), zoneVolume) == in.end()) continue;
-      }
-      hb::Vec3 onMesh;
-      if (nav && !nav->SamplePosition(p, 0.05f, &onMesh)) continue;
-      best = p;
-      bestDistance = d;
-    }
-  return {best, std::isinf(bestDistance) ? 0.6f : 0.2f};
 }
 
 class WakeStaffGoal : public AutoplayGoal {
@@ -181,8 +108,7 @@ class WakeStaffGoal : public AutoplayGoal {
         if (ai->kaam) Record(sleptAt);
         return ai->kaam;
       }
-      const auto [spot, within] = SlapSpot(pc->object(), ai, zone);
-      if (bot.WalkTo(spot, within)) bot.Stop();
+      if (bot.WalkTo(AutoplayBot::VolumeCentre(zone), 0.6f)) bot.Stop();
       return false;
     }
     if (NewPlayer* np = cashier_.get()) {
