@@ -459,13 +459,21 @@ void ViewFraming::Update() {
   overlayLookup_ -= hb::Time::unscaledDeltaTime();
   if (!bottomOverlayName.empty() && overlayLookup_ <= 0) {
     // Banners come and go; looking them up by name twice a second is enough.
-    bottomOverlay_ = hb::Engine::Get().FindByName(bottomOverlayName);
+    // All in one pass over the scene's objects: the first name is the
+    // banner's, the overlays' follow, then the bar's and the car's.
+    std::vector<std::string> names{bottomOverlayName};
+    names.insert(names.end(), overlayCanvasNames.begin(), overlayCanvasNames.end());
+    if (!bottomBarName.empty()) names.push_back(bottomBarName);
+    if (!parkedCarName.empty()) names.push_back(parkedCarName);
+    const std::vector<hb::SceneObject*> found = hb::Engine::Get().FindByNames(names);
+    size_t k = 0;
+    bottomOverlay_ = found[k++];
     overlays_.clear();
-    for (const std::string& name : overlayCanvasNames)
-      if (hb::SceneObject* o = hb::Engine::Get().FindByName(name)) overlays_.emplace_back(o);
+    for (size_t i = 0; i < overlayCanvasNames.size(); ++i)
+      if (hb::SceneObject* o = found[k++]) overlays_.emplace_back(o);
     if (bottomOverlay_) overlays_.push_back(bottomOverlay_);
-    if (!bottomBarName.empty()) bottomBar_ = hb::Engine::Get().FindByName(bottomBarName);
-    if (!parkedCarName.empty()) parkedCar_ = hb::Engine::Get().FindByName(parkedCarName);
+    if (!bottomBarName.empty()) bottomBar_ = found[k++];
+    if (!parkedCarName.empty()) parkedCar_ = found[k++];
     overlayLookup_ = 0.5f;
   }
   hb::SceneObject* follow = r->follow.get();

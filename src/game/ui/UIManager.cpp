@@ -60,12 +60,26 @@ std::string UIManager::FormatNumber(float number) {
   return TwoDecimals(n, sep);
 }
 
+namespace {
+// As "%02d" writes it: at least two characters, a single digit after a 0
+// ("-5" is two already). Timers are written every frame, printf is slow.
+void PutTwoDigits(std::string& out, int v) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const size_t n = size_t(r.ptr - buf);
+  if (n < 2) out += '0';
+  out.append(buf, n);
+}
+}  // namespace
+
 std::string UIManager::FormatTime(float seconds) {
   const int minutes = int(seconds / 60.0f);
   const int rest = int(std::fmod(seconds, 60.0f));
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, rest);
-  return buf;
+  std::string out;
+  PutTwoDigits(out, minutes);
+  out += ':';
+  PutTwoDigits(out, rest);
+  return out;
 }
 
 void UIManager::OnCreate() {

@@ -310,9 +310,8 @@ void Engine::OnTagChanged(SceneObject* obj, const std::string& oldTag) {
   const std::string& t = obj->tag_;
   if (!t.empty() && t != "Untagged") {
     auto& v = tagIndex_[t];
-    auto pos = std::lower_bound(v.begin(), v.end(), obj, [](SceneObject* a, SceneObject* b) {
-      return a->creationId() < b->creationId();
-    });
+    auto pos = std::lower_bound(v.begin(), v.end(), obj,
+                                [](SceneObject* a, SceneObject* b) { return a->creationId() < b->creationId(); });
     v.insert(pos, obj);
   }
 }
@@ -518,6 +517,16 @@ SceneObject* Engine::FindByName(const std::string& name) const {
   return best;
 }
 
+std::vector<SceneObject*> Engine::FindByNames(const std::vector<std::string>& names) const {
+  std::vector<SceneObject*> best(names.size(), nullptr);
+  for (auto& o : objects_) {
+    if (!o->activeInHierarchy() || o->destroyQueued_) continue;
+    for (size_t k = 0; k < names.size(); ++k)
+      if (o->name == names[k] && (!best[k] || o->creationId() < best[k]->creationId())) best[k] = o.get();
+  }
+  return best;
+}
+
 // ---- routines ------------------------------------------------------------------
 
 size_t Engine::routineCount() const {
@@ -609,14 +618,24 @@ void Engine::ResumeRoutines(bool endOfFrame) {
     if (e->done || e->running) continue;
     bool ready = false;
     switch (e->kind) {
-      case WaitKind::EndOfFrame: ready = endOfFrame; break;
-      case WaitKind::NextFrame: ready = !endOfFrame && frame > e->waitFrame; break;
-      case WaitKind::Scaled: ready = !endOfFrame && frame > e->waitFrame && time_.time + 1e-6 >= e->wakeTime; break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case WaitKind::NextFrame:
+        ready = !endOfFrame && frame > e->waitFrame;
+        break;
+      case WaitKind::Scaled:
+        ready = !endOfFrame && frame > e->waitFrame && time_.time + 1e-6 >= e->wakeTime;
+        break;
       case WaitKind::Realtime:
         ready = !endOfFrame && frame > e->waitFrame && time_.unscaledTime + 1e-6 >= e->wakeTime;
         break;
-      case WaitKind::Until: ready = !endOfFrame && frame > e->waitFrame && e->until && e->until(); break;
-      case WaitKind::None: ready = false; break;
+      case WaitKind::Until:
+        ready = !endOfFrame && frame > e->waitFrame && e->until && e->until();
+        break;
+      case WaitKind::None:
+        ready = false;
+        break;
     }
     if (ready && !e->done) ResumeEntry(e);
   }

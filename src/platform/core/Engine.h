@@ -119,6 +119,8 @@ class Engine {
   SceneObject* FindWithTag(const std::string& tag) const;
   std::vector<SceneObject*> FindAllWithTag(const std::string& tag) const;
   SceneObject* FindByName(const std::string& name) const;
+  // FindByName for each name, in one pass over the objects.
+  std::vector<SceneObject*> FindByNames(const std::vector<std::string>& names) const;
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false);
   template <class T>
@@ -228,7 +230,7 @@ class Engine {
   // Counts the components that began to be destroyed: a type cache read at
   // the same count has lost none since.
   uint64_t goneEpoch_ = 0;
-  size_t allHoles_ = 0;          // nulls in all_ since the last compaction
+  size_t allHoles_ = 0;  // nulls in all_ since the last compaction
   std::vector<Component*> updateList_, lateList_, fixedList_;
   // Beside each list, whether its component runs (enabled and started): the
   // frame reads these bytes in a row instead of every component's own flags,

@@ -224,12 +224,20 @@ std::vector<Canvas*> RootCanvases() {
     for (; p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
     if (!nested) out.push_back(c);
   }
-  // World canvases under the overlays; then by sorting order (stable: creation order).
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+  // World canvases under the overlays; then by sorting order (stable: creation
+  // order). By insertion: a dozen canvases every frame, where a stable sort
+  // takes a buffer from the heap each time.
+  const auto before = [](const Canvas* a, const Canvas* b) {
     bool wa = a->mode == CanvasMode::World, wb = b->mode == CanvasMode::World;
     if (wa != wb) return wa;
     return a->sortingOrder < b->sortingOrder;
-  });
+  };
+  for (size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
   return out;
 }
 }  // namespace

@@ -60,7 +60,9 @@ TEST(FormatTest, NumbersAndTimesAsTheHudShowsThem) {
     float s;
     const char* shown;
   };
-  for (Time t : {Time{150, "02:30"}, Time{59.9f, "00:59"}, Time{6000, "100:00"}, Time{0, "00:00"}, Time{61, "01:01"}})
+  // A timer run past its end shows as printf's "%02d" writes negatives.
+  for (Time t : {Time{150, "02:30"}, Time{59.9f, "00:59"}, Time{6000, "100:00"}, Time{0, "00:00"}, Time{61, "01:01"},
+                 Time{9, "00:09"}, Time{-5, "00:-5"}, Time{-65, "-1:-5"}, Time{-3600, "-60:00"}})
     EXPECT_EQ(UIManager::FormatTime(t.s), t.shown) << t.s;
 }
 

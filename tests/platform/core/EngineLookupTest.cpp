@@ -110,3 +110,28 @@ TEST(EngineLookup, AComponentDestroyedAloneLeavesTheFindsAtOnce) {
   Marker* d = o->AddComponent<Marker>();
   EXPECT_EQ(e.FindAll<Marker>(), (std::vector<Marker*>{c, d}));
 }
+
+// Several names looked up in one pass answer as one FindByName each: the
+// first made of the active ones, none for a name nothing active has, the same
+// object for a name asked twice.
+TEST(EngineLookup, FindByNamesAnswersAsFindByNameForEach) {
+  Engine e;
+  SceneObject* hiddenFirst = e.CreateObject("bar");
+  hiddenFirst->SetActive(false);
+  SceneObject* bar = e.CreateObject("bar");
+  e.CreateObject("bar");
+  SceneObject* parent = e.CreateObject("parent");
+  e.CreateObject("car", parent);
+  parent->SetActive(false);
+  e.CreateObject("banner");
+  SceneObject* car = e.CreateObject("car");
+  const std::vector<std::string> names{"bar", "car", "none", "", "bar", "banner"};
+  const std::vector<SceneObject*> found = e.FindByNames(names);
+  ASSERT_EQ(found.size(), names.size());
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(found[k], e.FindByName(names[k])) << names[k];
+  EXPECT_EQ(found[0], bar);
+  EXPECT_EQ(found[1], car);
+  EXPECT_EQ(found[2], nullptr);
+  hiddenFirst->SetActive(true);  // made first: it is the answer again
+  EXPECT_EQ(e.FindByNames({"bar"}), (std::vector<SceneObject*>{hiddenFirst}));
+}

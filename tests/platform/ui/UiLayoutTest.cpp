@@ -171,6 +171,31 @@ TEST_F(UiFixture, DrawListCarriesSpritesFillsTintsAndClipsInTreeOrder) {
   EXPECT_EQ(list.quads[list.quads.size() - 2].clipIndex, -1);  // the list's own background is not clipped
 }
 
+// Canvases are drawn world ones first (under the HUD), then by sorting order,
+// those of the same order in the order they were made.
+TEST_F(UiFixture, CanvasesDrawWorldOnesFirstThenBySortingOrder) {
+  SetScreen({800, 600});
+  SceneObject* cam = e.CreateObject("cam");
+  cam->AddComponent<Camera>();
+  cam->transform.SetPosition({0, 0, -10});
+  cam->transform.LookAt({0, 0, 0});
+  const int orders[] = {2, 0, 1, 0, -1, 0};
+  for (int i = 0; i < 6; ++i) {
+    Canvas* c = ui::MakeCanvas("c" + std::to_string(i), orders[i]);
+    ui::MakeImage(c->object(), "i", {0.5f, 0.5f}, {0, 0}, {10, 10}, {float(i) / 10, 1, 1, 1});
+  }
+  Canvas* world = ui::MakeCanvas("world", 5);
+  world->mode = CanvasMode::World;
+  world->object()->GetComponent<RectTransform>()->sizeDelta = {2, 2};
+  world->object()->transform.localPosition = {0, 0, 0};  // in front of the camera
+  world->object()->transform.localScale = {0.01f, 0.01f, 0.01f};
+  ui::MakeImage(world->object(), "i", {0.5f, 0.5f}, {0, 0}, {100, 100}, {0.9f, 1, 1, 1});
+  e.Frame(1.0 / 60);
+  std::vector<int> drawn;
+  for (const UiQuad& q : ui().drawList.quads) drawn.push_back(int(std::lround(q.color.r * 10)));
+  EXPECT_EQ(drawn, (std::vector<int>{9, 4, 1, 3, 5, 2, 0}));
+}
+
 // The sprite found for an image is kept between frames: a renamed sprite, a
 // sprite painted again under its name, and a turned or rescaled image whose
 // rect must be projected afresh all show at once.
@@ -232,8 +257,7 @@ TEST_F(UiFixture, HeadlessTextsAreLaidOutByEstimateAndNotDrawn) {
       {"longer text", [&] { t->text = "Tiếng Việt!!"; }, {12 * 0.55f * 40, 1.25f * 40}},
       {"two lines", [&] { t->text = "ab\ncd"; }, {2 * 0.55f * 40, 2 * 1.25f * 40}},
       {"bigger", [&] { t->fontSize = 20; }, {2 * 0.55f * 20, 2 * 1.25f * 20}},
-      {"outlined face", [&] { t->font = Fonts::Outlined(); },
-       {2 * 0.55f * 20 + outline, 2 * 1.25f * 20 + outline}},
+      {"outlined face", [&] { t->font = Fonts::Outlined(); }, {2 * 0.55f * 20 + outline, 2 * 1.25f * 20 + outline}},
   };
   for (const Change& c : changes) {
     c.change();
