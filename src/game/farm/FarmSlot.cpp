@@ -1,6 +1,7 @@
 #include "game/farm/FarmSlot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/core/DataManager.h"
 #include "game/core/GameManager.h"
@@ -124,12 +125,17 @@ void FarmSlot::SetupTimerCanvas() {
   hb::SceneObject* fill = ring->child(0);
   timeImage = fill ? fill->GetComponent<hb::Image>() : nullptr;
   if (!timeImage) hb::Log::Warning("FarmSlot " + object()->name + ": timer template has no image on its first child");
+  ringImage_ = nullptr;  // a new ring, even one made where the last one was
   ShowRing(false, 0);
 }
 
 void FarmSlot::ShowRing(bool on, float fill) {
   hb::Image* img = timeImage.get();
   if (!img) return;
+  if (img == ringImage_ && on == ringOn_ && std::memcmp(&fill, &ringFill_, sizeof fill) == 0) return;
+  ringImage_ = img;
+  ringOn_ = on;
+  ringFill_ = fill;
   img->fillAmount = fill;
   hb::SceneObject* ring = img->object()->parent() ? img->object()->parent() : img->object();
   if (ring->activeSelf() != on) ring->SetActive(on);

@@ -106,6 +106,12 @@ class FarmSlot : public hb::Component {
   void Restore();
   Cart* CartOf(hb::SceneObject* worker);
   bool ringWarned_ = false;
+  // What ShowRing last put on the ring (only this slot writes it): an idle
+  // slot asks for the same every frame, and touching the ring's image and
+  // objects to write it again cost every slot a few cache misses a frame.
+  const hb::Image* ringImage_ = nullptr;
+  bool ringOn_ = false;
+  float ringFill_ = 0;
   hb::Ref<hb::SceneObject> cartOwner_;
   hb::Ref<Cart> workerCart_;
 };

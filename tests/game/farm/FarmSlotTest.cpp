@@ -24,8 +24,8 @@ TEST_F(FarmSlotTest, PlotCycleTakesItsTimesAndItsWorkers) {
   };
   // Standing on it all the way through: planted after 1.5 s (and released),
   // not taken while it grows, taken again once ripe, harvested 1.5 s later.
-  for (Step s : {Step{1.4, 0, true}, Step{0.2, 1, false}, Step{9.0, 1, false}, Step{1.2, 2, true},
-                 Step{1.2, 2, true}, Step{0.5, 0, true}}) {
+  for (Step s : {Step{1.4, 0, true}, Step{0.2, 1, false}, Step{9.0, 1, false}, Step{1.2, 2, true}, Step{1.2, 2, true},
+                 Step{0.5, 0, true}}) {
     Seconds(s.seconds);
     EXPECT_EQ(plot->farmStatus, s.status) << "after a further " << s.seconds << " s";
     EXPECT_EQ(plot->workingFarmer.get() == player(), s.playerIsWorker) << "after a further " << s.seconds << " s";
@@ -39,6 +39,45 @@ TEST_F(FarmSlotTest, PlotCycleTakesItsTimesAndItsWorkers) {
   EXPECT_FLOAT_EQ(expFlights[0].amount, world::GoodsById(world::kCorn)->exp);
   EXPECT_EQ(expFlights[0].start, &player()->transform);
   EXPECT_EQ(CountNamed("Corn"), 16) << "the flying copies are gone, the pile's 16 display items stay";
+}
+
+// The progress ring follows the work frame by frame, hides once the place
+// is released, and a ring that goes is made again and follows as well.
+TEST_F(FarmSlotTest, TheRingFollowsTheWorkAndHidesWhenIdle) {
+  FarmSlot* plot = MakePlot(MakePile(world::kCorn, 0, 16));
+  Frames(2);
+  auto ringShown = [&] {
+    hb::Image* img = plot->timeImage.get();
+    return img && img->object()->parent()->activeInHierarchy();
+  };
+  // Planting takes 1.5 s: under a second of it, the ring fills and never empties.
+  auto followsTheWork = [&] {
+    PutAt({});
+    float last = 0;
+    int grew = 0;
+    for (int f = 0; f < 60; ++f) {
+      Frames(1);
+      hb::Image* img = plot->timeImage.get();
+      if (!img || img->fillAmount < last) return false;
+      grew += img->fillAmount > last;
+      last = img->fillAmount;
+    }
+    return ringShown() && grew > 40 && last > 0.5f && last < 1.0f;
+  };
+  EXPECT_FALSE(ringShown());
+  EXPECT_TRUE(followsTheWork());
+  Finger(true);  // released: the clock starts again
+  Frames(2);
+  EXPECT_FALSE(ringShown());
+  EXPECT_EQ(plot->timeImage->fillAmount, 0.0f);
+  Finger(false);
+
+  hb::SceneObject* ring = plot->timeImage->object()->parent();
+  e.DestroyImmediate(ring);
+  Frames(1);
+  ASSERT_TRUE(plot->timeImage);
+  EXPECT_NE(plot->timeImage->object()->parent(), nullptr);
+  EXPECT_TRUE(followsTheWork());
 }
 
 // An empty plot's clock runs only while the player stands still on it; a
