@@ -489,6 +489,17 @@ void ViewFraming::Update() {
   offset_ = placed_ ? hb::Lerp(offset_, wanted, k) : wanted;
   placed_ = true;
   r->targetOffset = offset_;
+  // The edge markers keep out of the HUD's top band and off the bottom strip
+  // and bar, where they would hide under a button.
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  hb::RenderSettings& look = hb::RenderSettings::Get();
+  look.markerKeepTop = topReserved * screen.y;
+  look.markerKeepBottom = std::max(0.0f, std::max(BottomShare(), BarShare()) - bottomMargin) * screen.y;
+}
+
+void ViewFraming::OnDisable() {
+  hb::RenderSettings& look = hb::RenderSettings::Get();
+  look.markerKeepTop = look.markerKeepBottom = 0;
 }
 
 void ViewFraming::LateUpdate() {

@@ -112,6 +112,7 @@ class ViewFraming : public hb::Component {
   void Start() override;
   void Update() override;
   void LateUpdate() override;
+  void OnDisable() override;
 
  private:
   struct Faded {

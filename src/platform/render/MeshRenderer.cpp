@@ -252,17 +252,21 @@ MeshData MakeCapsule(int seg) {
 
 }  // namespace
 
-bool PlaceEdgeMarker(Vec3 sp, Vec2 screen, EdgeMarker& out) {
+bool PlaceEdgeMarker(Vec3 sp, Vec2 screen, EdgeMarker& out, float keepTop, float keepBottom) {
   const float margin = std::max(36.0f, std::min(screen.x, screen.y) * 0.06f);
   const float icon = margin * 1.1f;
   const bool inFront = sp.z > 0;
   if (inFront && sp.x >= -icon && sp.x <= screen.x + icon && sp.y >= -icon && sp.y <= screen.y + icon) return false;
-  const Vec2 center = screen * 0.5f;
+  // The markers' edge: inset by the margin, and by the HUD's bands while the
+  // window has the height for them.
+  float top = margin + std::max(keepTop, 0.0f), bottom = screen.y - margin - std::max(keepBottom, 0.0f);
+  if (bottom - top < 2 * margin) top = margin, bottom = screen.y - margin;
+  const Vec2 center{screen.x * 0.5f, (top + bottom) * 0.5f};
   Vec2 d{sp.x - center.x, sp.y - center.y};
   if (!inFront) d = d * -1.0f;  // behind the camera the projection mirrors
   if (d.Length() < 1e-3f) d = {0, 1};
-  // Walk from the centre toward the point until the inset screen edge.
-  const float hx = center.x - margin, hy = center.y - margin;
+  // Walk from the centre toward the point until the inset edge.
+  const float hx = center.x - margin, hy = (bottom - top) * 0.5f;
   const float k = std::min(std::fabs(d.x) > 1e-5f ? hx / std::fabs(d.x) : 1e9f,
                            std::fabs(d.y) > 1e-5f ? hy / std::fabs(d.y) : 1e9f);
   out.at = center + d * k;

@@ -137,7 +137,8 @@ class OffscreenMarker : public Component {
 
 // Where the overlay draws a marker for a place seen at `screenPoint` (a
 // camera's WorldToScreen: pixels, y down, z > 0 in front) on a screen of
-// `screen` pixels: its icon's centre on the inset edge, the direction from
+// `screen` pixels: its icon's centre on the inset edge (inset further by
+// `keepTop` and `keepBottom` pixels at the top and bottom), the direction from
 // there toward the place, and the icon's size. False while the place is in
 // view, and while it lies within an icon's size outside the edge: then part
 // of what stands there shows, and a marker at that edge would cover it.
@@ -145,7 +146,7 @@ struct EdgeMarker {
   Vec2 at, dir;
   float icon = 0;
 };
-bool PlaceEdgeMarker(Vec3 screenPoint, Vec2 screen, EdgeMarker& out);
+bool PlaceEdgeMarker(Vec3 screenPoint, Vec2 screen, EdgeMarker& out, float keepTop = 0, float keepBottom = 0);
 
 // Scene-wide look: sun, ambient, fog, sky.
 struct RenderSettings {
@@ -156,6 +157,10 @@ struct RenderSettings {
   Color fogColor = Color::Hex(0xDFF3FF);
   float fogStart = 60, fogEnd = 160;
   bool plantSway = true;
+  // Window pixels along the top and bottom edges where the HUD stands (its
+  // row or column of buttons, the bottom strip): edge markers keep inside
+  // them rather than hiding under it. Written by the game's view each frame.
+  float markerKeepTop = 0, markerKeepBottom = 0;
   static RenderSettings& Get();
 };
 

@@ -41,4 +41,25 @@ TEST(EdgeMarker, ShowsOnlyForAPlaceWellOutOfViewAndPointsAtIt) {
   }
 }
 
+// The HUD's bands along the top and bottom keep the markers out of them:
+// a marker there would hide under a button or the banner.
+TEST(EdgeMarker, KeepsOutOfTheHudsBands) {
+  const hb::Vec2 screen{1280, 720};
+  const float margin = 0.06f * 720, top = 86, bottom = 95;
+  hb::EdgeMarker m;
+  ASSERT_TRUE(hb::PlaceEdgeMarker({640, 3000, 5}, screen, m, top, bottom));
+  EXPECT_NEAR(m.at.y, 720 - bottom - margin, 0.01f) << "above the bottom strip";
+  EXPECT_NEAR(m.at.x, 640, 0.01f);
+  ASSERT_TRUE(hb::PlaceEdgeMarker({640, -3000, 5}, screen, m, top, bottom));
+  EXPECT_NEAR(m.at.y, top + margin, 0.01f) << "under the top band";
+  // Off to the side, the marker slides along the edge within the bands.
+  ASSERT_TRUE(hb::PlaceEdgeMarker({5000, 719, 5}, screen, m, top, bottom));
+  EXPECT_NEAR(m.at.x, 1280 - margin, 0.01f);
+  EXPECT_GT(m.at.y, top + margin);
+  EXPECT_LT(m.at.y, 720 - bottom - margin);
+  // Bands that leave no room are let go of rather than crossing over.
+  ASSERT_TRUE(hb::PlaceEdgeMarker({640, 3000, 5}, screen, m, 400, 400));
+  EXPECT_NEAR(m.at.y, 720 - margin, 0.01f);
+}
+
 }  // namespace

@@ -1629,7 +1629,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   if (cam) {
     EdgeMarker place;
     for (OffscreenMarker* m : engine.FindAll<OffscreenMarker>()) {
-      if (!m->enabled() || !PlaceEdgeMarker(cam->WorldToScreen(m->transform().position(), screen), screen, place))
+      if (!m->enabled() || !PlaceEdgeMarker(cam->WorldToScreen(m->transform().position(), screen), screen, place,
+                                            rs.markerKeepTop, rs.markerKeepBottom))
         continue;
       const Vec2 at = place.at, dir = place.dir;
       const float icon = place.icon;
