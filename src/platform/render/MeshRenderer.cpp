@@ -252,27 +252,73 @@ MeshData MakeCapsule(int seg) {
 
 }  // namespace
 
-bool PlaceEdgeMarker(Vec3 sp, Vec2 screen, EdgeMarker& out, float keepTop, float keepBottom) {
+namespace {
+
+// The line the markers' centres lie on: the screen inset by the margin, and
+// by the HUD's bands while the window has the height for them.
+struct MarkerEdge {
+  float margin, x0, y0, x1, y1;
+};
+MarkerEdge MarkerEdgeFor(Vec2 screen, float keepTop, float keepBottom) {
   const float margin = std::max(36.0f, std::min(screen.x, screen.y) * 0.06f);
-  const float icon = margin * 1.1f;
+  MarkerEdge e{margin, margin, margin + std::max(keepTop, 0.0f), screen.x - margin,
+               screen.y - margin - std::max(keepBottom, 0.0f)};
+  if (e.y1 - e.y0 < 2 * margin) e.y0 = margin, e.y1 = screen.y - margin;
+  return e;
+}
+
+}  // namespace
+
+bool PlaceEdgeMarker(Vec3 sp, Vec2 screen, EdgeMarker& out, float keepTop, float keepBottom) {
+  const MarkerEdge e = MarkerEdgeFor(screen, keepTop, keepBottom);
+  const float icon = e.margin * 1.1f;
   const bool inFront = sp.z > 0;
   if (inFront && sp.x >= -icon && sp.x <= screen.x + icon && sp.y >= -icon && sp.y <= screen.y + icon) return false;
-  // The markers' edge: inset by the margin, and by the HUD's bands while the
-  // window has the height for them.
-  float top = margin + std::max(keepTop, 0.0f), bottom = screen.y - margin - std::max(keepBottom, 0.0f);
-  if (bottom - top < 2 * margin) top = margin, bottom = screen.y - margin;
-  const Vec2 center{screen.x * 0.5f, (top + bottom) * 0.5f};
+  const Vec2 center{(e.x0 + e.x1) * 0.5f, (e.y0 + e.y1) * 0.5f};
   Vec2 d{sp.x - center.x, sp.y - center.y};
   if (!inFront) d = d * -1.0f;  // behind the camera the projection mirrors
   if (d.Length() < 1e-3f) d = {0, 1};
   // Walk from the centre toward the point until the inset edge.
-  const float hx = center.x - margin, hy = (bottom - top) * 0.5f;
+  const float hx = (e.x1 - e.x0) * 0.5f, hy = (e.y1 - e.y0) * 0.5f;
   const float k = std::min(std::fabs(d.x) > 1e-5f ? hx / std::fabs(d.x) : 1e9f,
                            std::fabs(d.y) > 1e-5f ? hy / std::fabs(d.y) : 1e9f);
   out.at = center + d * k;
   out.dir = d / d.Length();
   out.icon = icon;
   return true;
+}
+
+void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop, float keepBottom) {
+  if (markers.size() < 2) return;
+  const MarkerEdge e = MarkerEdgeFor(screen, keepTop, keepBottom);
+  const float w = e.x1 - e.x0, h = e.y1 - e.y0, around = 2 * (w + h);
+  // Each centre as a distance round the edge, clockwise from the top left
+  // corner (y grows downward).
+  auto along = [&](Vec2 p) {
+    const float top = std::fabs(p.y - e.y0), right = std::fabs(p.x - e.x1), bottom = std::fabs(p.y - e.y1),
+                left = std::fabs(p.x - e.x0);
+    const float nearest = std::min({top, right, bottom, left});
+    if (nearest == top) return std::clamp(p.x - e.x0, 0.0f, w);
+    if (nearest == right) return w + std::clamp(p.y - e.y0, 0.0f, h);
+    if (nearest == bottom) return w + h + std::clamp(e.x1 - p.x, 0.0f, w);
+    return 2 * w + h + std::clamp(e.y1 - p.y, 0.0f, h);
+  };
+  auto pointAt = [&](float t) -> Vec2 {
+    t = std::fmod(std::fmod(t, around) + around, around);
+    if (t < w) return {e.x0 + t, e.y0};
+    if (t < w + h) return {e.x1, e.y0 + (t - w)};
+    if (t < 2 * w + h) return {e.x1 - (t - w - h), e.y1};
+    return {e.x0, e.y1 - (t - 2 * w - h)};
+  };
+  std::vector<std::pair<float, size_t>> order;
+  for (size_t i = 0; i < markers.size(); ++i) order.push_back({along(markers[i].at), i});
+  std::sort(order.begin(), order.end());
+  const float gap = markers.front().icon * 1.2f;
+  for (size_t k = 1; k < order.size(); ++k)
+    if (order[k].first - order[k - 1].first < gap) {
+      order[k].first = order[k - 1].first + gap;
+      markers[order[k].second].at = pointAt(order[k].first);
+    }
 }
 
 namespace Meshes {

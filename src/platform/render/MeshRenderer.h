@@ -147,6 +147,10 @@ struct EdgeMarker {
   float icon = 0;
 };
 bool PlaceEdgeMarker(Vec3 screenPoint, Vec2 screen, EdgeMarker& out, float keepTop = 0, float keepBottom = 0);
+// Markers placed for the same screen whose icons would overlap (two piles
+// off the same side) are moved apart along the edge, keeping their order
+// round it; each keeps pointing the way it did.
+void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop = 0, float keepBottom = 0);
 
 // Scene-wide look: sun, ambient, fog, sky.
 struct RenderSettings {

@@ -2,6 +2,9 @@
 // toward the place, and not at all while part of what stands there shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/render/MeshRenderer.h"
 
 namespace {
@@ -60,6 +63,33 @@ TEST(EdgeMarker, KeepsOutOfTheHudsBands) {
   // Bands that leave no room are let go of rather than crossing over.
   ASSERT_TRUE(hb::PlaceEdgeMarker({640, 3000, 5}, screen, m, 400, 400));
   EXPECT_NEAR(m.at.y, 720 - margin, 0.01f);
+}
+
+// Two piles off the same side get markers side by side along that edge, not
+// one over the other; a marker elsewhere stays where it was.
+TEST(EdgeMarker, MarkersOffTheSameSideStandApart) {
+  const hb::Vec2 screen{720, 1280};
+  const float margin = 0.06f * 720;
+  std::vector<hb::EdgeMarker> ms(3);
+  ASSERT_TRUE(hb::PlaceEdgeMarker({-900, 700, 5}, screen, ms[0]));
+  ASSERT_TRUE(hb::PlaceEdgeMarker({-900, 690, 5}, screen, ms[1]));
+  ASSERT_TRUE(hb::PlaceEdgeMarker({2000, 300, 5}, screen, ms[2]));
+  const std::vector<hb::EdgeMarker> before = ms;
+  ASSERT_LT(hb::Distance(hb::Vec3{ms[0].at.x, ms[0].at.y, 0}, hb::Vec3{ms[1].at.x, ms[1].at.y, 0}), ms[0].icon)
+      << "the case: the two overlap";
+  hb::SpreadEdgeMarkers(ms, screen);
+  for (const hb::EdgeMarker& m : ms)
+    EXPECT_TRUE(std::fabs(m.at.x - margin) < 0.01f || std::fabs(m.at.x - (720 - margin)) < 0.01f) << "on a side";
+  EXPECT_NEAR(ms[0].at.x, margin, 0.01f);
+  EXPECT_NEAR(ms[1].at.x, margin, 0.01f);
+  EXPECT_GE(std::fabs(ms[0].at.y - ms[1].at.y), ms[0].icon * 1.2f - 0.01f);
+  EXPECT_GT(ms[0].at.y, ms[1].at.y) << "in their order along the edge";
+  EXPECT_EQ(ms[2].at.x, before[2].at.x);
+  EXPECT_EQ(ms[2].at.y, before[2].at.y);
+  for (size_t i = 0; i < ms.size(); ++i) {
+    EXPECT_EQ(ms[i].dir.x, before[i].dir.x);
+    EXPECT_EQ(ms[i].dir.y, before[i].dir.y);
+  }
 }
 
 }  // namespace

@@ -1627,13 +1627,21 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   std::vector<UiImagePtr> uiKeep;
   const Vec2 screen{float(width), float(height)};
   if (cam) {
-    EdgeMarker place;
+    std::vector<OffscreenMarker*> marked;
+    std::vector<EdgeMarker> places;
     for (OffscreenMarker* m : engine.FindAll<OffscreenMarker>()) {
-      if (!m->enabled() || !PlaceEdgeMarker(cam->WorldToScreen(m->transform().position(), screen), screen, place,
-                                            rs.markerKeepTop, rs.markerKeepBottom))
-        continue;
-      const Vec2 at = place.at, dir = place.dir;
-      const float icon = place.icon;
+      EdgeMarker place;
+      if (m->enabled() && PlaceEdgeMarker(cam->WorldToScreen(m->transform().position(), screen), screen, place,
+                                          rs.markerKeepTop, rs.markerKeepBottom)) {
+        marked.push_back(m);
+        places.push_back(place);
+      }
+    }
+    SpreadEdgeMarkers(places, screen, rs.markerKeepTop, rs.markerKeepBottom);
+    for (size_t mi = 0; mi < marked.size(); ++mi) {
+      OffscreenMarker* m = marked[mi];
+      const Vec2 at = places[mi].at, dir = places[mi].dir;
+      const float icon = places[mi].icon;
       RenderImageSources::Region reg;
       if (!(images.sprite && !m->sprite.empty() && images.sprite(m->sprite, reg) && reg.image))
         reg = {s.disc, {0, 0}, {1, 1}};
