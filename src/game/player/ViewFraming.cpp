@@ -284,11 +284,11 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   needed = restDepth - hb::Dot(v.fwd, at);
 
   // Then the parked car, where the bar's buttons would hide it: above them,
-  // as long as that fits without backing far off. Buttons beside the banner
-  // are part of its strip, which nothing is framed into anyway. Tried again
-  // once the labels have moved the view, which can bring the car under them.
+  // as long as that fits without backing far off (only a little while the
+  // buttons stand beside the banner, down in its strip). Tried again once the
+  // labels have moved the view, which can bring the car under them.
   std::vector<Vec3> carBox;
-  if (hb::SceneObject* car = parkedCar_.get(); car && car->activeInHierarchy() && !BarBesideBanner()) {
+  if (hb::SceneObject* car = parkedCar_.get(); car && car->activeInHierarchy()) {
     const Vec3 c = car->transform.position();
     const float dx = c.x - target.x, dz = c.z - target.z;
     const Vec3 h = parkedCarHalfSize;
@@ -296,7 +296,8 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
       for (int i = 0; i < 8; ++i)
         carBox.push_back(c + Vec3{i & 1 ? h.x : -h.x, i & 2 ? 2 * h.y : 0, i & 4 ? h.z : -h.z});
   }
-  const Limits forCar{needed + goalBackOff, goalLowestY, std::max(bottom, BarShare())};
+  const bool beside = BarBesideBanner();
+  const Limits forCar{needed + (beside ? wideGoalBackOff : goalBackOff), goalLowestY, std::max(bottom, BarShare())};
   bool carFramed = false;
   auto frameCar = [&] {
     if (carBox.empty() || carFramed || !UnderBar(v, at, carBox)) return;
