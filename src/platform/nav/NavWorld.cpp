@@ -462,6 +462,14 @@ struct NavWorld::Impl {
     return p ? p->worldStamp() : 0;
   }
 
+  // The object has its local position as the crowd last wrote it, under the
+  // same parent pose: it stands exactly where it was put, with no need to
+  // work its world position out.
+  static bool StillWhereWritten(const NavAgent& a) {
+    const Transform& t = a.transform();
+    return a.placed_ && SameBits(t.localPosition, a.placedLocal_) && ParentStamp(t) == a.placedParent_;
+  }
+
   // Puts the object at the crowd's point p, on the exact ground height. One
   // that stands (the same point as last time, its object and its parent not
   // moved since) would be put where it is: it is left alone.
@@ -1041,7 +1049,7 @@ void NavWorld::OnUpdate() {
     if (a->crowdIndex < 0) {
       m.AddToCrowd(*a);
       if (a->crowdIndex < 0) continue;
-    } else if ((a->transform().position() - a->lastWritten_).SqrLength() > 1e-6f) {
+    } else if (!m.StillWhereWritten(*a) && (a->transform().position() - a->lastWritten_).SqrLength() > 1e-6f) {
       m.RemoveFromCrowd(*a);
       m.AddToCrowd(*a);
       if (a->crowdIndex < 0) continue;

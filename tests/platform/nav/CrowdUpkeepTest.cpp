@@ -159,6 +159,15 @@ TEST(CrowdUpkeep, ObjectsTurnedOrNudgedWhileFacingTheirWayOrStandingAreTakenBack
       y.e.Frame(kFrame);
       EXPECT_LT(Distance(a->transform().position(), stood), 1e-5f) << "frame " << i;
     }
+    // Moved by other code far enough to count as a move: it stays where it
+    // was put and the crowd takes it from there.
+    if (grouped)
+      group->transform.localPosition += Vec3{0, 0, 2};
+    else
+      a->transform().SetPosition(stood + Vec3{0, 0, 2});
+    const Vec3 moved = a->transform().position();
+    y.Run(0.5f);
+    EXPECT_LT(Distance(a->transform().position(), moved), 0.05f);
   }
 }
 
