@@ -599,18 +599,6 @@ struct NavWorld::Impl {
     return true;
   }
 
-  // The A* search prices a step between polygons at their shared edges'
-  // midpoints. Where polygons are long (those along a tile's edge run the
-  // tile's whole side) that price is far from the walk, and the cheapest
-  // corridor can swing round a tile's corner for a step across its edge;
-  // shortcuts by line of sight while searching keep it near the shortest.
-  bool SearchCorridor(dtPolyRef ra, dtPolyRef rb, const float* pa, const float* pb, dtPolyRef* path, int* npath) const {
-    dtStatus st = query->initSlicedFindPath(ra, rb, pa, pb, &filter, DT_FINDPATH_ANY_ANGLE);
-    while (dtStatusInProgress(st)) st = query->updateSlicedFindPath(1 << 20, nullptr);
-    if (dtStatusFailed(st)) return false;
-    return dtStatusSucceed(query->finalizeSlicedFindPath(path, npath, kMaxPathPolys)) && *npath > 0;
-  }
-
   void SubmitRequest(NavAgent& a) {
     a.requestPending_ = false;
     dtPolyRef ref = 0;
@@ -1204,7 +1192,13 @@ std::vector<Vec3> NavWorld::FindPath(Vec3 a, Vec3 b) const {
   if (!ra || !rb) return out;
   dtPolyRef path[kMaxPathPolys];
   int npath = 0;
-  if (!m.StraightCorridor(ra, rb, pa, pb, path, &npath) && !m.SearchCorridor(ra, rb, pa, pb, path, &npath)) return out;
+  // Detour's search prices a step between polygons at their shared edge's
+  // midpoint, and the polygons along a tile's edge run the tile's whole side:
+  // a step across an edge near a tile's corner could swing round the corner.
+  // Where the straight line is open, it is the path.
+  if (!m.StraightCorridor(ra, rb, pa, pb, path, &npath) &&
+      (dtStatusFailed(m.query->findPath(ra, rb, pa, pb, &m.filter, path, &npath, kMaxPathPolys)) || npath == 0))
+    return out;
   float end[3];
   dtVcopy(end, pb);
   if (path[npath - 1] != rb) m.query->closestPointOnPoly(path[npath - 1], pb, end, nullptr);
