@@ -96,6 +96,44 @@ bool Trodden(float x, float z) {
   return false;
 }
 
+std::vector<float> SplatWeights() {
+  Grid ag{kAlphaRes};
+  std::vector<float> w(size_t(kAlphaRes) * kAlphaRes * 4);
+  for (int z = 0; z < kAlphaRes; ++z)
+    for (int x = 0; x < kAlphaRes; ++x) {
+      const float wx = ag.At(x), wz = ag.At(z);
+      const float hill = HillMask(wx, wz);
+      const float lush = Smooth(0.45f, 0.7f, Fbm(wx / 14, wz / 14, 3)) * (1 - hill);
+      // Earth along the road's verges and the paths people take.
+      float earth = 0;
+      if (std::fabs(wz - kRoadZ) < kRoadWidth * 0.5f + 1.6f) earth = 0.8f;
+      if (std::fabs(wx - 14) < kRoadWidth * 0.5f + 1.4f && wz < kRoadZ && wz > -44) earth = 0.7f;
+      if (InBox(wx, wz, kFarmCenter, kFarmSize.x * 0.5f + 1.8f, kFarmSize.z * 0.5f + 1.8f)) earth = 0.6f;
+      const float dry = hill * Smooth(0.35f, 0.75f, Fbm(wx / 20, wz / 20, 5) + hill * 0.3f);
+      float* o = &w[(size_t(z) * kAlphaRes + size_t(x)) * 4];
+      o[1] = lush;
+      o[2] = earth;
+      o[3] = dry;
+      o[0] = std::max(0.0f, 1 - lush - earth - dry);
+    }
+  return w;
+}
+
+std::vector<float> GrassDensity() {
+  Grid dg{kDetailRes};
+  std::vector<float> dens(size_t(kDetailRes) * kDetailRes, 0.0f);
+  for (int z = 0; z < kDetailRes; ++z)
+    for (int x = 0; x < kDetailRes; ++x) {
+      const float wx = dg.At(x), wz = dg.At(z);
+      // Out of sight past the fog there is no point growing any.
+      if (std::fabs(wx) > 85 || std::fabs(wz) > 85 || Trodden(wx, wz)) continue;
+      const float meadow = Smooth(0.5f, 0.68f, Fbm(wx / 7, wz / 7, 21, 2));
+      const float hill = HillMask(wx, wz);
+      dens[size_t(z) * kDetailRes + size_t(x)] = 0.75f * meadow * (1 - 0.5f * hill);
+    }
+  return dens;
+}
+
 std::shared_ptr<hb::TerrainData> MakeTerrainData() {
   auto d = std::make_shared<hb::TerrainData>();
   d->size = {kTerrainSize, kTerrainHeight, kTerrainSize};
@@ -116,39 +154,11 @@ std::shared_ptr<hb::TerrainData> MakeTerrainData() {
       h[size_t(z) * kHeightRes + size_t(x)] = HeightAt(hg.At(x), hg.At(z)) / kTerrainHeight;
   d->SetHeights(kHeightRes, std::move(h));
 
-  Grid ag{kAlphaRes};
-  std::vector<float> w(size_t(kAlphaRes) * kAlphaRes * 4);
-  for (int z = 0; z < kAlphaRes; ++z)
-    for (int x = 0; x < kAlphaRes; ++x) {
-      const float wx = ag.At(x), wz = ag.At(z);
-      const float hill = HillMask(wx, wz);
-      const float lush = Smooth(0.45f, 0.7f, Fbm(wx / 14, wz / 14, 3)) * (1 - hill);
-      // Earth along the road's verges and the paths people take.
-      float earth = 0;
-      if (std::fabs(wz - kRoadZ) < kRoadWidth * 0.5f + 1.6f) earth = 0.8f;
-      if (std::fabs(wx - 14) < kRoadWidth * 0.5f + 1.4f && wz < kRoadZ && wz > -44) earth = 0.7f;
-      if (InBox(wx, wz, kFarmCenter, kFarmSize.x * 0.5f + 1.8f, kFarmSize.z * 0.5f + 1.8f)) earth = 0.6f;
-      const float dry = hill * Smooth(0.35f, 0.75f, Fbm(wx / 20, wz / 20, 5) + hill * 0.3f);
-      float* o = &w[(size_t(z) * kAlphaRes + size_t(x)) * 4];
-      o[1] = lush;
-      o[2] = earth;
-      o[3] = dry;
-      o[0] = std::max(0.0f, 1 - lush - earth - dry);
-    }
-  d->SetAlphamaps(kAlphaRes, std::move(w));
-
-  Grid dg{kDetailRes};
-  std::vector<float> dens(size_t(kDetailRes) * kDetailRes, 0.0f);
-  for (int z = 0; z < kDetailRes; ++z)
-    for (int x = 0; x < kDetailRes; ++x) {
-      const float wx = dg.At(x), wz = dg.At(z);
-      // Out of sight past the fog there is no point growing any.
-      if (std::fabs(wx) > 85 || std::fabs(wz) > 85 || Trodden(wx, wz)) continue;
-      const float meadow = Smooth(0.5f, 0.68f, Fbm(wx / 7, wz / 7, 21, 2));
-      const float hill = HillMask(wx, wz);
-      dens[size_t(z) * kDetailRes + size_t(x)] = 0.75f * meadow * (1 - 0.5f * hill);
-    }
-  d->SetDetailLayer(kDetailRes, std::move(dens));
+  d->SetAlphamaps(kAlphaRes, SplatWeights());
+  d->SetDetailLayer(kDetailRes, GrassDensity());
+  // Only the renderer reads these two, once for its textures: it lets them
+  // go then, and they are made again the same if anything reads them later.
+  d->remakeLayers = [] { return hb::TerrainData::Layers{SplatWeights(), GrassDensity()}; };
   return d;
 }
 

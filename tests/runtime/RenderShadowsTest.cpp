@@ -4,7 +4,8 @@
 // a crowd of characters costs no extra draw calls, the shadow map reads as
 // lit past its edge, and the plain reference draws the terrain too; the
 // ground follows its layers' colours, and hangs skirts only where its chunks
-// meet at another grid step; grass out of view is left out.
+// meet at another grid step; grass out of view is left out; a splat map its
+// maker can make again is let go once drawn.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -315,6 +316,30 @@ TEST_F(RenderShadows, GrassOutOfViewIsLeftOutEvenInOneLargePatch) {
   Render(1);
   EXPECT_GT(renderer.stats.triangles, 0) << "the grass in view is drawn";
   EXPECT_LT(renderer.stats.triangles, all / 20);
+}
+
+// A splat map its maker can make again is let go once the ground's colours
+// are made from it, and made again when they must be made anew (a layer
+// repainted): the new colours show, from the map as it was.
+TEST_F(RenderShadows, TheGroundLetsItsSplatMapGoAndMakesItAgainForNewColours) {
+  std::shared_ptr<hb::TerrainData> data =
+      FlatTerrain(e, hb::Color{0.85f, 0.2f, 0.15f, 1}, hb::Color{0.8f, 0.25f, 0.1f, 1});
+  int made = 0;
+  data->remakeLayers = [&] {
+    ++made;
+    return hb::TerrainData::Layers{std::vector<float>(16 * 16, 1.0f), {}};
+  };
+  Render(2);
+  EXPECT_TRUE(data->layersReleased());
+  const std::array<int, 3> red = PixelAt({0, 0, 2});
+  ASSERT_GT(red[0], red[2] + 60);
+  EXPECT_EQ(made, 0);
+  data->layers[0] = {hb::Color{0.15f, 0.2f, 0.85f, 1}, hb::Color{0.1f, 0.25f, 0.8f, 1}, 3};
+  Render(2);
+  const std::array<int, 3> blue = PixelAt({0, 0, 2});
+  EXPECT_GT(blue[2], blue[0] + 60) << "the new colours, from the weights made again";
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(data->layersReleased()) << "let go again once the colours are made";
 }
 
 }  // namespace

@@ -36,9 +36,32 @@ void TerrainGrid::Assign(int resolution, int channels, std::vector<float> values
   channels_ = std::max(1, channels);
   values_ = std::move(values);
   taps_.clear();
+  asAssigned_ = true;
+  released_ = false;
+}
+
+void TerrainGrid::Release() {
+  if (released_ || empty()) return;
+  std::vector<float>().swap(values_);
+  released_ = true;
+}
+
+bool TerrainGrid::Restore(std::vector<float> values) {
+  if (!released_) return false;
+  const size_t size = size_t(sourceRes_) * size_t(sourceRes_) * size_t(channels_);
+  const bool fits = values.size() == size;
+  // Values of another size would be read out of bounds: zeros instead, for good.
+  if (fits)
+    values_ = std::move(values);
+  else
+    values_.assign(size, 0.0f);
+  released_ = false;
+  asAssigned_ = fits;
+  return fits;
 }
 
 float TerrainGrid::At(int x, int z, int c) const {
+  if (released_) return 0;
   const size_t ch = size_t(channels_);
   if (taps_.empty()) return values_[(size_t(z) * size_t(res_) + size_t(x)) * ch + size_t(c)];
   // The same expressions a resampled copy is made with, so the same values.
@@ -62,6 +85,7 @@ void TerrainGrid::Materialize() {
   values_ = std::move(out);
   sourceRes_ = res_;
   taps_.clear();
+  asAssigned_ = false;
 }
 
 void TerrainGrid::Resample(int to) {
@@ -136,6 +160,7 @@ void TerrainData::SetAlphamaps(int resolution, std::vector<float> weights) {
 void TerrainData::SetAlphamapResolution(int resolution) {
   if (!ValidResolution(resolution, "splat map")) return;
   if (resolution == alphamaps_.resolution()) return;
+  EnsureLayers();
   const int n = std::max<int>(1, int(layers.size()));
   if (!alphamaps_.empty()) {
     alphamaps_.Resample(resolution);
@@ -148,6 +173,7 @@ void TerrainData::SetAlphamapResolution(int resolution) {
 }
 
 void TerrainData::SampleAlphamap(float localX, float localZ, float* out) const {
+  EnsureLayers();
   const int n = int(layers.size());
   for (int c = 0; c < n; ++c)
     out[c] = alphamaps_.empty()          ? (c == 0 ? 1.0f : 0.0f)
@@ -156,6 +182,7 @@ void TerrainData::SampleAlphamap(float localX, float localZ, float* out) const {
 }
 
 float TerrainData::GetAlphamap(int x, int z, int layer) const {
+  EnsureLayers();
   const int res = alphamaps_.resolution();
   if (res <= 0 || layer < 0 || layer >= alphamaps_.channels()) return 0;
   return alphamaps_.At(std::clamp(x, 0, res - 1), std::clamp(z, 0, res - 1), layer);
@@ -199,6 +226,7 @@ void TerrainData::SetDetailResolution(int resolution, int patchesPerSide) {
     Log::Warning("TerrainData: " + std::to_string(patchesPerSide) + " detail patches per side refused");
     patchesPerSide = std::clamp(patchesPerSide, 1, resolution);
   }
+  EnsureLayers();
   if (resolution != detail_.resolution()) {
     // Each density is a share of a cell; a finer grid keeps the grass per area.
     if (detail_.empty())
@@ -211,9 +239,35 @@ void TerrainData::SetDetailResolution(int resolution, int patchesPerSide) {
 }
 
 float TerrainData::DetailDensityAt(int x, int z) const {
+  EnsureLayers();
   const int res = detail_.resolution();
   if (res <= 0 || x < 0 || z < 0 || x >= res || z >= res) return 0;
   return detail_.At(x, z);
+}
+
+// ---- maps only a renderer reads ---------------------------------------------------------------
+
+bool TerrainData::ReleaseLayers() {
+  if (!remakeLayers) return false;
+  bool released = false;
+  for (TerrainGrid* g : {&alphamaps_, &detail_})
+    if (!g->empty() && !g->released() && g->asAssigned()) {
+      g->Release();
+      released = true;
+    }
+  return released;
+}
+
+void TerrainData::EnsureLayers() const {
+  if (!layersReleased()) return;
+  Layers made = remakeLayers ? remakeLayers() : Layers{};
+  auto restore = [&](TerrainGrid& g, std::vector<float>& values, const char* what) {
+    if (g.released() && !g.Restore(std::move(values)))
+      Log::Error(std::string("TerrainData: the ") + what +
+                 " made again is not the size of the one let go; it reads as empty from now on");
+  };
+  restore(alphamaps_, made.alphamaps, "splat map");
+  restore(detail_, made.detail, "detail map");
 }
 
 // ---- the component ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 //   wavingGrass* (on the data)            the wind: speed, amount (sway), strength (bend) and tint
 // The tree settings are kept for terrains that carry trees; this one carries none.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,8 +44,17 @@ class TerrainGrid {
   void Assign(int resolution, int channels, std::vector<float> values);
   // Bilinear through the samples; a coarser grid is stored at its own size.
   void Resample(int resolution);
-  float At(int x, int z, int c = 0) const;  // 0 <= x, z < resolution
+  float At(int x, int z, int c = 0) const;  // 0 <= x, z < resolution (0 while released)
   bool empty() const { return res_ <= 0; }
+  // Its values can be let go and given back as they were assigned, while
+  // they still are those (not blended from an earlier grid by a second
+  // resample); resolution and taps are kept meanwhile.
+  bool asAssigned() const { return asAssigned_; }
+  bool released() const { return released_; }
+  void Release();
+  // Values of another size than those let go are refused: the grid then
+  // holds zeros (false).
+  bool Restore(std::vector<float> values);
 
  private:
   struct Tap {
@@ -55,6 +65,7 @@ class TerrainGrid {
   int res_ = 0, channels_ = 1, sourceRes_ = 0;
   std::vector<float> values_;  // sourceRes_² × channels_
   std::vector<Tap> taps_;      // per row and column; empty when values_ is at res_
+  bool asAssigned_ = false, released_ = false;
 };
 
 class TerrainData {
@@ -105,9 +116,27 @@ class TerrainData {
   // Bumped by every change of the maps, so a renderer knows to rebuild.
   uint64_t version() const { return version_; }
 
+  // ---- maps only a renderer reads -------------------------------------------------
+  // The splat and detail maps are read when a renderer makes the ground's
+  // colours and the grass from them, and by nothing else. A maker that can
+  // make them again sets `remakeLayers` to give them as SetAlphamaps and
+  // SetDetailLayer took them; a renderer then lets them go once its textures
+  // hold them (ReleaseLayers), and the next read makes them again, the same
+  // to the bit. Neither changes version().
+  struct Layers {
+    std::vector<float> alphamaps, detail;
+  };
+  std::function<Layers()> remakeLayers;
+  // False when nothing was let go: no maker, or the maps are no longer as
+  // given (resampled twice, or the maker's size does not match).
+  bool ReleaseLayers();
+  bool layersReleased() const { return alphamaps_.released() || detail_.released(); }
+
  private:
+  void EnsureLayers() const;
   int detailPatches_ = 1;
-  TerrainGrid heights_, alphamaps_, detail_;
+  TerrainGrid heights_;
+  mutable TerrainGrid alphamaps_, detail_;  // made again on a read after ReleaseLayers
   uint64_t version_ = 1;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Terrain.h"
 
@@ -92,4 +94,108 @@ TEST(TerrainResample, ASecondChangeStartsFromTheFirst) {
     const float cell = d.size.x / float(c.to - 1);
     EXPECT_FLOAT_EQ(d.SampleHeight(cell * 1.5f, cell), (d.GetHeight(1, 1) + d.GetHeight(2, 1)) * 0.5f * d.size.y);
   }
+}
+
+namespace {
+
+// Splat maps (three layers) and grass densities, random, and every value a
+// renderer can read of them.
+struct LayerMaps {
+  std::vector<float> weights, density;
+};
+LayerMaps RandomMaps(int res, uint32_t seed) {
+  Random::Seed(seed);
+  LayerMaps m{std::vector<float>(size_t(res) * size_t(res) * 3), std::vector<float>(size_t(res) * size_t(res))};
+  for (float& v : m.weights) v = Random::Range(0.0f, 1.0f);
+  for (float& v : m.density) v = Random::Range(0.0f, 1.0f);
+  return m;
+}
+std::vector<float> Readings(const TerrainData& d) {
+  std::vector<float> out;
+  for (int z = 0; z < d.alphamapResolution(); ++z)
+    for (int x = 0; x < d.alphamapResolution(); ++x)
+      for (int k = 0; k < 3; ++k) out.push_back(d.GetAlphamap(x, z, k));
+  for (int z = 0; z < d.detailResolution(); ++z)
+    for (int x = 0; x < d.detailResolution(); ++x) out.push_back(d.DetailDensityAt(x, z));
+  float w[3];
+  d.SampleAlphamap(3.3f, 7.1f, w);
+  out.insert(out.end(), w, w + 3);
+  const Color base = d.BaseColorAt(6.2f, 1.4f);
+  out.insert(out.end(), {base.r, base.g, base.b});
+  return out;
+}
+
+}  // namespace
+
+// The maps only a renderer reads are let go and made again by their maker on
+// the next read, the same to the bit through a raised grid, without a change
+// of version; a map no longer as given (raised twice) is kept.
+TEST(TerrainLayers, LetGoAndMadeAgainOnTheNextRead) {
+  const LayerMaps maps = RandomMaps(9, 77);
+  struct Case {
+    const char* what;
+    bool raiseDetailTwice;
+  };
+  for (const Case c : {Case{"raised once", false}, Case{"detail raised twice", true}}) {
+    TerrainData d;
+    d.size = {10, 2, 10};
+    d.layers.resize(3);
+    d.SetAlphamaps(9, maps.weights);
+    d.SetAlphamapResolution(17);
+    d.SetDetailLayer(9, maps.density);
+    d.SetDetailResolution(13, 1);
+    if (c.raiseDetailTwice) d.SetDetailResolution(21, 3);
+    int made = 0;
+    d.remakeLayers = [&] {
+      ++made;
+      return TerrainData::Layers{maps.weights, maps.density};
+    };
+    const std::vector<float> before = Readings(d);
+    const uint64_t version = d.version();
+    ASSERT_TRUE(d.ReleaseLayers()) << c.what;
+    EXPECT_TRUE(d.layersReleased()) << c.what;
+    // A detail map blended from an earlier grid is not the maker's: it stays
+    // (the maker's, at the first grid's size, would not read the same).
+    EXPECT_EQ(Readings(d), before) << c.what;
+    EXPECT_FALSE(d.layersReleased()) << c.what;
+    EXPECT_EQ(made, 1) << c.what << ": made again once, for the first read";
+    EXPECT_EQ(d.version(), version) << c.what;
+    // Each time it is let go, one more making.
+    ASSERT_TRUE(d.ReleaseLayers()) << c.what;
+    EXPECT_EQ(Readings(d), before) << c.what;
+    EXPECT_EQ(made, 2) << c.what;
+  }
+  TerrainData kept;  // no maker: nothing is let go
+  kept.layers.resize(3);
+  kept.SetAlphamaps(9, maps.weights);
+  EXPECT_FALSE(kept.ReleaseLayers());
+  EXPECT_FALSE(kept.layersReleased());
+}
+
+// A maker that gives maps of another size than those let go: logged, and the
+// map reads as empty rather than out of bounds; the other map is unharmed.
+TEST(TerrainLayers, AMapMadeAgainAtAnotherSizeReadsAsEmpty) {
+  const LayerMaps maps = RandomMaps(9, 78);
+  TerrainData d;
+  d.layers.resize(3);
+  d.SetAlphamaps(9, maps.weights);
+  d.SetDetailLayer(9, maps.density);
+  d.remakeLayers = [&] { return TerrainData::Layers{std::vector<float>(5), maps.density}; };
+  std::vector<std::string> errors;
+  const int hook = Log::AddHook([&](LogLevel l, std::string_view t) {
+    if (l == LogLevel::Error) errors.emplace_back(t);
+  });
+  // Twice: the zeros are not the maker's, so the second time only the detail
+  // map is let go, and made again right.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(d.ReleaseLayers());
+    for (int z = 0; z < 9; ++z)
+      for (int x = 0; x < 9; ++x) {
+        ASSERT_EQ(d.GetAlphamap(x, z, 1), 0.0f);
+        ASSERT_EQ(d.DetailDensityAt(x, z), maps.density[size_t(z) * 9 + size_t(x)]);
+      }
+  }
+  Log::RemoveHook(hook);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("splat map made again is not the size of the one let go"), std::string::npos) << errors[0];
 }

@@ -296,6 +296,7 @@ struct GlTerrain::Impl {
   void BuildGrass(Cache& c, const Terrain& t, const TerrainData& d);
   void BuildColourMap(Cache& c, const TerrainData& d, Vec3 origin);
   void BuildBaseMap(Cache& c, const TerrainData& d);
+  void LetLayersGo(const Terrain& t, TerrainData& d);
   void ReleaseGrass(Cache& c);
   void BindGround(GlProgram& p, const Cache& c, const TerrainData& d);
   Cache* CacheFor(const Terrain& t);
@@ -677,6 +678,13 @@ void GlTerrain::Impl::BuildBaseMap(Cache& c, const TerrainData& d) {
   UploadRgba(c.baseTex, br, px);
 }
 
+// The textures hold what the splat and detail maps give; the maps are let go
+// (made again if read) once the terrain has started, as the scene's own
+// components may still set its resolutions when they start.
+void GlTerrain::Impl::LetLayersGo(const Terrain& t, TerrainData& d) {
+  if (t.started()) d.ReleaseLayers();
+}
+
 void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
   const bool mapsChanged = c.version != d.version();
   if (mapsChanged) {
@@ -684,11 +692,17 @@ void GlTerrain::Impl::Rebuild(Cache& c, const Terrain& t, TerrainData& d) {
     BuildGround(c, d);
   }
   const Vec3 origin = t.transform().position();
-  if (c.colourKey != ColourKey(d, origin)) BuildColourMap(c, d, origin);
+  bool layersRead = false;
+  if (c.colourKey != ColourKey(d, origin)) {
+    BuildColourMap(c, d, origin);
+    layersRead = true;
+  }
   if (mapsChanged || c.density != t.detailObjectDensity) {
     ReleaseGrass(c);
     BuildGrass(c, t, d);
+    layersRead = true;
   }
+  if (layersRead) LetLayersGo(t, d);
   c.version = d.version();
   c.density = t.detailObjectDensity;
   c.size = d.size;
@@ -814,6 +828,7 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
           if (FarthestInBox(f.camPos, ch.lo + o, ch.hi + o) > t->basemapDistance * 0.85f &&
               Visible(planes, ch.lo + o, ch.hi + o)) {
             s.BuildBaseMap(*c, d);
+            s.LetLayersGo(*t, d);
             break;
           }
       // Each chunk takes the cheapest program that draws it alike: the colour
