@@ -60,7 +60,7 @@ std::string Match(const std::string& family, bool bold, bool exact, std::string*
 
 }  // namespace
 
-std::string FindFontFile(const std::string& family, bool bold) {
+static std::string FindFontFileWithFontconfig(const std::string& family, bool bold) {
   if (!FcInit()) {
     Log::Error("Fonts: fontconfig could not be initialised; texts will not be drawn");
     return {};
@@ -84,6 +84,15 @@ std::string FindFontFile(const std::string& family, bool bold) {
       "Fonts: no font covering Vietnamese found through fontconfig (install fonts-noto-core or "
       "fonts-dejavu-core); texts will not be drawn");
   return {};
+}
+
+// Fontconfig keeps its parsed configuration and font caches (about 0.7 MB)
+// until told to let go, and a game looks up a font or two once: each lookup
+// lets go after it (the next one, rare, takes some 10 ms to start it again).
+std::string FindFontFile(const std::string& family, bool bold) {
+  std::string path = FindFontFileWithFontconfig(family, bold);
+  FcFini();
+  return path;
 }
 
 SdlTextRasterizer::SdlTextRasterizer() {
