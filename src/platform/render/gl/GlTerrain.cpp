@@ -379,8 +379,8 @@ void GlTerrain::Impl::Release(Cache& c) {
   c.colourKey = 0;
 }
 
-// A float texture of `values` (`channels` of 1 or 4 per texel), sampled only
-// with texelFetch.
+// A float texture of `values` (`channels` of 1 or 4 per texel; none yet when
+// null), sampled only with texelFetch.
 GLuint FloatTexture(int width, int height, int channels, const float* values) {
   GLuint tex = 0;
   gl::GenTextures(1, &tex);
@@ -405,15 +405,20 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
   const float cell = d.size.x / float(res - 1), cellZ = d.size.z / float(res - 1);
   const int chunksPerSide = (res - 1 + N - 1) / N;
   c.chunksPerSide = chunksPerSide;
-  std::vector<float> heights(size_t(res) * size_t(res));
-  for (int z = 0; z < res; ++z)
-    for (int x = 0; x < res; ++x) heights[size_t(z) * size_t(res) + size_t(x)] = d.GetHeight(x, z);
-  c.heightTex = FloatTexture(res, res, 1, heights.data());
-  auto h = [&](int gx, int gz) {
-    gx = std::clamp(gx, 0, res - 1);
-    gz = std::clamp(gz, 0, res - 1);
-    return heights[size_t(gz) * size_t(res) + size_t(gx)] * d.size.y;
-  };
+  // Uploaded a band of rows at a time: a whole copy beside the texture would
+  // be another megabyte at the memory's peak.
+  c.heightTex = FloatTexture(res, res, 1, nullptr);
+  gl::BindTexture(GL_TEXTURE_2D, c.heightTex);
+  constexpr int kBand = 32;
+  std::vector<float> band(size_t(res) * size_t(kBand));
+  for (int z0 = 0; z0 < res; z0 += kBand) {
+    const int rows = std::min(kBand, res - z0);
+    for (int z = 0; z < rows; ++z)
+      for (int x = 0; x < res; ++x) band[size_t(z) * size_t(res) + size_t(x)] = d.GetHeight(x, z0 + z);
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, z0, res, rows, GL_RED, GL_FLOAT, band.data());
+  }
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  auto h = [&](int gx, int gz) { return d.GetHeight(gx, gz) * d.size.y; };  // clamped to the grid
   for (int cz = 0; cz < chunksPerSide; ++cz)
     for (int cx = 0; cx < chunksPerSide; ++cx) {
       Chunk ch;
@@ -463,19 +468,43 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
   const int parts = (res + per - 1) / per;
   const float cellX = d.size.x / float(res), cellZ = d.size.z / float(res);
   const float density = std::clamp(t.detailObjectDensity, 0.0f, 1.0f);
-  // Eight floats a clump, two texels; patches take consecutive runs.
-  std::vector<float> clumps;
+  auto grows = [&](int x, int z, uint32_t key) {
+    const float want = d.DetailDensityAt(x, z) * density;
+    return want > 0 && Hash01(key * 3u + 1u) < want;
+  };
+  // Eight floats a clump, two texels; patches take consecutive runs. They are
+  // counted first, so the texture is made at its size and the clumps go up a
+  // band of rows at a time: a whole copy beside it, grown by doubling, was up
+  // to twice its size at the memory's peak.
+  size_t count = 0;
+  for (int z = 0; z < res; ++z)
+    for (int x = 0; x < res; ++x) count += grows(x, z, uint32_t(z * res + x)) ? 1 : 0;
+  if (count == 0) return;
+  const size_t perRow = size_t(kClumpTexWidth) * 4;
+  const int rows = int((count * 8 + perRow - 1) / perRow);
+  c.clumpTex = FloatTexture(kClumpTexWidth, rows, 4, nullptr);
+  gl::BindTexture(GL_TEXTURE_2D, c.clumpTex);
+  constexpr int kBandRows = 16;
+  std::vector<float> band(perRow * kBandRows, 0.0f);
+  size_t inBand = 0, written = 0;  // floats in the band; clumps so far
+  int bandRow = 0;
+  auto flush = [&] {
+    const int n = int((inBand + perRow - 1) / perRow);
+    if (n > 0) gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, bandRow, kClumpTexWidth, n, GL_RGBA, GL_FLOAT, band.data());
+    std::fill(band.begin(), band.end(), 0.0f);
+    bandRow += n;
+    inBand = 0;
+  };
   for (int pz = 0; pz < parts; ++pz)
     for (int px = 0; px < parts; ++px) {
       Patch patch;
-      patch.firstClump = GLint(clumps.size() / 8);
+      patch.firstClump = GLint(written);
       patch.lo = Vec3{1e9f, 1e9f, 1e9f};
       patch.hi = Vec3{-1e9f, -1e9f, -1e9f};
       for (int z = pz * per; z < std::min(res, (pz + 1) * per); ++z)
         for (int x = px * per; x < std::min(res, (px + 1) * per); ++x) {
-          const float want = d.DetailDensityAt(x, z) * density;
           const uint32_t key = uint32_t(z * res + x);
-          if (want <= 0 || Hash01(key * 3u + 1u) >= want) continue;
+          if (!grows(x, z, key)) continue;
           const float bx = (float(x) + Hash01(key * 3u + 2u)) * cellX;
           const float bz = (float(z) + Hash01(key * 7u + 5u)) * cellZ;
           const float by = d.SampleHeight(bx, bz);
@@ -483,19 +512,20 @@ void GlTerrain::Impl::BuildGrass(Cache& c, const Terrain& t, const TerrainData& 
           const float dry = Hash01(key * 13u + 9u);
           const float phase = Hash01(key * 17u + 1u) * 6.2831f;
           const float turn = Hash01(key * 19u + 7u) * 6.2831f;
-          clumps.insert(clumps.end(), {bx, by, bz, h, turn, phase, dry * dry, 0.0f});
+          const float clump[8] = {bx, by, bz, h, turn, phase, dry * dry, 0.0f};
+          std::copy(clump, clump + 8, band.begin() + std::ptrdiff_t(inBand));
+          inBand += 8;
+          ++written;
+          if (inBand == band.size()) flush();
           // A blade reaches a little past its root and the wind bends it further.
           patch.lo = Vec3{std::min(patch.lo.x, bx - 1), std::min(patch.lo.y, by), std::min(patch.lo.z, bz - 1)};
           patch.hi = Vec3{std::max(patch.hi.x, bx + 1), std::max(patch.hi.y, by + h), std::max(patch.hi.z, bz + 1)};
         }
-      patch.clumps = GLsizei(clumps.size() / 8) - patch.firstClump;
+      patch.clumps = GLsizei(written) - patch.firstClump;
       if (patch.clumps > 0) c.patches.push_back(patch);
     }
-  if (clumps.empty()) return;
-  const size_t perRow = size_t(kClumpTexWidth) * 4;
-  const int rows = int((clumps.size() + perRow - 1) / perRow);
-  clumps.resize(size_t(rows) * perRow, 0.0f);
-  c.clumpTex = FloatTexture(kClumpTexWidth, rows, 4, clumps.data());
+  flush();
+  gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
 namespace {
