@@ -140,10 +140,11 @@ hb::Template ExhaustPuff() {
   return t;
 }
 
-// The engine's low burble (loops) and the horn's two-tone toot.
+// The engine's low burble (loops) and the horn's two-tone toot, made when
+// first played (or the toot's length first asked).
 hb::ClipPtr EngineLoop() {
   using namespace synth;
-  static hb::ClipPtr clip = [] {
+  static hb::ClipPtr clip = DeferredClip("CarEngine", [] {
     Samples s = Silence(1.0f);
     for (size_t i = 0; i < s.size(); ++i) {
       const double t = double(i) / kRate;
@@ -152,14 +153,14 @@ hb::ClipPtr EngineLoop() {
     }
     LowPass(s, 420);
     Normalize(s, 0.5f);
-    return MakeClip("CarEngine", s);
-  }();
+    return s;
+  });
   return clip;
 }
 
 hb::ClipPtr HornToot() {
   using namespace synth;
-  static hb::ClipPtr clip = [] {
+  static hb::ClipPtr clip = DeferredClip("CarHorn", [] {
     Samples s = Silence(0.55f);
     Envelope env{0.01f, 0.2f, 0.8f, 0.05f, false};
     for (float start : {0.0f, 0.28f}) {
@@ -169,8 +170,8 @@ hb::ClipPtr HornToot() {
     LowPass(s, 2400);
     Normalize(s, 0.6f);
     Declick(s);
-    return MakeClip("CarHorn", s);
-  }();
+    return s;
+  });
   return clip;
 }
 

@@ -63,13 +63,15 @@ Samples Cluck() {
 
 }  // namespace
 
+// Made when first played (or its length first asked): a window without a
+// sound device, or a run that never goes near the animals, never makes them.
 hb::ClipPtr MooClip() {
-  static hb::ClipPtr c = MakeClip("Moo", Moo());
+  static hb::ClipPtr c = DeferredClip("Moo", Moo);
   return c;
 }
 
 hb::ClipPtr CluckClip() {
-  static hb::ClipPtr c = MakeClip("Cluck", Cluck());
+  static hb::ClipPtr c = DeferredClip("Cluck", Cluck);
   return c;
 }
 
