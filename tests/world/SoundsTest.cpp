@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "world/Sections.h"
@@ -160,6 +161,14 @@ TEST(SoundsTest, TheGameSceneStartsWithoutSynthesisingAnything) {
   for (int i = 0; i < 3; ++i) e.Frame(1.0 / 60);
   for (const hb::ClipPtr& c : world::SoundSlots()) EXPECT_FALSE(c->ready()) << c->name;
   EXPECT_FALSE(world::MusicLoop()->ready()) << "looping music is never measured, so never made";
+  // Nor the voices the scene's sources hold (the animals', the car's).
+  int held = 0;
+  for (hb::AudioSource* s : e.FindAll<hb::AudioSource>())
+    if (s->clip) {
+      ++held;
+      EXPECT_FALSE(s->clip->ready()) << s->clip->name;
+    }
+  EXPECT_GT(held, 0);
   // Asked for, a clip is made then and there.
   EXPECT_GT(world::SoundSlots()[5]->length(), 0.1f);
   EXPECT_TRUE(world::SoundSlots()[5]->ready());
