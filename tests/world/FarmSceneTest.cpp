@@ -85,10 +85,11 @@ TEST(FarmScene, AnimalVoicesOpenQuietly) {
   for (const hb::ClipPtr& clip : {world::MooClip(), world::CluckClip()}) {
     SCOPED_TRACE(clip->name);
     const size_t lead = size_t(0.04f * float(clip->sampleRate));
-    ASSERT_GT(clip->samples.size(), lead * 4);
+    const std::vector<float>& samples = clip->Samples();  // made when first asked
+    ASSERT_GT(samples.size(), lead * 4);
     float early = 0, later = 0;
-    for (size_t i = 0; i < clip->samples.size(); ++i)
-      (i < lead ? early : later) = std::max(i < lead ? early : later, std::fabs(clip->samples[i]));
+    for (size_t i = 0; i < samples.size(); ++i)
+      (i < lead ? early : later) = std::max(i < lead ? early : later, std::fabs(samples[i]));
     EXPECT_LT(early, 0.02f);
     EXPECT_GT(later, 0.3f);
   }
