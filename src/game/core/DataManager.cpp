@@ -1,5 +1,6 @@
 #include "game/core/DataManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -119,9 +120,12 @@ GameData DataManager::Snapshot() const {
   r.currentUnlocked = gm->currentUnlocked;
   r.level = gm->level;
   r.exp = gm->currentExp;
-  r.freeSpinTime = gm->freeSpinTimer;
-  r.speedTime = gm->speedBoostTime;
-  r.incomeTime = gm->incomeBoostTime;
+  // A spent clock is saved as 0: the clocks stop a frame below 0, and the
+  // free spin's is set below 0 by the time away on loading, but the record's
+  // reader takes a negative clock for damage.
+  r.freeSpinTime = std::max(0.f, gm->freeSpinTimer);
+  r.speedTime = std::max(0.f, gm->speedBoostTime);
+  r.incomeTime = std::max(0.f, gm->incomeBoostTime);
   r.firstRolled = gm->firstRolled;
   r.totalPlayTime = gm->totalPlayTime;
 

@@ -373,6 +373,23 @@ TEST_F(SaveTest, ARecordChangedOnLoadingIsKeptBeside) {
   }
 }
 
+// Clocks run a frame below 0, and the free spin's goes far below 0 with the
+// time away: a record saved then must load as it was, not as damaged.
+TEST_F(SaveTest, SpentClocksAreSavedAsZeroAndLoadUnchanged) {
+  Start(2);
+  gm->freeSpinTimer = -1.36f;
+  gm->speedBoostTime = -1.f / 60;
+  gm->incomeBoostTime = -1e-4f;
+  e.SendAppQuit();
+  bool adjusted = true;
+  auto r = GameData::FromJson(Store().GetString("GameData"), &adjusted);
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(adjusted);
+  EXPECT_EQ(r->freeSpinTime, 0);
+  EXPECT_EQ(r->speedTime, 0);
+  EXPECT_EQ(r->incomeTime, 0);
+}
+
 // Every member a record lacks is named in the log, so a short record is not
 // taken silently.
 TEST_F(SaveTest, MissingMembersAreLogged) {
