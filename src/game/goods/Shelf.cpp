@@ -47,6 +47,7 @@ void Shelf::Start() {
     copy->transform.SetPosition(slot->transform.position());
     copy->SetActive(false);
   }
+  settledAt_ = -1;  // the new items are all off
 }
 
 void Shelf::Update() {
@@ -71,6 +72,9 @@ void Shelf::Update() {
 // reads the count once, so a change restarts it from the new count, and a lit
 // surplus slot with none running starts one.
 void Shelf::UpdateStockLooks() {
+  if (!activeRunning && !deativeRunning && currentQuantity == settledAt_ && pos.size() == settledSlots_) return;
+  settledAt_ = -1;
+  bool started = false;
   const int32_t slots = int32_t(pos.size());
   const int32_t shown = std::clamp<int32_t>(currentQuantity, 0, slots);
   if (!activeRunning) {
@@ -78,6 +82,7 @@ void Shelf::UpdateStockLooks() {
       hb::SceneObject* d = DisplayOf(pos[size_t(i)]);
       if (d && !d->activeSelf()) {
         activeHandle_ = StartRoutine(DelayActive());
+        started = true;
         break;
       }
     }
@@ -92,9 +97,14 @@ void Shelf::UpdateStockLooks() {
       if (d && d->activeSelf()) {
         deativeCount_ = currentQuantity;
         deativeHandle_ = StartRoutine(DelayDeative());
+        started = true;
         break;
       }
     }
+  }
+  if (!started && !activeRunning && !deativeRunning && currentQuantity >= 0) {
+    settledAt_ = currentQuantity;
+    settledSlots_ = pos.size();
   }
 }
 
@@ -142,4 +152,5 @@ void Shelf::OnDisable() {
   StopRoutine(deativeHandle_);
   activeRunning = deativeRunning = false;
   deativeCount_ = -1;
+  settledAt_ = -1;
 }

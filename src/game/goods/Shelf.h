@@ -11,7 +11,7 @@
 namespace hb {
 class SceneObject;
 class TriggerVolume;
-}
+}  // namespace hb
 struct Goods;
 class Cart;
 class MatPlace;
@@ -44,4 +44,10 @@ class Shelf : public hb::Component {
  private:
   hb::RoutineHandle activeHandle_, deativeHandle_;
   int32_t deativeCount_ = -1;  // the count DelayDeative started from
+  // The count at which a look over every slot found none to switch and no
+  // routine running (-1: none yet). Only this shelf's routines switch its
+  // items, so while the count and slots stay the same there is nothing to look
+  // at again: a frame read every slot's item of every shelf.
+  int32_t settledAt_ = -1;
+  size_t settledSlots_ = 0;
 };

@@ -12,7 +12,7 @@
 namespace {
 // Per-object state is copied back from the record only in the first seconds.
 constexpr float kRestoreWindow = 3.0f;
-}
+}  // namespace
 
 void Stack::Start() {
   RegisterGoodsSaveSources();
@@ -23,10 +23,11 @@ void Stack::Start() {
   for (auto& slotRef : pos) {
     hb::SceneObject* slot = slotRef.get();
     if (!slot) continue;
-    hb::SceneObject* copy = hb::Instantiate(productToShow->itemTemplate, slot->transform.position(),
-                                            hb::Quat::Identity(), slot);
+    hb::SceneObject* copy =
+        hb::Instantiate(productToShow->itemTemplate, slot->transform.position(), hb::Quat::Identity(), slot);
     copy->SetActive(false);
   }
+  shown_ = false;  // the new items are all off
 }
 
 void Stack::FindShelf() {
@@ -54,6 +55,10 @@ void Stack::LoadData() {
 
 void Stack::UpdateStockLooks() {
   const int32_t n = std::min<int32_t>(currentQuantity, int32_t(pos.size()));
+  if (shown_ && n == shownFor_ && pos.size() == shownSlots_) return;
+  shown_ = true;
+  shownFor_ = n;
+  shownSlots_ = pos.size();
   for (int32_t i = 0; i < int32_t(pos.size()); ++i) {
     hb::SceneObject* slot = pos[i].get();
     hb::SceneObject* shown = slot ? slot->child(0) : nullptr;

@@ -16,7 +16,7 @@ class Shelf;
 class Stack : public hb::Component {
  public:
   int32_t currentQuantity = 0;
-  int32_t pickedUp = 0;  // running total of items taken from here, for the state summary
+  int32_t pickedUp = 0;   // running total of items taken from here, for the state summary
   int32_t harvested = 0;  // running total of goods that arrived from the farm, likewise
   int32_t stackLimit = 6;
   hb::Ref<Shelf> shelf;  // the shelf of the same product, found at run time
@@ -33,4 +33,12 @@ class Stack : public hb::Component {
 
   void Start() override;
   void Update() override;
+
+ private:
+  // The count and number of slots the display items were last switched for.
+  // Only this pile switches them, so while both stay the same nothing is read
+  // again: a frame read every slot's item of every pile.
+  bool shown_ = false;
+  int32_t shownFor_ = 0;
+  size_t shownSlots_ = 0;
 };

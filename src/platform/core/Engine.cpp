@@ -519,7 +519,19 @@ SceneObject* Engine::FindByName(const std::string& name) const {
 
 std::vector<SceneObject*> Engine::FindByNames(const std::vector<std::string>& names) const {
   std::vector<SceneObject*> best(names.size(), nullptr);
+  // The lengths asked for (those under 64), so most objects are passed over
+  // after one test instead of one comparison per name.
+  uint64_t lengths = 0;
+  bool longName = false;
+  for (const std::string& n : names) {
+    if (n.size() < 64)
+      lengths |= uint64_t(1) << n.size();
+    else
+      longName = true;
+  }
   for (auto& o : objects_) {
+    const size_t len = o->name.size();
+    if (len < 64 ? !((lengths >> len) & 1) : !longName) continue;
     if (!o->activeInHierarchy() || o->destroyQueued_) continue;
     for (size_t k = 0; k < names.size(); ++k)
       if (o->name == names[k] && (!best[k] || o->creationId() < best[k]->creationId())) best[k] = o.get();

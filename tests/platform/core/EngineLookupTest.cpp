@@ -125,13 +125,17 @@ TEST(EngineLookup, FindByNamesAnswersAsFindByNameForEach) {
   parent->SetActive(false);
   e.CreateObject("banner");
   SceneObject* car = e.CreateObject("car");
-  const std::vector<std::string> names{"bar", "car", "none", "", "bar", "banner"};
+  const std::string longName(70, 'x');  // longer than the lengths kept in a mask
+  e.CreateObject(longName);
+  e.CreateObject(longName + "y");
+  const std::vector<std::string> names{"bar", "car", "none", "", "bar", "banner", longName};
   const std::vector<SceneObject*> found = e.FindByNames(names);
   ASSERT_EQ(found.size(), names.size());
   for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(found[k], e.FindByName(names[k])) << names[k];
   EXPECT_EQ(found[0], bar);
   EXPECT_EQ(found[1], car);
   EXPECT_EQ(found[2], nullptr);
+  EXPECT_NE(found[6], nullptr);
   hiddenFirst->SetActive(true);  // made first: it is the answer again
   EXPECT_EQ(e.FindByNames({"bar"}), (std::vector<SceneObject*>{hiddenFirst}));
 }
