@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kDomain = "com.haybrook.houseads";
 std::optional<HouseAdsMode> modeOverride;
+std::optional<float> latencyOverride;
 
 AdError MakeError(int code, std::string message) { return AdError{code, kDomain, std::move(message)}; }
 
@@ -270,6 +271,7 @@ HouseAds::~HouseAds() {
 }
 
 void HouseAds::SetModeOverride(std::optional<HouseAdsMode> mode) { modeOverride = mode; }
+void HouseAds::SetLatencyOverride(std::optional<float> seconds) { latencyOverride = seconds; }
 
 HouseAdsMode HouseAds::mode() const {
   if (modeOverride) return *modeOverride;
@@ -348,7 +350,7 @@ std::shared_ptr<HouseAds::Job> HouseAds::Submit(Job::Kind kind, const std::strin
   // that belong to the frame loop.
   job->reachable = Application::internetReachability() != NetworkReachability::NotReachable;
   job->creativeCount = std::max<int>(1, int(creatives.size()));
-  job->latency = networkLatencySeconds;
+  job->latency = latencyOverride ? *latencyOverride : networkLatencySeconds;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job->seq = nextLoad_++;

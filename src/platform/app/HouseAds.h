@@ -97,6 +97,10 @@ class HouseAds : public EngineSystem, public AdSdk {
   // ---- settings -------------------------------------------------------------
   // --ads: wins over the "ads" setting. None: the setting decides.
   static void SetModeOverride(std::optional<HouseAdsMode> mode);
+  // Wins over networkLatencySeconds. A run that plays faster than the clock
+  // sets 0: a load's result comes loadDelay game seconds later either way,
+  // and the frame loop would only stand waiting for the worker's nap.
+  static void SetLatencyOverride(std::optional<float> seconds);
   // The mode now: the override, else the "ads" setting, else fill. A setting
   // that names no mode is logged once and read as fill.
   HouseAdsMode mode() const;
