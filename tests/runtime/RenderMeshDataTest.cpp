@@ -38,9 +38,11 @@ class RenderMeshData : public ::testing::Test {
     if (window.isOpen()) renderer.Shutdown();
     window.Close();
   }
-  // A mesh of its own (not one of the shared shapes), on show at the origin.
+  // A mesh of its own (not one of the shared shapes), on show at the origin;
+  // turned, so its normals lie off the axes.
   hb::MeshPtr Show(hb::Color c) {
-    hb::MeshPtr mesh = hb::Meshes::Merge({{hb::Meshes::Box(), hb::Mat4::Identity(), c}});
+    const hb::Mat4 turn = hb::Mat4::TRS({}, hb::Quat::Euler(23, 31, 7), {1, 1, 1});
+    hb::MeshPtr mesh = hb::Meshes::Merge({{hb::Meshes::Box(), turn, c}});
     e.CreateObject("Box")->AddComponent<hb::MeshRenderer>(mesh);
     return mesh;
   }
@@ -62,7 +64,7 @@ class RenderMeshData : public ::testing::Test {
 };
 
 TEST_F(RenderMeshData, AMeshLetGoIsReadBackForAMergeAndForTheNextRenderer) {
-  hb::MeshPtr mesh = Show({1, 0, 0, 1});
+  hb::MeshPtr mesh = Show({0.93f, 0.11f, 0.07f, 1});
   const hb::MeshData original = *mesh;
   const hb::Mat4 moved = hb::Mat4::TRS({2, 0, 0}, hb::Quat::Identity(), {1, 1, 1});
   const hb::MeshPtr mergedBefore = hb::Meshes::Merge({{mesh, moved, {1, 1, 1, 1}}});

@@ -80,6 +80,7 @@ void AddConvexFace(MeshData& m, std::vector<Vec3> pts, Vec3 center = {}) {
 }
 
 MeshPtr Finish(MeshData&& m) {
+  Meshes::RoundToBufferPrecision(m);
   m.ComputeBounds();
   return std::make_shared<MeshData>(std::move(m));
 }
@@ -370,6 +371,21 @@ bool Readable(const MeshData& mesh) {
 }
 
 void SetDataRestorer(std::function<bool(MeshData&)> restore) { Restorer() = std::move(restore); }
+
+// NaN goes to 0 (std::clamp would pass it on to lround).
+int32_t NormalStep(float v) { return std::isnan(v) ? 0 : int32_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f)); }
+float NormalFromStep(int32_t step) { return float(step) / 511.0f; }
+uint8_t ColorStep(float v) { return uint8_t(std::lround((v > 0 ? std::min(v, 1.0f) : 0.0f) * 255.0f)); }
+float ColorFromStep(uint8_t step) { return float(step) / 255.0f; }
+
+void RoundToBufferPrecision(MeshData& mesh) {
+  for (MeshVertex& v : mesh.vertices) {
+    v.normal = {NormalFromStep(NormalStep(v.normal.x)), NormalFromStep(NormalStep(v.normal.y)),
+                NormalFromStep(NormalStep(v.normal.z))};
+    v.color = {ColorFromStep(ColorStep(v.color.r)), ColorFromStep(ColorStep(v.color.g)),
+               ColorFromStep(ColorStep(v.color.b)), ColorFromStep(ColorStep(v.color.a))};
+  }
+}
 
 MeshPtr Merge(const std::vector<Piece>& pieces) {
   MeshData out;

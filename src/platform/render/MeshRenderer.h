@@ -2,6 +2,7 @@
 // What the renderer draws, as plain data on scene objects. These components
 // exist headless too (the rules never read them); the OpenGL renderer in
 // render/gl/ reads them each frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,10 @@
 
 namespace hb {
 
+// A mesh's normals are kept to 10 bits a component and its colours to 8 bits
+// a channel (0..1): the precision the renderer's buffers hold them at (24
+// bytes a vertex rather than 44), so a mesh read back from them is the same
+// to the bit. Meshes:: rounds every mesh it makes to them.
 struct MeshVertex {
   Vec3 position;
   Vec3 normal;
@@ -57,6 +62,15 @@ MeshPtr Merge(const std::vector<Piece>& pieces);
 // them go, in which case they are read back from its buffers; false (logged)
 // when no renderer holds them any more.
 bool Readable(const MeshData& mesh);
+// A normal component (-1..1) as the renderer's buffers hold it: one of 1023
+// steps, and that step's value.
+int32_t NormalStep(float v);
+float NormalFromStep(int32_t step);
+// A colour channel (0..1) likewise, in 255 steps.
+uint8_t ColorStep(float v);
+float ColorFromStep(uint8_t step);
+// Rounds the normals and colours of a mesh to those steps.
+void RoundToBufferPrecision(MeshData& mesh);
 // Set by a renderer that lets mesh arrays go: puts a mesh's arrays back (and
 // clears dataReleased), false when it does not hold the mesh.
 void SetDataRestorer(std::function<bool(MeshData&)> restore);

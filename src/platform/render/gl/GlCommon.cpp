@@ -95,7 +95,7 @@ void GlMakeVertexArray(GLuint& vao, GLuint& vbo, GLsizei stride, std::initialize
   if (data) gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
   for (const GlAttrib& a : attribs) {
     gl::EnableVertexAttribArray(a.location);
-    gl::VertexAttribPointer(a.location, a.components, GL_FLOAT, GL_FALSE, stride, (void*)a.offset);
+    gl::VertexAttribPointer(a.location, a.components, a.type, a.normalized, stride, (void*)a.offset);
   }
 }
 

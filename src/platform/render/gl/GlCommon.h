@@ -46,11 +46,15 @@ struct GlDim {
 // kGlSunAndFog* (which dim their light per vertex).
 extern const char* const kGlDimFS;
 
-// One float attribute of an interleaved vertex.
+// One attribute of an interleaved vertex, read by the shader as floats:
+// stored as floats unless `type` says otherwise (`normalized` maps integers
+// to 0..1 or -1..1).
 struct GlAttrib {
   GLuint location;
   GLint components;
   size_t offset;
+  GLenum type = GL_FLOAT;
+  GLboolean normalized = GL_FALSE;
 };
 // A new vertex array over a new buffer holding `bytes` of `data` (none yet
 // when data is null), with the given attributes. The array stays bound.

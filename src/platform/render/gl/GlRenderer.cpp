@@ -256,6 +256,45 @@ struct InstanceData {
   float palette[4 * kPaletteSlots];
 };
 
+// A mesh vertex as the buffers hold it: the normal in 10 bits a component
+// (GL_INT_2_10_10_10_REV, normalised), the colour in 8 bits a channel, the
+// palette slot in a byte. The shaders read the same floats as before.
+struct GpuVertex {
+  float position[3];
+  uint32_t normal;
+  uint8_t color[4];
+  uint8_t slot;
+  uint8_t pad[3];
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+GpuVertex Pack(const MeshVertex& v) {
+  GpuVertex g{};
+  g.position[0] = v.position.x;
+  g.position[1] = v.position.y;
+  g.position[2] = v.position.z;
+  auto bits = [](float c) { return uint32_t(Meshes::NormalStep(c)) & 0x3FFu; };
+  g.normal = bits(v.normal.x) | bits(v.normal.y) << 10 | bits(v.normal.z) << 20;
+  g.color[0] = Meshes::ColorStep(v.color.r);
+  g.color[1] = Meshes::ColorStep(v.color.g);
+  g.color[2] = Meshes::ColorStep(v.color.b);
+  g.color[3] = Meshes::ColorStep(v.color.a);
+  g.slot = uint8_t(std::clamp(std::lround(v.slot), 0l, long(kPaletteSlots)));
+  return g;
+}
+
+MeshVertex Unpack(const GpuVertex& g) {
+  MeshVertex v;
+  v.position = {g.position[0], g.position[1], g.position[2]};
+  // The ten bits of each component, sign-extended.
+  auto comp = [&](int shift) { return Meshes::NormalFromStep(int32_t(g.normal << (22 - shift)) >> 22); };
+  v.normal = {comp(0), comp(10), comp(20)};
+  v.color = {Meshes::ColorFromStep(g.color[0]), Meshes::ColorFromStep(g.color[1]), Meshes::ColorFromStep(g.color[2]),
+             Meshes::ColorFromStep(g.color[3])};
+  v.slot = float(g.slot);
+  return v;
+}
+
 struct SpriteVertex {
   float pos[3];
   float uv[2];
@@ -348,6 +387,7 @@ struct GlRenderer::Impl {
     std::weak_ptr<const MeshData> source;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei vertexCount = 0, indexCount = 0;
+    GLenum indexType = GL_UNSIGNED_INT;  // 16 bits when the vertices allow
     float baseY = 0;
   };
   std::unordered_map<const MeshData*, GpuMesh> meshes;
@@ -607,16 +647,28 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   GlRenderer::Impl::GpuMesh g;
   g.source = mesh;
   g.baseY = mesh->boundsMin.y;
-  GlMakeVertexArray(g.vao, g.vbo, sizeof(MeshVertex),
-                    {{0, 3, offsetof(MeshVertex, position)},
-                     {1, 3, offsetof(MeshVertex, normal)},
-                     {2, 4, offsetof(MeshVertex, color)},
-                     {9, 1, offsetof(MeshVertex, slot)}},
-                    mesh->vertices.data(), mesh->vertices.size() * sizeof(MeshVertex));
+  {
+    std::vector<GpuVertex> packed;
+    packed.reserve(mesh->vertices.size());
+    for (const MeshVertex& v : mesh->vertices) packed.push_back(Pack(v));
+    GlMakeVertexArray(g.vao, g.vbo, sizeof(GpuVertex),
+                      {{0, 3, offsetof(GpuVertex, position)},
+                       {1, 4, offsetof(GpuVertex, normal), GL_INT_2_10_10_10_REV, GL_TRUE},
+                       {2, 4, offsetof(GpuVertex, color), GL_UNSIGNED_BYTE, GL_TRUE},
+                       {9, 1, offsetof(GpuVertex, slot), GL_UNSIGNED_BYTE, GL_FALSE}},
+                      packed.data(), packed.size() * sizeof(GpuVertex));
+  }
   gl::GenBuffers(1, &g.ibo);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
-                 GL_STATIC_DRAW);
+  if (mesh->vertices.size() <= 0x10000) {
+    const std::vector<uint16_t> shortIndices(mesh->indices.begin(), mesh->indices.end());
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shortIndices.size() * sizeof(uint16_t)), shortIndices.data(),
+                   GL_STATIC_DRAW);
+    g.indexType = GL_UNSIGNED_SHORT;
+  } else {
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
+                   GL_STATIC_DRAW);
+  }
   g.vertexCount = GLsizei(mesh->vertices.size());
   g.indexCount = GLsizei(mesh->indices.size());
   for (GLuint loc : {3, 4, 5, 6, 7, 8, 10, 11, 12}) {
@@ -648,11 +700,19 @@ bool RestoreMesh(GlRenderer::Impl& s, MeshData& m) {
   auto it = s.meshes.find(&m);
   if (it == s.meshes.end() || it->second.source.lock().get() != &m) return false;
   const GlRenderer::Impl::GpuMesh& g = it->second;
-  std::vector<MeshVertex> vertices(size_t(g.vertexCount));
+  std::vector<GpuVertex> packed(size_t(g.vertexCount));
   std::vector<uint32_t> indices(size_t(g.indexCount));
-  if (!ReadBufferBack(g.vbo, vertices.size() * sizeof(MeshVertex), vertices.data()) ||
-      !ReadBufferBack(g.ibo, indices.size() * sizeof(uint32_t), indices.data()))
+  if (!ReadBufferBack(g.vbo, packed.size() * sizeof(GpuVertex), packed.data())) return false;
+  if (g.indexType == GL_UNSIGNED_SHORT) {
+    std::vector<uint16_t> shortIndices(indices.size());
+    if (!ReadBufferBack(g.ibo, shortIndices.size() * sizeof(uint16_t), shortIndices.data())) return false;
+    indices.assign(shortIndices.begin(), shortIndices.end());
+  } else if (!ReadBufferBack(g.ibo, indices.size() * sizeof(uint32_t), indices.data())) {
     return false;
+  }
+  std::vector<MeshVertex> vertices;
+  vertices.reserve(packed.size());
+  for (const GpuVertex& p : packed) vertices.push_back(Unpack(p));
   m.vertices = std::move(vertices);
   m.indices = std::move(indices);
   m.dataReleased = false;
@@ -974,7 +1034,7 @@ void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vect
     UploadInstances(s, b.items);
     BindInstanceAttribs();
     gl::Uniform1f(prog.U("uSwayBase"), g->baseY);
-    gl::DrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.items.size()));
+    gl::DrawElementsInstanced(GL_TRIANGLES, g->indexCount, g->indexType, nullptr, GLsizei(b.items.size()));
     stats.drawCalls++;
     stats.batches++;
     stats.triangles += int64_t(g->indexCount / 3) * int64_t(b.items.size());
