@@ -44,8 +44,8 @@ void MoneyPiile::OnCreate() {
   if (productToShow) {
     for (auto& slot : pos) {
       if (!slot) continue;
-      hb::SceneObject* copy = hb::Instantiate(productToShow, slot->transform.position(), slot->transform.rotation(),
-                                              slot.get());
+      hb::SceneObject* copy =
+          hb::Instantiate(productToShow, slot->transform.position(), slot->transform.rotation(), slot.get());
       copy->SetActive(false);
     }
   }
@@ -58,8 +58,17 @@ void MoneyPiile::Update() {
   if (currentQuantity < 0) currentQuantity = 0;
 }
 
+int32_t MoneyPiile::ShownNow() const {
+  return currentQuantity / PackSize() > float(slotCount()) ? slotCount() : PacksNeeded();
+}
+
 void MoneyPiile::UpdateStockLooks() {
-  StartRoutine(DelayActive());
+  // An empty pile's pass would end in its first step, within StartRoutine:
+  // the same pass without a routine made and dropped each frame.
+  if (alive() && object()->activeInHierarchy() && !destroyQueued() && ShownNow() <= 0)
+    ReCalculatePos();
+  else
+    StartRoutine(DelayActive());
   if (PacksNeeded() < slotCount()) DelayDeative();
 }
 
@@ -67,8 +76,7 @@ hb::Routine MoneyPiile::DelayActive() {
   // New objects appear one per frame from slot 0 upward; every pass ends by
   // pulling the landing point back to the first empty slot.
   for (int32_t i = 0;; ++i) {
-    float p = PackSize();
-    int32_t shown = currentQuantity / p > float(slotCount()) ? slotCount() : PacksNeeded();
+    int32_t shown = ShownNow();
     if (shown <= i) break;
     if (hb::SceneObject* d = Display(i)) d->SetActive(true);
     co_await hb::NextFrame();

@@ -46,5 +46,7 @@ class MoneyPiile : public hb::Component {
 
  private:
   hb::SceneObject* Display(int32_t i) const;
+  // Display objects a pass switches on now (every slot once the pile overflows).
+  int32_t ShownNow() const;
   hb::Vec3 SlotPosition(int32_t i) const;
 };

@@ -38,7 +38,8 @@ class Component : public Object {
   bool enabled() const { return enabledSelf_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabledState_; }
-  bool started() const { return started_; }  // Start has run
+  bool started() const { return started_; }              // Start has run
+  bool destroyQueued() const { return destroyQueued_; }  // Destroy was asked for
   // Which handlers its type overrides (ComponentHooks): contacts skip the
   // components that would only run the empty default.
   uint8_t hooks() const { return hooks_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstring>
 
 namespace hb {
 
@@ -80,8 +81,23 @@ void Engine::RunFor(double seconds, double frameTime) {
 template <class F>
 void Engine::RunList(std::vector<Component*>& list, std::vector<uint8_t>& runs, F&& call) {
   size_t n = list.size();  // components added meanwhile wait for the next frame
-  for (size_t i = 0; i < n; ++i)
+  // Most listed components do not run (areas not open yet): eight flags that
+  // are all clear are passed over at once. A call may set later flags, so
+  // each group is read only once the calls before it are made (and the
+  // flags are read through the vector: a call may add components and move it).
+  size_t i = 0;
+  while (i < n) {
+    if (i + 8 <= n) {
+      uint64_t group;
+      std::memcpy(&group, runs.data() + i, 8);
+      if (group == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (runs[i]) call(list[i]);
+    ++i;
+  }
   if (listsDirty_) {
     auto compact = [](std::vector<Component*>& l, std::vector<uint8_t>& r, size_t Component::*slot) {
       size_t w = 0;
@@ -624,7 +640,10 @@ void Engine::StopAllRoutines(Component* owner) {
 
 void Engine::ResumeRoutines(bool endOfFrame) {
   const uint64_t frame = time_.frameCount;
-  size_t n = routines_.size();  // routines started meanwhile wait for the next phase
+  // Each routine that waits for the end of a frame from here on says so again.
+  const bool pass = !endOfFrame || endOfFrameWaits_;
+  if (endOfFrame) endOfFrameWaits_ = false;
+  size_t n = pass ? routines_.size() : 0;  // routines started meanwhile wait for the next phase
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry* e = routines_[i].get();
     if (e->done || e->running) continue;

@@ -168,6 +168,8 @@ class Engine {
   void OnComponentEnabledChanged(Component* c);
   void OnTagChanged(SceneObject* obj, const std::string& oldTag);
   bool constructing() const { return constructionDepth_ > 0; }
+  // A routine began to wait for the end of a frame.
+  void NoteEndOfFrameWait() { endOfFrameWaits_ = true; }
 
  private:
   struct TypeCache {
@@ -245,6 +247,9 @@ class Engine {
   std::unordered_map<uint64_t, RoutineEntry*> routineById_;
   uint64_t nextRoutineId_ = 1;
   bool routinesDirty_ = false;
+  // Some routine may wait for the end of the frame: without one, the pass
+  // after rendering has nothing to resume.
+  bool endOfFrameWaits_ = false;
 
   std::vector<SceneDef> buildScenes_;
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -2,6 +2,7 @@
 // Object lifetime and weak references. Every scene object and component carries
 // a shared life token; a Ref<T> keeps the token and reads as none once the
 // target is destroyed, so a cross-object field can never dangle.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -23,13 +24,17 @@ class Object {
   uint64_t creationId() const { return creationId_; }
   bool alive() const { return life_->alive; }
   const std::shared_ptr<LifeToken>& life() const { return life_; }
+  // Counts every object that stopped being alive. While it reads the same, no
+  // Ref anywhere has turned to none: what was found linked is linked still.
+  static uint64_t deaths() { return deaths_.load(std::memory_order_relaxed); }
 
  protected:
-  void MarkDead() { life_->alive = false; }
+  void MarkDead();
 
  private:
   std::shared_ptr<LifeToken> life_;
   uint64_t creationId_;
+  static std::atomic<uint64_t> deaths_;
 };
 
 template <class T>
@@ -52,7 +57,9 @@ class Ref {
   }
   // Two refs are equal when they name the same live target (or are both none).
   template <class U>
-  bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return get() == o.get();
+  }
   bool operator==(const T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 

@@ -37,6 +37,7 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<> h) noexcept {
   e->until = std::move(until);
   if (kind == WaitKind::Scaled) e->wakeTime = eng.time().time + seconds;
   if (kind == WaitKind::Realtime) e->wakeTime = eng.time().unscaledTime + seconds;
+  if (kind == WaitKind::EndOfFrame) eng.NoteEndOfFrameWait();
 }
 
 }  // namespace hb

@@ -22,10 +22,14 @@ float InOutQuad(float t) {
 
 float FlashShape(Ease e, float u) {
   switch (e) {
-    case Ease::InFlash: return u * u;
-    case Ease::OutFlash: return OutQuad(u);
-    case Ease::InOutFlash: return InOutQuad(u);
-    default: return u;
+    case Ease::InFlash:
+      return u * u;
+    case Ease::OutFlash:
+      return OutQuad(u);
+    case Ease::InOutFlash:
+      return InOutQuad(u);
+    default:
+      return u;
   }
 }
 
@@ -63,11 +67,16 @@ TweenManager* Manager(bool make) {
 float EaseValue(Ease ease, float t, float overshoot, float period) {
   t = Clamp01(t);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return OutQuad(t);
-    case Ease::InOutQuad: return InOutQuad(t);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return OutQuad(t);
+    case Ease::InOutQuad:
+      return InOutQuad(t);
+    case Ease::InCubic:
+      return t * t * t;
     case Ease::OutCubic: {
       float s = t - 1;
       return s * s * s + 1;
@@ -75,7 +84,8 @@ float EaseValue(Ease ease, float t, float overshoot, float period) {
     case Ease::Flash:
     case Ease::InFlash:
     case Ease::OutFlash:
-    case Ease::InOutFlash: return FlashEase(ease, t, overshoot, period);
+    case Ease::InOutFlash:
+      return FlashEase(ease, t, overshoot, period);
   }
   return t;
 }
@@ -96,8 +106,10 @@ TweenPtr Tween::SetLoops(int loops, LoopType type) {
 }
 
 TweenPtr Tween::SetDelay(float seconds) {
-  if (started_) Log::Warning("Tween delay set after the tween started; ignored");
-  else delay_ = std::max(0.0f, seconds);
+  if (started_)
+    Log::Warning("Tween delay set after the tween started; ignored");
+  else
+    delay_ = std::max(0.0f, seconds);
   return shared_from_this();
 }
 
@@ -117,9 +129,19 @@ TweenPtr Tween::OnUpdate(std::function<void()> fn) {
 }
 
 TweenPtr Tween::SetRelative(bool relative) {
-  if (started_) Log::Warning("Tween made relative after the tween started; ignored");
-  else relative_ = relative;
+  if (started_)
+    Log::Warning("Tween made relative after the tween started; ignored");
+  else
+    relative_ = relative;
   return shared_from_this();
+}
+
+bool Tween::LinkGone() {
+  const uint64_t now = Object::deaths() + 1;
+  if (linkWholeAt_ == now) return false;
+  if (LinkDead()) return true;
+  linkWholeAt_ = now;
+  return false;
 }
 
 void Tween::Pause() { paused_ = true; }
@@ -133,7 +155,7 @@ void Tween::Kill(bool complete) {
 
 void Tween::Complete() {
   if (Stopped()) return;
-  if (LinkDead()) {
+  if (LinkGone()) {
     killed_ = true;
     return;
   }
@@ -173,7 +195,7 @@ void Tween::ApplyLoop(int loop, float fraction) {
 }
 
 void Tween::Rewind() {
-  if (!started_ || killed_ || LinkDead()) return;
+  if (!started_ || killed_ || LinkGone()) return;
   loopsDone_ = 0;
   elapsed_ = 0;
   finished_ = false;
@@ -182,7 +204,7 @@ void Tween::Rewind() {
 
 void Tween::Advance(float dt) {
   if (Stopped() || paused_) return;
-  if (LinkDead()) {
+  if (LinkGone()) {
     killed_ = true;  // the target is gone: stop without callbacks
     return;
   }
@@ -229,7 +251,7 @@ void Tween::Advance(float dt) {
 
 void Tween::NestedGoto(float t) {
   if (killed_) return;
-  if (LinkDead()) {
+  if (LinkGone()) {
     killed_ = true;
     return;
   }
@@ -294,6 +316,7 @@ bool Sequence::Adopt(const TweenPtr& t) {
     t->loops_ = 1;
   }
   t->inSequence_ = true;  // the manager drops it; the sequence drives it now
+  linkWholeAt_ = 0;       // a tween whose target is gone already ends the sequence's link
   return true;
 }
 
@@ -360,7 +383,8 @@ std::shared_ptr<Sequence> Sequence::PrependInterval(float seconds) {
 void Sequence::OnStartValues() {
   order_.resize(items_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) { return items_[a].start < items_[b].start; });
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](size_t a, size_t b) { return items_[a].start < items_[b].start; });
 }
 
 void Sequence::Apply(float easedFraction) {
@@ -383,14 +407,16 @@ void Sequence::OnLoopRestart() {
   // Latest first, so what the earliest tween set is what remains.
   for (size_t i = order_.size(); i-- > 0;) {
     Item& it = items_[order_[i]];
-    if (it.tween) it.tween->Rewind();
-    else it.called = false;
+    if (it.tween)
+      it.tween->Rewind();
+    else
+      it.called = false;
   }
   lastTime_ = -1;
 }
 
 void Sequence::Rewind() {
-  if (!started_ || killed_ || LinkDead()) return;
+  if (!started_ || killed_ || LinkGone()) return;
   OnLoopRestart();
   for (Item& it : items_) it.called = false;
   loopsDone_ = 0;
@@ -436,17 +462,26 @@ class Vec3Tween : public Tween {
 
   Vec3 Read(SceneObject* o) const {
     switch (prop) {
-      case Vec3Prop::WorldPosition: return o->transform.position();
-      case Vec3Prop::LocalPosition: return o->transform.localPosition;
-      case Vec3Prop::LocalScale: return o->transform.localScale;
+      case Vec3Prop::WorldPosition:
+        return o->transform.position();
+      case Vec3Prop::LocalPosition:
+        return o->transform.localPosition;
+      case Vec3Prop::LocalScale:
+        return o->transform.localScale;
     }
     return {};
   }
   void Write(SceneObject* o, Vec3 v) const {
     switch (prop) {
-      case Vec3Prop::WorldPosition: o->transform.SetPosition(v); break;
-      case Vec3Prop::LocalPosition: o->transform.localPosition = v; break;
-      case Vec3Prop::LocalScale: o->transform.localScale = v; break;
+      case Vec3Prop::WorldPosition:
+        o->transform.SetPosition(v);
+        break;
+      case Vec3Prop::LocalPosition:
+        o->transform.localPosition = v;
+        break;
+      case Vec3Prop::LocalScale:
+        o->transform.localScale = v;
+        break;
     }
   }
   void OnStartValues() override {
@@ -494,8 +529,10 @@ class RotateTween : public Tween {
     } else {
       q = atEnd ? endQ : Slerp(fromQ, endQ, e);
     }
-    if (world) o->transform.SetRotation(q);
-    else o->transform.localRotation = q;
+    if (world)
+      o->transform.SetRotation(q);
+    else
+      o->transform.localRotation = q;
   }
 };
 
@@ -511,8 +548,10 @@ class AnchorTween : public Tween {
   void Apply(float e) override {
     RectTransform* r = rect.get();
     if (!r) return;
-    if (e == 1.0f && incrementStep_ == 0) r->anchoredPosition = end;
-    else r->anchoredPosition = from + (end - from) * (float(incrementStep_) + e);
+    if (e == 1.0f && incrementStep_ == 0)
+      r->anchoredPosition = end;
+    else
+      r->anchoredPosition = from + (end - from) * (float(incrementStep_) + e);
   }
   bool LinkDead() const override { return Tween::LinkDead() || !rect.get(); }
 };
@@ -566,9 +605,9 @@ class PathTween : public Tween {
  public:
   std::vector<Vec3> waypoints;  // as given (without the start)
   int resolution = 10;
-  std::vector<Vec3> points;     // start, then waypoints
-  Vec3 before, after;           // the open path's end control points
-  std::vector<float> lengths;   // arc length at each sample
+  std::vector<Vec3> points;    // start, then waypoints
+  Vec3 before, after;          // the open path's end control points
+  std::vector<float> lengths;  // arc length at each sample
   int samples = 0;
   // Each segment's Catmull-Rom terms, worked out once (the same operations on
   // the same points as in one go, so the same bits), and the sample the last
@@ -672,6 +711,7 @@ template <class T>
 std::shared_ptr<T> Start(std::shared_ptr<T> t, Object* target, float duration) {
   t->target_ = target;
   t->hasTarget_ = target != nullptr;
+  t->targetKey_ = target;
   t->duration_ = std::max(0.0f, duration);
   if (TweenManager* m = Manager(true)) m->Add(t);
   return t;
@@ -714,10 +754,18 @@ TweenPtr MakeRotate(SceneObject* obj, bool world, Vec3 to, float duration, Rotat
 namespace Tweens {
 
 TweenPtr Move(SceneObject* obj, Vec3 to, float d) { return MakeVec3(obj, Vec3Prop::WorldPosition, -1, to, d, "move"); }
-TweenPtr MoveX(SceneObject* obj, float to, float d) { return MakeVec3(obj, Vec3Prop::WorldPosition, 0, {to, 0, 0}, d, "move x"); }
-TweenPtr MoveY(SceneObject* obj, float to, float d) { return MakeVec3(obj, Vec3Prop::WorldPosition, 1, {0, to, 0}, d, "move y"); }
-TweenPtr MoveZ(SceneObject* obj, float to, float d) { return MakeVec3(obj, Vec3Prop::WorldPosition, 2, {0, 0, to}, d, "move z"); }
-TweenPtr LocalMove(SceneObject* obj, Vec3 to, float d) { return MakeVec3(obj, Vec3Prop::LocalPosition, -1, to, d, "local move"); }
+TweenPtr MoveX(SceneObject* obj, float to, float d) {
+  return MakeVec3(obj, Vec3Prop::WorldPosition, 0, {to, 0, 0}, d, "move x");
+}
+TweenPtr MoveY(SceneObject* obj, float to, float d) {
+  return MakeVec3(obj, Vec3Prop::WorldPosition, 1, {0, to, 0}, d, "move y");
+}
+TweenPtr MoveZ(SceneObject* obj, float to, float d) {
+  return MakeVec3(obj, Vec3Prop::WorldPosition, 2, {0, 0, to}, d, "move z");
+}
+TweenPtr LocalMove(SceneObject* obj, Vec3 to, float d) {
+  return MakeVec3(obj, Vec3Prop::LocalPosition, -1, to, d, "local move");
+}
 TweenPtr LocalMoveX(SceneObject* obj, float to, float d) {
   return MakeVec3(obj, Vec3Prop::LocalPosition, 0, {to, 0, 0}, d, "local move x");
 }
@@ -728,10 +776,14 @@ TweenPtr LocalMoveZ(SceneObject* obj, float to, float d) {
   return MakeVec3(obj, Vec3Prop::LocalPosition, 2, {0, 0, to}, d, "local move z");
 }
 TweenPtr Scale(SceneObject* obj, Vec3 to, float d) { return MakeVec3(obj, Vec3Prop::LocalScale, -1, to, d, "scale"); }
-TweenPtr Scale(SceneObject* obj, float to, float d) { return MakeVec3(obj, Vec3Prop::LocalScale, -1, {to, to, to}, d, "scale"); }
+TweenPtr Scale(SceneObject* obj, float to, float d) {
+  return MakeVec3(obj, Vec3Prop::LocalScale, -1, {to, to, to}, d, "scale");
+}
 
 TweenPtr Rotate(SceneObject* obj, Vec3 to, float d, RotateMode mode) { return MakeRotate(obj, true, to, d, mode); }
-TweenPtr LocalRotate(SceneObject* obj, Vec3 to, float d, RotateMode mode) { return MakeRotate(obj, false, to, d, mode); }
+TweenPtr LocalRotate(SceneObject* obj, Vec3 to, float d, RotateMode mode) {
+  return MakeRotate(obj, false, to, d, mode);
+}
 
 TweenPtr AnchorPos(SceneObject* obj, Vec2 to, float duration) {
   if (!CanStart(obj, "anchored position")) return DeadTween();
@@ -789,7 +841,7 @@ SequencePtr NewSequence(Object* target) {
 
 bool IsTweening(Object* target) {
   TweenManager* m = Manager(false);
-  if (!m || !target) return false;
+  if (!m || !target || !m->MayDrive(target)) return false;
   for (const TweenPtr& t : m->tweens)
     if (t->IsActive() && !t->inSequence_ && t->Drives(target)) return true;
   return false;
@@ -797,7 +849,7 @@ bool IsTweening(Object* target) {
 
 int Kill(Object* target, bool complete) {
   TweenManager* m = Manager(false);
-  if (!m || !target) return 0;
+  if (!m || !target || !m->MayDrive(target)) return 0;
   int n = 0;
   // By index: completion callbacks may add tweens (those are not killed).
   size_t count = m->tweens.size();
@@ -845,7 +897,19 @@ size_t ActiveCount() {
 // ---- the manager --------------------------------------------------------------
 
 void TweenManager::Add(TweenPtr t) {
-  if (t) tweens.push_back(std::move(t));
+  if (!t) return;
+  if (t->hasTarget_) ++driven_[t->targetKey_];
+  tweens.push_back(std::move(t));
+}
+
+void TweenManager::Release(const Tween& t) {
+  if (t.hasTarget_) {
+    auto it = driven_.find(t.targetKey_);
+    if (it != driven_.end() && --it->second <= 0) driven_.erase(it);
+  }
+  if (auto* s = dynamic_cast<const Sequence*>(&t))
+    for (const Sequence::Item& item : s->items_)
+      if (item.tween) Release(*item.tween);
 }
 
 void TweenManager::OnTweens() {
@@ -860,7 +924,12 @@ void TweenManager::OnTweens() {
     t->Advance(t->unscaled_ ? ts.unscaledDeltaTime : ts.deltaTime);
   }
   tweens.erase(std::remove_if(tweens.begin(), tweens.end(),
-                              [](const TweenPtr& t) { return t->killed_ || t->finished_ || t->inSequence_; }),
+                              [this](const TweenPtr& t) {
+                                if (t->inSequence_) return true;  // its sequence releases it
+                                if (!t->killed_ && !t->finished_) return false;
+                                Release(*t);
+                                return true;
+                              }),
                tweens.end());
 }
 

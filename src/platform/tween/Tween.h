@@ -23,6 +23,7 @@
 // destroyed; a sequence with a target skips nested tweens whose target died.
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -85,6 +86,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   virtual void OnLoopRestart() {}
   // True when the tween's link is gone and it must stop quietly.
   virtual bool LinkDead() const { return hasTarget_ && !target_.get(); }
+  // LinkDead, asked again only once some object has died since the link was
+  // last found whole (a link is only ever lost by a death).
+  bool LinkGone();
   // True when the tween (or, for a sequence, one of its tweens) drives `t`.
   virtual bool Drives(const Object* t) const { return hasTarget_ && target_.get() == t; }
 
@@ -99,6 +103,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   // State, for the manager.
   Ref<Object> target_;
   bool hasTarget_ = false;
+  // The target as given, kept after it dies: the manager's index of driven
+  // objects is keyed by it.
+  const Object* targetKey_ = nullptr;
+  // Object::deaths() + 1 when the link was last found whole (0: not known).
+  uint64_t linkWholeAt_ = 0;
   float duration_ = 0;
   float delay_ = 0;
   float elapsed_ = 0;
@@ -205,7 +214,16 @@ class TweenManager : public EngineSystem {
  public:
   void OnTweens() override;
   void Add(TweenPtr t);
+  // False only when no tween held here (or inside a sequence held here)
+  // drives `target`, so a Kill or IsTweening on it need not look at each one.
+  bool MayDrive(const Object* target) const { return driven_.count(target) != 0; }
   std::vector<TweenPtr> tweens;
+
+ private:
+  void Release(const Tween& t);
+  // Targets of the tweens held, counted. A tween adopted by a sequence keeps
+  // its count until the sequence is dropped, since the sequence drives it.
+  std::unordered_map<const Object*, int32_t> driven_;
 };
 
 }  // namespace hb

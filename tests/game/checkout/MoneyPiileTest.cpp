@@ -118,3 +118,19 @@ TEST_F(CollectTest, NothingIsCollectedWhileTheCheckoutPays) {
 }
 
 }  // namespace
+
+// An empty pile runs the display pass each frame without a routine; the pass
+// still ends by pulling the landing point back to the first empty slot.
+TEST_F(MoneyPileTest, AnEmptyPilePullsItsLandingPointBackEachFrame) {
+  pile->currentQuantity = 30;
+  Frames(4);
+  ASSERT_EQ(pile->nextIndex, 3);
+  pile->currentQuantity = 0;
+  pile->nextIndex = 7;
+  Frames(1);
+  EXPECT_EQ(pile->ShownCount(), 0);
+  EXPECT_EQ(pile->nextIndex, 0);
+  pile->nextIndex = 5;
+  Frames(1);
+  EXPECT_EQ(pile->nextIndex, 0);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 
 using namespace hb;
@@ -141,6 +143,31 @@ TEST(Lifecycle, ObjectDeactivatedByAnotherHandlerMidFrameSkipsItsUpdate) {
   EXPECT_EQ(log, (Log_{"a:update", "b:disable"}));
 }
 
+// The frame passes over runs of components that do not update; one switched
+// on by an earlier Update, beyond such a run, still updates in that frame,
+// also when that Update added components and so moved the lists.
+TEST(Lifecycle, ComponentSwitchedOnMidFrameBeyondIdleOnesUpdatesThatFrame) {
+  Log_ log;  // outlives the engine, whose teardown still calls handlers
+  Engine e;
+  auto* first = e.CreateObject("first")->AddComponent<Recorder>(&log, "first");
+  for (int i = 0; i < 20; ++i) e.CreateObject("idle")->AddComponent<Recorder>(&log, "idle")->SetEnabled(false);
+  auto* last = e.CreateObject("last")->AddComponent<Recorder>(&log, "last");
+  e.Frame(kFrame);
+  last->SetEnabled(false);
+  SceneObject* extra = e.CreateObject("extra");
+  first->onUpdate = [&](Recorder&) {
+    for (int i = 0; i < 64; ++i) extra->AddComponent<Recorder>(&log, "added");
+    last->SetEnabled(true);
+    first->onUpdate = nullptr;
+  };
+  log.clear();
+  e.Frame(kFrame);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "last:update"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "added:update"), 0);  // new ones wait for the next frame
+  e.Frame(kFrame);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "added:update"), 64);
+}
+
 TEST(Lifecycle, ChildrenFollowParentActivationAndDestruction) {
   Log_ log;  // outlives the engine, whose teardown still calls handlers
   Engine e;
@@ -155,8 +182,8 @@ TEST(Lifecycle, ChildrenFollowParentActivationAndDestruction) {
   e.Destroy(p);
   e.Frame(kFrame);
   EXPECT_FALSE(cr);
-  EXPECT_EQ(log, (Log_{"c:create", "c:enable", "c:disable", "c:enable", "c:start", "c:update", "c:disable",
-                      "c:destroy"}));
+  EXPECT_EQ(log,
+            (Log_{"c:create", "c:enable", "c:disable", "c:enable", "c:start", "c:update", "c:disable", "c:destroy"}));
 }
 
 // Whatever changes an object's own flag, its parents, its components' flags
@@ -197,9 +224,15 @@ TEST(Lifecycle, ActiveStateAndUpdatesFollowEveryChange) {
   for (int step = 0; step < 600; ++step) {
     SceneObject* o = pick();
     switch (next(6)) {
-      case 0: make(next(3) ? pick() : nullptr); break;
-      case 1: if (o) o->SetActive(!o->activeSelf()); break;
-      case 2: if (o) o->SetParent(next(4) ? pick() : nullptr, next(2) == 0); break;
+      case 0:
+        make(next(3) ? pick() : nullptr);
+        break;
+      case 1:
+        if (o) o->SetActive(!o->activeSelf());
+        break;
+      case 2:
+        if (o) o->SetParent(next(4) ? pick() : nullptr, next(2) == 0);
+        break;
       case 3:
         if (o && next(4) == 0) {
           e.DestroyImmediate(o);
@@ -208,7 +241,8 @@ TEST(Lifecycle, ActiveStateAndUpdatesFollowEveryChange) {
       case 4:
         if (Counter* c = counters[next(uint32_t(counters.size()))].get()) c->SetEnabled(!c->enabled());
         break;
-      default: break;
+      default:
+        break;
     }
     std::vector<std::pair<int, int>> before;
     for (auto& r : counters) before.emplace_back(r ? r->updates : 0, r ? r->lates : 0);

@@ -53,6 +53,12 @@ struct Host : Component {
     co_await EndOfFrame();
     out->push_back("end-of-frame");
   }
+  Routine AtEachEnd(std::vector<std::string>* out, int times) {
+    for (int i = 0; i < times; ++i) {
+      co_await EndOfFrame();
+      out->push_back("end-" + std::to_string(i));
+    }
+  }
 };
 
 struct Late : Component {
@@ -192,6 +198,33 @@ TEST(Routines, WaitUntilAndEndOfFrame) {
   out.clear();
   h->StartRoutine(h->AtEnd(&out));
   e.Frame(kFrame);
+  EXPECT_EQ(out, (std::vector<std::string>{"late", "end-of-frame"}));
+}
+
+// The pass after rendering is left out while nothing waits for it; a routine
+// that waits again from inside that pass, or starts waiting in LateUpdate,
+// is resumed at the end of the next frame or of this one.
+TEST(Routines, EndOfFrameWaitsMadeInsideThatPassOrLateInTheFrame) {
+  Engine e;
+  auto* h = e.CreateObject("h")->AddComponent<Host>();
+  auto* late = h->object()->AddComponent<Late>();
+  std::vector<std::string> out;
+  late->out = &out;
+  h->StartRoutine(h->AtEachEnd(&out, 3));
+  for (int i = 0; i < 4; ++i) e.Frame(kFrame);
+  EXPECT_EQ(out, (std::vector<std::string>{"late", "end-0", "late", "end-1", "late", "end-2", "late"}));
+  struct LateStarter : Component {
+    Host* host;
+    std::vector<std::string>* out;
+    void LateUpdate() override {
+      if (host->routineCount() == 0) host->StartRoutine(host->AtEnd(out));
+    }
+  };
+  auto* starter = h->object()->AddComponent<LateStarter>();
+  starter->host = h;
+  starter->out = &out;
+  out.clear();
+  e.Frame(kFrame);  // the starter's Start runs this frame, its LateUpdate too
   EXPECT_EQ(out, (std::vector<std::string>{"late", "end-of-frame"}));
 }
 

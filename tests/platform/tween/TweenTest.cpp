@@ -422,7 +422,9 @@ TEST_F(TweenTest, DestroyedTargetStopsTheTweenQuietly) {
   auto* gauge = holder->AddComponent<Gauge>();
   int calls = 0;
   Tweens::Move(obj, {5, 0, 0}, 0.5f)->OnUpdate([&] { ++calls; })->OnComplete([&] { ++calls; });
-  Tweens::Value(0, 1, 0.5f, [&](float) { ++calls; }, gauge)->OnComplete([&] { ++calls; });
+  Tweens::Value(
+      0, 1, 0.5f, [&](float) { ++calls; }, gauge)
+      ->OnComplete([&] { ++calls; });
   auto s = Tweens::NewSequence();  // no target of its own: linked through its tweens
   s->Append(Tweens::Scale(orphan, 2.0f, 0.5f))->AppendCallback([&] { ++calls; });
   Frames(5);
@@ -463,4 +465,52 @@ TEST_F(TweenTest, CallbacksMayMakeKillAndDestroy) {
   EXPECT_EQ(b->transform.localScale, (Vec3{2, 2, 2}));
   EXPECT_EQ(Tweens::ActiveCount(), 0u);
   EXPECT_EQ(e.FindByName("c"), nullptr);
+}
+
+// Kill and IsTweening pass over objects no tween drives without looking at
+// each tween; a target driven only from inside a sequence must still be found
+// after the manager dropped the inner tween from its own list.
+TEST_F(TweenTest, KillFindsTargetsDrivenFromInsideSequencesAndAfterOtherTweensEnded) {
+  auto* inner = e.CreateObject("inner");
+  auto* deep = e.CreateObject("deep");
+  auto* twice = e.CreateObject("twice");
+  auto* idle = e.CreateObject("idle");
+  auto outer = Tweens::NewSequence();
+  outer->Append(Tweens::MoveX(inner, 3, 1.0f));
+  auto nested = Tweens::NewSequence();
+  nested->AppendInterval(0.5f)->Append(Tweens::Scale(deep, 2.0f, 1.0f));
+  auto holder = Tweens::NewSequence();
+  holder->Append(nested);
+  Tweens::MoveY(twice, 1, 0.1f);
+  Tweens::MoveX(twice, 2, 1.0f);
+  Frames(10);  // the short tween on `twice` ended and was dropped; the inner ones left the manager's list
+  EXPECT_FALSE(Tweens::IsTweening(idle));
+  EXPECT_EQ(Tweens::Kill(idle), 0);
+  EXPECT_TRUE(Tweens::IsTweening(deep));
+  EXPECT_EQ(Tweens::Kill(inner), 1);
+  EXPECT_FALSE(outer->IsActive());
+  EXPECT_EQ(Tweens::Kill(deep), 1);
+  EXPECT_FALSE(holder->IsActive());
+  EXPECT_EQ(Tweens::Kill(twice), 1);
+  Frames(1);  // the stopped ones are dropped: nothing drives any of them now
+  for (SceneObject* o : {inner, deep, twice}) EXPECT_FALSE(Tweens::IsTweening(o)) << o->name;
+  EXPECT_EQ(Tweens::ActiveCount(), 0u);
+  Tweens::MoveX(inner, 0, 0.5f);  // a new tween on a target seen before
+  EXPECT_EQ(Tweens::Kill(inner), 1);
+}
+
+// A link is checked again only after an object died; a sequence that takes a
+// tween whose target died before it joined must still see the loss.
+TEST_F(TweenTest, SequenceWaitingOutItsDelaySeesATargetLostBeforeItsTweenJoined) {
+  auto* gone = e.CreateObject("gone");
+  auto held = Tweens::MoveX(gone, 2, 0.2f);
+  held->Pause();  // a paused tween is not checked, so it stays alive after its target
+  auto s = Tweens::NewSequence();
+  s->SetDelay(0.5f);
+  Destroy(gone);
+  Frames(3);  // the sequence found its (empty) link whole after the death
+  s->Append(held);
+  Frames(60);
+  EXPECT_FALSE(s->IsActive());
+  EXPECT_EQ(s->Elapsed(), 0.0f);  // stopped quietly, never started
 }
