@@ -214,7 +214,9 @@ hb::Routine PlayerControl::DelayTake(hb::Ref<MoneyPiile> piile) {
 }
 
 void PlayerControl::PayMoney(Unlock* unlock) {
-  if (!unlock || payMoney || unlock->remain <= 0) return;
+  // A pad that has not decided its start yet (its first update sets what it
+  // still owes) would write any bill paid into it over.
+  if (!unlock || payMoney || !unlock->load || unlock->remain <= 0) return;
   StartRoutine(DelayPay(unlock));
 }
 

@@ -117,6 +117,32 @@ TEST_F(UnlockTest, PayingInMovesOneBillAStep) {
   }
 }
 
+// The next pad can appear right under the player, who pays in at once. Its
+// start (the price or what the record still owes) is decided in its first
+// update: a bill paid in before that would be written over with the full
+// price, and the money would be gone.
+TEST_F(UnlockTest, APadThatAppearsUnderThePlayerKeepsEveryBillPaidIn) {
+  for (const float money : {100.0f, 5.0f}) {
+    SCOPED_TRACE("money " + std::to_string(money));
+    GameManager* gm = World({50, 200});
+    MakePlayer();
+    Frames(200);  // past the restore window: a pad shown now starts at its price
+    Unlock* next = PadOf(gm->unlockOrder[1].get());
+    ASSERT_FALSE(gm->unlockOrder[1]->activeSelf());
+    PutPlayerOn(Pad(gm->unlockOrder[1].get()));
+    gm->money = money;
+    PadOf(gm->unlockOrder[0].get())->remain = 0;
+    Frames(90);
+    ASSERT_TRUE(gm->unlockOrder[1]->activeSelf());
+    EXPECT_LT(next->remain, 200.0f);  // paying in went on
+    EXPECT_FLOAT_EQ(gm->money + (200.0f - next->remain), money);
+    e.Destroy(gm->object());
+    for (auto& o : gm->unlockOrder) e.Destroy(o.get());
+    e.Destroy(pc->object());
+    Frames(1);
+  }
+}
+
 TEST_F(UnlockTest, AFractionBelowOneCountsAsPaidAndOpensTheNextEntry) {
   GameManager* gm = World({50, 80, 150});
   Frames(3);
