@@ -151,27 +151,28 @@ uniform vec3 uSkyAmb;
 uniform vec3 uGroundAmb;
 uniform vec4 uFogPlane;
 uniform vec4 uDim;
-// FLAT_FACES: every face has its own vertices, one normal and one colour, so
-// its light is the same at each corner and is taken from one of them rather
-// than interpolated (a rasteriser then sets up and steps four values a pixel,
-// not eleven).
+// FLAT_FACES: every face has one normal and one colour, so its light is the
+// same all over it and is taken from its triangles' last corners rather than
+// interpolated (a rasteriser then sets up and steps four values a pixel, not
+// eleven). The shadow bias goes with the light, so the other corners need
+// only their place and may be shared by the faces that meet there.
 #ifdef FLAT_FACES
-#define FACE flat
+flat out vec3 vBase;  // the colour in shadow
+flat out vec4 vSun;   // what the sun adds where it reaches; the shadow bias
 #else
-#define FACE
+out vec3 vBase;
+out vec3 vSun;
 #endif
-FACE out vec3 vBase;  // the colour in shadow
-FACE out vec3 vSun;   // what the sun adds where it reaches
-out vec4 vLightFog;   // shadow map coordinates and depth; the fog
+out vec4 vLightFog;  // shadow map coordinates and depth; the fog
 void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float ndl = max(dot(N, -uSunDir), 0.0);
   vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
   vBase = albedo * (amb * 0.56 + uSunColor * (ndl * 0.132));
-  vSun = albedo * uSunColor * (ndl * 0.468);
+  vSun.rgb = albedo * uSunColor * (ndl * 0.468);
   // The backdrops' change of colour; its added part goes per pixel where the
   // colour does (PIXEL_ALBEDO).
   vBase *= uDim.w;
-  vSun *= uDim.w;
+  vSun.rgb *= uDim.w;
 #ifndef PIXEL_ALBEDO
   vBase += uDim.rgb;
 #endif
@@ -179,7 +180,13 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float bias = 0.0008 + 0.002 * (1.0 - ndl);
   // Fog: linear in the position, so exact per vertex; clamped per pixel, as
   // a large triangle may reach from before the fog into it.
-  vLightFog = vec4(lp.xy, min(lp.z - bias, 1.0), dot(world, uFogPlane.xyz) + uFogPlane.w);
+  float fog = dot(world, uFogPlane.xyz) + uFogPlane.w;
+#ifdef FLAT_FACES
+  vSun.w = bias;
+  vLightFog = vec4(lp, fog);
+#else
+  vLightFog = vec4(lp.xy, min(lp.z - bias, 1.0), fog);
+#endif
 }
 )";
 
@@ -190,12 +197,12 @@ vec3 Dimmed(vec3 c) { return c * uDim.w + uDim.rgb; }
 
 const char* const kGlSunAndFogFS = R"(
 #ifdef FLAT_FACES
-#define FACE flat
+flat in vec3 vBase;
+flat in vec4 vSun;
 #else
-#define FACE
+in vec3 vBase;
+in vec3 vSun;
 #endif
-FACE in vec3 vBase;
-FACE in vec3 vSun;
 in vec4 vLightFog;
 uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
@@ -205,7 +212,11 @@ uniform vec4 uDim;
 vec3 Lit(vec3 albedo) {
   // One tap of the hardware's 2x2 comparison: the map is coarse enough that
   // its bilinear step is the penumbra.
+#ifdef FLAT_FACES
+  vec3 col = albedo * (vBase + vSun.rgb * texture(uShadow, vec3(vLightFog.xy, min(vLightFog.z - vSun.w, 1.0))));
+#else
   vec3 col = albedo * (vBase + vSun * texture(uShadow, vLightFog.xyz));
+#endif
 #ifdef PIXEL_ALBEDO
   col += uDim.rgb;
 #endif

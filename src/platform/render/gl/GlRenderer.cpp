@@ -85,8 +85,9 @@ layout(location = 10) in vec4 iPal0;
 layout(location = 11) in vec4 iPal1;
 layout(location = 12) in vec4 iPal2;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
+// Flat: a face's corners may be shared with other faces (see WeldCorners).
+flat out vec3 vNormal;
+flat out vec4 vColor;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vNormal = mat3(M) * aNormal;
@@ -97,8 +98,8 @@ void main() {
 )";
 
 const char* kPlainFS = R"(
-in vec3 vNormal;
-in vec4 vColor;
+flat in vec3 vNormal;
+flat in vec4 vColor;
 uniform vec3 uSunDir;
 out vec4 oColor;
 void main() {
@@ -389,6 +390,11 @@ struct GlRenderer::Impl {
     GLsizei vertexCount = 0, indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;  // 16 bits when the vertices allow
     float baseY = 0;
+    // A mesh drawn from shared corners (see WeldCorners) and let go keeps
+    // its own index list here, to be read back as it was made.
+    GLuint sourceIbo = 0;
+    GLenum sourceIndexType = GL_UNSIGNED_INT;
+    GLsizei sourceVertexCount = 0;
   };
   std::unordered_map<const MeshData*, GpuMesh> meshes;
   bool releaseMeshData = false;  // GlRenderer::releaseMeshData, as of this frame
@@ -605,6 +611,7 @@ void GlRenderer::Shutdown() {
       Log::Error("Renderer: a mesh could not be read back from its buffers at shutdown");
     GlDeleteVertexArray(m.vao, m.vbo);
     gl::DeleteBuffers(1, &m.ibo);
+    if (m.sourceIbo) gl::DeleteBuffers(1, &m.sourceIbo);
   }
   s.meshes.clear();
   for (auto& [k, t] : s.textures) {
@@ -633,6 +640,118 @@ void GlRenderer::Shutdown() {
 
 namespace {
 
+// A flat-shaded mesh gives every face its own vertices, yet a triangle takes
+// its light and colour from its last vertex only (they are flat varyings);
+// the other two give just a place. So the corners of different faces that
+// meet at one place can be one vertex wherever no two triangles need it to
+// carry different light, and a rasteriser that shades each vertex once per
+// instance shades about half as many. Each triangle keeps its corners in
+// their order, so it is rasterised exactly as before. False (nothing to gain
+// or a mesh whose triangles are not flat) leaves the mesh as it is.
+bool WeldCorners(const MeshData& m, std::vector<MeshVertex>& vertices, std::vector<uint32_t>& indices) {
+  const std::vector<MeshVertex>& V = m.vertices;
+  const std::vector<uint32_t>& I = m.indices;
+  if (I.empty() || I.size() % 3 != 0) return false;
+  auto sameLight = [](const MeshVertex& a, const MeshVertex& b) {
+    return std::memcmp(&a.normal, &b.normal, sizeof a.normal) == 0 &&
+           std::memcmp(&a.color, &b.color, sizeof a.color) == 0 && std::memcmp(&a.slot, &b.slot, sizeof a.slot) == 0;
+  };
+  // Every vertex must belong to a triangle whose corners all carry its light,
+  // so that the mesh can be read back from what is drawn.
+  std::vector<bool> used(V.size(), false);
+  for (size_t t = 0; t < I.size(); t += 3) {
+    if (I[t] >= V.size() || I[t + 1] >= V.size() || I[t + 2] >= V.size()) return false;
+    const MeshVertex& last = V[I[t + 2]];
+    if (!sameLight(V[I[t]], last) || !sameLight(V[I[t + 1]], last)) return false;
+    used[I[t]] = used[I[t + 1]] = used[I[t + 2]] = true;
+  }
+  if (std::find(used.begin(), used.end(), false) != used.end()) return false;
+
+  // Vertices by the exact bits of their place, each place's in a chain.
+  struct Place {
+    uint32_t bits[3];
+    bool operator==(const Place& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+  };
+  struct PlaceHash {
+    size_t operator()(const Place& p) const {
+      return size_t((uint64_t(p.bits[0]) * 0x9E3779B97F4A7C15ull) ^ (uint64_t(p.bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                    p.bits[2]);
+    }
+  };
+  std::unordered_map<Place, uint32_t, PlaceHash> firstAt;
+  std::vector<uint32_t> next;  // the next vertex at the same place, or ~0
+  std::vector<bool> lights;    // whether some triangle takes its light from it
+  vertices.clear();
+  indices.clear();
+  vertices.reserve(V.size());
+  indices.reserve(I.size());
+  auto placeOf = [](const Vec3& p) {
+    Place k;
+    std::memcpy(k.bits, &p, sizeof k.bits);
+    return k;
+  };
+  auto add = [&](const MeshVertex& v, uint32_t after) {
+    vertices.push_back(v);
+    next.push_back(~0u);
+    lights.push_back(false);
+    const uint32_t i = uint32_t(vertices.size() - 1);
+    if (after != ~0u) next[after] = i;
+    return i;
+  };
+  auto anyAt = [&](const MeshVertex& v) {
+    auto [it, fresh] = firstAt.try_emplace(placeOf(v.position), 0u);
+    if (fresh) it->second = add(v, ~0u);
+    return it->second;
+  };
+  for (size_t t = 0; t < I.size(); t += 3) {
+    const uint32_t a = anyAt(V[I[t]]), b = anyAt(V[I[t + 1]]);
+    const MeshVertex& want = V[I[t + 2]];
+    uint32_t lit = ~0u, free = ~0u, tail = anyAt(want);
+    for (uint32_t k = tail; k != ~0u; k = next[k]) {
+      tail = k;
+      if (lights[k] && sameLight(vertices[k], want)) {
+        lit = k;
+        break;
+      }
+      if (!lights[k] && free == ~0u) free = k;
+    }
+    if (lit == ~0u) {
+      // One here that no triangle takes its light from yet, or a new one.
+      lit = free != ~0u ? free : add(want, tail);
+      MeshVertex& v = vertices[lit];
+      v.normal = want.normal;
+      v.color = want.color;
+      v.slot = want.slot;
+      lights[lit] = true;
+    }
+    indices.insert(indices.end(), {a, b, lit});
+  }
+  return vertices.size() < V.size();
+}
+
+// An index list into `buffer`, in 16 bits when `vertices` allow; the type.
+GLenum UploadIndices(GLenum target, GLuint buffer, const std::vector<uint32_t>& indices, size_t vertices) {
+  gl::BindBuffer(target, buffer);
+  if (vertices <= 0x10000) {
+    const std::vector<uint16_t> shortIndices(indices.begin(), indices.end());
+    gl::BufferData(target, GLsizeiptr(shortIndices.size() * sizeof(uint16_t)), shortIndices.data(), GL_STATIC_DRAW);
+    return GL_UNSIGNED_SHORT;
+  }
+  gl::BufferData(target, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  return GL_UNSIGNED_INT;
+}
+
+bool ReadBufferBack(GLuint buffer, size_t bytes, void* out);
+
+bool ReadIndicesBack(GLuint buffer, GLenum type, size_t count, std::vector<uint32_t>& out) {
+  out.resize(count);
+  if (type != GL_UNSIGNED_SHORT) return ReadBufferBack(buffer, count * sizeof(uint32_t), out.data());
+  std::vector<uint16_t> shortIndices(count);
+  if (!ReadBufferBack(buffer, count * sizeof(uint16_t), shortIndices.data())) return false;
+  out.assign(shortIndices.begin(), shortIndices.end());
+  return true;
+}
+
 GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   auto it = s.meshes.find(mesh.get());
   if (it != s.meshes.end()) {
@@ -640,6 +759,7 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
     // The address was reused by a new mesh: rebuild.
     GlDeleteVertexArray(it->second.vao, it->second.vbo);
     gl::DeleteBuffers(1, &it->second.ibo);
+    if (it->second.sourceIbo) gl::DeleteBuffers(1, &it->second.sourceIbo);
     s.meshes.erase(it);
   }
   // Let go by another renderer: read back from its buffers.
@@ -647,10 +767,15 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   GlRenderer::Impl::GpuMesh g;
   g.source = mesh;
   g.baseY = mesh->boundsMin.y;
+  std::vector<MeshVertex> welded;
+  std::vector<uint32_t> weldedIndices;
+  const bool weld = WeldCorners(*mesh, welded, weldedIndices);
+  const std::vector<MeshVertex>& vertices = weld ? welded : mesh->vertices;
+  const std::vector<uint32_t>& indices = weld ? weldedIndices : mesh->indices;
   {
     std::vector<GpuVertex> packed;
-    packed.reserve(mesh->vertices.size());
-    for (const MeshVertex& v : mesh->vertices) packed.push_back(Pack(v));
+    packed.reserve(vertices.size());
+    for (const MeshVertex& v : vertices) packed.push_back(Pack(v));
     GlMakeVertexArray(g.vao, g.vbo, sizeof(GpuVertex),
                       {{0, 3, offsetof(GpuVertex, position)},
                        {1, 4, offsetof(GpuVertex, normal), GL_INT_2_10_10_10_REV, GL_TRUE},
@@ -659,18 +784,15 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
                       packed.data(), packed.size() * sizeof(GpuVertex));
   }
   gl::GenBuffers(1, &g.ibo);
-  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-  if (mesh->vertices.size() <= 0x10000) {
-    const std::vector<uint16_t> shortIndices(mesh->indices.begin(), mesh->indices.end());
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shortIndices.size() * sizeof(uint16_t)), shortIndices.data(),
-                   GL_STATIC_DRAW);
-    g.indexType = GL_UNSIGNED_SHORT;
-  } else {
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(),
-                   GL_STATIC_DRAW);
+  g.indexType = UploadIndices(GL_ELEMENT_ARRAY_BUFFER, g.ibo, indices, vertices.size());
+  g.vertexCount = GLsizei(vertices.size());
+  g.indexCount = GLsizei(indices.size());
+  if (weld && s.releaseMeshData) {
+    gl::GenBuffers(1, &g.sourceIbo);
+    g.sourceIndexType = UploadIndices(GL_COPY_WRITE_BUFFER, g.sourceIbo, mesh->indices, mesh->vertices.size());
+    gl::BindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    g.sourceVertexCount = GLsizei(mesh->vertices.size());
   }
-  g.vertexCount = GLsizei(mesh->vertices.size());
-  g.indexCount = GLsizei(mesh->indices.size());
   for (GLuint loc : {3, 4, 5, 6, 7, 8, 10, 11, 12}) {
     gl::EnableVertexAttribArray(loc);
     gl::VertexAttribDivisor(loc, 1);
@@ -701,18 +823,30 @@ bool RestoreMesh(GlRenderer::Impl& s, MeshData& m) {
   if (it == s.meshes.end() || it->second.source.lock().get() != &m) return false;
   const GlRenderer::Impl::GpuMesh& g = it->second;
   std::vector<GpuVertex> packed(size_t(g.vertexCount));
-  std::vector<uint32_t> indices(size_t(g.indexCount));
-  if (!ReadBufferBack(g.vbo, packed.size() * sizeof(GpuVertex), packed.data())) return false;
-  if (g.indexType == GL_UNSIGNED_SHORT) {
-    std::vector<uint16_t> shortIndices(indices.size());
-    if (!ReadBufferBack(g.ibo, shortIndices.size() * sizeof(uint16_t), shortIndices.data())) return false;
-    indices.assign(shortIndices.begin(), shortIndices.end());
-  } else if (!ReadBufferBack(g.ibo, indices.size() * sizeof(uint32_t), indices.data())) {
+  std::vector<uint32_t> indices;
+  if (!ReadBufferBack(g.vbo, packed.size() * sizeof(GpuVertex), packed.data()) ||
+      !ReadIndicesBack(g.ibo, g.indexType, size_t(g.indexCount), indices))
     return false;
-  }
   std::vector<MeshVertex> vertices;
   vertices.reserve(packed.size());
   for (const GpuVertex& p : packed) vertices.push_back(Unpack(p));
+  if (g.sourceIbo) {
+    // Drawn from shared corners: each vertex as made is its corner's place
+    // with the light of the triangle's last corner (all three carried it).
+    std::vector<uint32_t> source;
+    if (!ReadIndicesBack(g.sourceIbo, g.sourceIndexType, indices.size(), source)) return false;
+    std::vector<MeshVertex> made(size_t(g.sourceVertexCount));
+    for (size_t t = 0; t + 2 < source.size(); t += 3)
+      for (size_t k = 0; k < 3; ++k) {
+        if (source[t + k] >= made.size() || indices[t + k] >= vertices.size() || indices[t + 2] >= vertices.size())
+          return false;
+        MeshVertex v = vertices[indices[t + 2]];
+        v.position = vertices[indices[t + k]].position;
+        made[source[t + k]] = v;
+      }
+    vertices = std::move(made);
+    indices = std::move(source);
+  }
   m.vertices = std::move(vertices);
   m.indices = std::move(indices);
   m.dataReleased = false;
@@ -861,6 +995,7 @@ void Collect(GlRenderer::Impl& s) {
     if (it->second.source.expired()) {
       GlDeleteVertexArray(it->second.vao, it->second.vbo);
       gl::DeleteBuffers(1, &it->second.ibo);
+      if (it->second.sourceIbo) gl::DeleteBuffers(1, &it->second.sourceIbo);
       it = s.meshes.erase(it);
     } else {
       ++it;
@@ -1038,6 +1173,7 @@ void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vect
     stats.drawCalls++;
     stats.batches++;
     stats.triangles += int64_t(g->indexCount / 3) * int64_t(b.items.size());
+    stats.meshVertices += int64_t(g->vertexCount) * int64_t(b.items.size());
     if (finishEach) gl::Finish();
   }
   gl::BindVertexArray(0);
