@@ -20,6 +20,10 @@ int RunWindowed(const Options&) {
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -67,7 +71,22 @@ void ConnectRendererImages(hb::GlRenderer& renderer) {
 #endif
 }
 
+// Large one-off buffers (the sprite page's pixels before upload, the
+// terrain's maps and build buffers) go back to the system when freed. glibc
+// otherwise raises its mmap threshold to the largest block freed so far (the
+// 4 MB sprite page at the first frame), and each later block below that,
+// once freed, stays resident in the heap for the game's life. The heap's top
+// is still kept up to 4 MB, so the renderer's per-frame blocks are not handed
+// back and faulted in again every frame.
+static void LetLargeBlocksGoBack() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}
+
 int RunWindowed(const Options& o) {
+  LetLargeBlocksGoBack();
   const bool screenshotRun = !o.screenshot.empty();
   if (!hb::SdlWindow::DisplayAvailable()) {
     // Before anything else is logged, so this is the one line the player reads.
