@@ -3,6 +3,7 @@
 // behind the shop with the button logic that puts it to sleep.
 #include "world/EventsSection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -175,16 +176,17 @@ hb::ClipPtr HornToot() {
   return clip;
 }
 
-// The fuel gauge, hidden while parked. A wide window's HUD is one row along
-// the top, so the gauge joins that row in its free stretch, over no world;
-// an upright one's has the money pill under the level badge on the left, so
-// the gauge goes top centre below that pill, clear of both HUD columns.
+// The fuel gauge, hidden while parked. It joins the HUD's row along the top,
+// over no world: in a wide window the free stretch between the money counter
+// and the round buttons, upright the one between the experience bar and the
+// round buttons down the right edge (narrower: the gauge is made to fit it).
 void BuildFuelGauge(CarAnimation* looks) {
-  const hb::Vec2 kWide = WideHudRowGap(), kUpright{0, -360};
+  const hb::Vec2 kWide = WideHudRowGap(), kUpright = UprightHudRowGap();
+  const float width = std::min(420.0f, UprightHudRowRoom() - 40), height = 70;
   hb::Canvas* canvas = hb::ui::MakeCanvas("CarGaugeCanvas", 9);
   hb::SceneObject* c = canvas->object();
-  auto* gauge =
-      hb::ui::MakeImage(c, "FuelGauge", {0.5f, 1}, kWide, {420, 70}, Color{0.12f, 0.16f, 0.22f, 0.72f}, {}, 35);
+  auto* gauge = hb::ui::MakeImage(c, "FuelGauge", {0.5f, 1}, kWide, {width, height}, Color{0.12f, 0.16f, 0.22f, 0.72f},
+                                  {}, height / 2);
   gauge->raycastTarget = false;
   if (HudLayout* layout = hb::FindFirst<HudLayout>(true)) {
     auto* rect = gauge->object()->GetComponent<hb::RectTransform>();
@@ -194,12 +196,16 @@ void BuildFuelGauge(CarAnimation* looks) {
     hb::Log::Warning("events section: no HUD layout; the fuel gauge keeps its wide-window place");
   }
   hb::SceneObject* g = gauge->object();
-  auto* fill = hb::ui::MakeImage(g, "Fill", {0.5f, 0.5f}, {36, 0}, {300, 30}, Color::Hex(0xFFB23F), {}, 15);
+  // The time on the left, the fill from just past it to the right end.
+  constexpr float kTimeLeft = 8, kTimeWidth = 110, kFillGap = 10, kFillEnd = 24;
+  const float fillWidth = width - kTimeLeft - kTimeWidth - kFillGap - kFillEnd;
+  auto* fill = hb::ui::MakeImage(g, "Fill", {0, 0.5f}, {kTimeLeft + kTimeWidth + kFillGap + fillWidth / 2, 0},
+                                 {fillWidth, 30}, Color::Hex(0xFFB23F), {}, 15);
   fill->fillMethod = hb::ImageFill::Horizontal;
   fill->raycastTarget = false;
   // The fill's parent is the gauge: CarAnimation shows it while there is fuel.
-  auto* label = hb::ui::MakeText(g, "FuelTime", {0, 0.5f}, {62, 0}, {110, 60}, "03:00", 34, Color::Hex(0xFFF8EE),
-                                 hb::Fonts::Outlined());
+  auto* label = hb::ui::MakeText(g, "FuelTime", {0, 0.5f}, {kTimeLeft + kTimeWidth / 2, 0}, {kTimeWidth, 60}, "03:00",
+                                 34, Color::Hex(0xFFF8EE), hb::Fonts::Outlined());
   looks->fuelImage = fill;
   looks->fuelText = label;
   g->SetActive(false);

@@ -272,6 +272,7 @@ void BuildPlayer() {
     framing->rig = cf->rig;
     framing->bottomOverlayName = "HouseAdBanner";                           // the ads' banner strip
     framing->overlayCanvasNames = {"MainUI", "MainUI2", "CarGaugeCanvas"};  // the HUD, the fuel gauge
+    framing->flightCanvasNames = {"MainUI2"};                               // the money icons' flights
     framing->bottomBarName = "BottomUI";
     framing->parkedCarName = "PlayerWithCar";
   }

@@ -207,6 +207,13 @@ Vec2 WideHudRowGap() {
   return Vec2{(moneyRight - kRoundButtonsSpan) * 0.5f, kRowY} * kWideScale;
 }
 
+// An upright canvas is the reference's width across (its shorter side).
+constexpr float kUprightBarRight = kBarLeft + kBarSize.x, kUprightButtonsLeft = 1080 - kMargin - kButton;
+
+Vec2 UprightHudRowGap() { return {(kUprightBarRight + kUprightButtonsLeft) * 0.5f - 540, kRowY}; }
+
+float UprightHudRowRoom() { return kUprightButtonsLeft - kUprightBarRight; }
+
 void BuildHud() {
   EnsureHudSprites();
   hb::Engine& e = hb::Engine::Get();

@@ -33,6 +33,11 @@ void BuildHud();
 // window's top centre, in the units of an unscaled 1080 × 1920 canvas (a
 // piece shown there while driving sits in the HUD's band, not over the world).
 hb::Vec2 WideHudRowGap();
+// Upright, the badge's row has a free stretch too, between the experience bar
+// and the round buttons down the right edge: its middle, in the same units,
+// and how wide it is.
+hb::Vec2 UprightHudRowGap();
+float UprightHudRowRoom();
 // A reward icon as the flights copy it: a soft glow (child 0) and the picture
 // (child 1), neither taking presses.
 hb::Template RewardIcon(const std::string& name, const std::string& sprite, hb::Color glow);

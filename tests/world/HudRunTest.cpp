@@ -3,6 +3,7 @@
 // pause panel, and a layout that fits a desktop window and a phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -187,11 +189,21 @@ TEST_F(HudRunTest, LayoutFitsDesktopAndPhone) {
         EXPECT_GE(r.size().y, 48) << name;
       }
       // A wide window has little height: the HUD keeps to the top band
-      // (the camera frames the world below it).
-      if (size.x > size.y && banded(name)) {
+      // (the camera frames the world below it). The fuel gauge keeps to it
+      // upright too, in the badge's row, over no world a player needs.
+      if ((size.x > size.y && banded(name)) || std::string(name) == "FuelGauge") {
         EXPECT_GE(r.min.y, size.y * (1 - 0.12f)) << name << " reaches below the top band";
       }
       rects.emplace_back(name, r);
+      // The edge markers slide off every piece (window pixels, y down).
+      const std::vector<hb::ScreenBox>& keepOut = hb::RenderSettings::Get().markerKeepOut;
+      EXPECT_TRUE(std::any_of(keepOut.begin(), keepOut.end(),
+                              [&](const hb::ScreenBox& b) {
+                                return std::fabs(b.min.x - r.min.x) < 0.5f && std::fabs(b.max.x - r.max.x) < 0.5f &&
+                                       std::fabs(b.min.y - (size.y - r.max.y)) < 0.5f &&
+                                       std::fabs(b.max.y - (size.y - r.min.y)) < 0.5f;
+                              }))
+          << name << " is not kept clear of the edge markers";
     }
     // The bottom bar's buttons never cover the ad banner: in a wide window
     // they stand beside it, on its line (so they take no height above it

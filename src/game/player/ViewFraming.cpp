@@ -470,8 +470,13 @@ void ViewFraming::Update() {
     size_t k = 0;
     bottomOverlay_ = found[k++];
     overlays_.clear();
+    overlayFlights_.clear();
     for (size_t i = 0; i < overlayCanvasNames.size(); ++i)
-      if (hb::SceneObject* o = found[k++]) overlays_.emplace_back(o);
+      if (hb::SceneObject* o = found[k++]) {
+        overlays_.emplace_back(o);
+        overlayFlights_.push_back(std::find(flightCanvasNames.begin(), flightCanvasNames.end(),
+                                            overlayCanvasNames[i]) != flightCanvasNames.end());
+      }
     if (bottomOverlay_) overlays_.push_back(bottomOverlay_);
     if (!bottomBarName.empty()) bottomBar_ = found[k++];
     if (!parkedCarName.empty()) parkedCar_ = found[k++];
@@ -501,11 +506,41 @@ void ViewFraming::Update() {
 void ViewFraming::OnDisable() {
   hb::RenderSettings& look = hb::RenderSettings::Get();
   look.markerKeepTop = look.markerKeepBottom = 0;
+  look.markerKeepOut.clear();
 }
 
 void ViewFraming::LateUpdate() {
-  // Only a drawn frame shows the labels' fade.
-  if (hb::Engine::Get().framesDrawn) FadeLabelsInBand(hb::Time::unscaledDeltaTime());
+  // Only a drawn frame shows the labels' fade and the edge markers.
+  if (!hb::Engine::Get().framesDrawn) return;
+  FindCovers();
+  FadeLabelsInBand(hb::Time::unscaledDeltaTime());
+}
+
+void ViewFraming::FindCovers() {
+  // The overlays' pictures on screen (y down, as WorldToScreen gives). The
+  // edge markers slide off them too, but not off pictures in flight.
+  const hb::Vec2 screen = hb::Input::Get().screenSize();
+  std::vector<hb::ScreenBox>& keepOut = hb::RenderSettings::Get().markerKeepOut;
+  covers_.clear();
+  keepOut.clear();
+  open_.clear();
+  for (size_t i = 0; i < overlays_.size(); ++i)
+    if (hb::SceneObject* o = overlays_[i].get(); o && o->activeInHierarchy())
+      open_.push_back({o, i < overlayFlights_.size() && overlayFlights_[i]});
+  while (!open_.empty()) {
+    const auto [o, flying] = open_.back();
+    open_.pop_back();
+    for (hb::SceneObject* c : o->children())
+      if (c->activeSelf()) open_.push_back({c, flying});
+    auto* img = o->GetComponent<hb::Image>();
+    if (!img || img->color.a < 0.05f) continue;
+    auto* rt = o->GetComponent<hb::RectTransform>();
+    if (!rt || !rt->laidOut) continue;
+    const hb::UiRect& r = rt->screenRect;
+    if (r.size().x * r.size().y > 0.5f * screen.x * screen.y) continue;  // a backdrop, not a widget
+    covers_.push_back({{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}});
+    if (!flying) keepOut.push_back({covers_.back().min, covers_.back().max});
+  }
 }
 
 void ViewFraming::FadeLabelsInBand(float dt) {
@@ -516,36 +551,12 @@ void ViewFraming::FadeLabelsInBand(float dt) {
   const float band = (topReserved + topGap * 0.5f) * screen.y;
   const float step = fadeTime > 0 ? dt / fadeTime : 1.0f;
   const hb::Mat4 viewProjection = cam->ViewProjection(screen);
-  // The overlays' pictures on screen (y down, as WorldToScreen gives), looked
-  // up only once a label on screen needs them.
-  covers_.clear();
-  bool coversFound = false;
-  auto findCovers = [&] {
-    coversFound = true;
-    open_.clear();
-    for (auto& o : overlays_)
-      if (o && o->activeInHierarchy()) open_.push_back(o.get());
-    while (!open_.empty()) {
-      hb::SceneObject* o = open_.back();
-      open_.pop_back();
-      for (hb::SceneObject* c : o->children())
-        if (c->activeSelf()) open_.push_back(c);
-      auto* img = o->GetComponent<hb::Image>();
-      if (!img || img->color.a < 0.05f) continue;
-      auto* rt = o->GetComponent<hb::RectTransform>();
-      if (!rt || !rt->laidOut) continue;
-      const hb::UiRect& r = rt->screenRect;
-      if (r.size().x * r.size().y > 0.5f * screen.x * screen.y) continue;  // a backdrop, not a widget
-      covers_.push_back({{r.min.x, screen.y - r.max.y}, {r.max.x, screen.y - r.min.y}});
-    }
-  };
   for (hb::WorldText* t : hb::FindAll<hb::WorldText>()) {
     auto it = std::find_if(faded_.begin(), faded_.end(), [t](const Faded& f) { return f.text.get() == t; });
     const Vec3 at = t->transform().position();
     Vec3 top = hb::Camera::ToScreen(viewProjection, at + Vec3{0, t->worldHeight * 0.5f, 0}, screen);
     bool inBand = top.z > 0 && top.y < band;
     if (!inBand && top.z > 0) {
-      if (!coversFound) findCovers();
       if (!covers_.empty()) {
         // The label's box on screen, about as wide as its letters.
         Vec3 bottom = hb::Camera::ToScreen(viewProjection, at - Vec3{0, t->worldHeight * 0.5f, 0}, screen);

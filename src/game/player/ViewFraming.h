@@ -22,6 +22,7 @@
 // the top edge) fades out there, so no label is ever drawn under the HUD.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -58,6 +59,9 @@ class ViewFraming : public hb::Component {
   // Canvases drawn over the world (the HUD, looked up by name): a label that
   // would show under one of their pictures fades out there too.
   std::vector<std::string> overlayCanvasNames;
+  // Those of them whose pictures fly across the screen (the money icons):
+  // the edge markers do not slide off a picture passing by.
+  std::vector<std::string> flightCanvasNames;
   // The player's surroundings, relative to the player (x across, z toward the
   // camera): in a wide window as far across as the view reaches anyway, in a
   // tall one the width of the shop.
@@ -175,6 +179,10 @@ class ViewFraming : public hb::Component {
   bool started_ = false;
   bool placed_ = false;  // the first frame is framed at once, not eased into
   std::vector<Faded> faded_;
-  std::vector<hb::UiRect> covers_;  // kept for their room only
-  std::vector<hb::SceneObject*> open_;
+  // The overlays' pictures on screen, y down, found once per drawn frame;
+  // they are also the edge markers' keep-outs.
+  void FindCovers();
+  std::vector<bool> overlayFlights_;  // beside overlays_: a canvas of flights
+  std::vector<hb::UiRect> covers_;
+  std::vector<std::pair<hb::SceneObject*, bool>> open_;  // kept for their room only
 };

@@ -289,10 +289,12 @@ bool PlaceEdgeMarker(Vec3 sp, Vec2 screen, EdgeMarker& out, float keepTop, float
   return true;
 }
 
-void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop, float keepBottom) {
-  if (markers.size() < 2) return;
+void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop, float keepBottom,
+                       const std::vector<ScreenBox>& keepOut) {
+  if (markers.empty()) return;
   const MarkerEdge e = MarkerEdgeFor(screen, keepTop, keepBottom);
   const float w = e.x1 - e.x0, h = e.y1 - e.y0, around = 2 * (w + h);
+  if (!(w > 0 && h > 0)) return;
   // Each centre as a distance round the edge, clockwise from the top left
   // corner (y grows downward).
   auto along = [&](Vec2 p) {
@@ -311,15 +313,104 @@ void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keep
     if (t < 2 * w + h) return {e.x1 - (t - w - h), e.y1};
     return {e.x0, e.y1 - (t - 2 * w - h)};
   };
-  std::vector<std::pair<float, size_t>> order;
-  for (size_t i = 0; i < markers.size(); ++i) order.push_back({along(markers[i].at), i});
-  std::sort(order.begin(), order.end());
-  const float gap = markers.front().icon * 1.2f;
-  for (size_t k = 1; k < order.size(); ++k)
-    if (order[k].first - order[k - 1].first < gap) {
-      order[k].first = order[k - 1].first + gap;
-      markers[order[k].second].at = pointAt(order[k].first);
+  const float icon = markers.front().icon, gap = icon * 1.2f;
+
+  // The stretches of the edge a kept-out box blocks: a marker's disc and
+  // arrow reach about `across` from its centre out to the screen's side, and
+  // it keeps `lengthwise` from the box along the edge, a little air included.
+  const float across = icon * 0.6f, lengthwise = icon * 0.7f;
+  std::vector<std::pair<float, float>> blocked;
+  auto block = [&](float from, float to, float start, float length) {
+    from = std::max(from, 0.0f);
+    to = std::min(to, length);
+    if (from < to) blocked.push_back({start + from, start + to});
+  };
+  for (const ScreenBox& b : keepOut) {
+    if (!(b.min.x < b.max.x && b.min.y < b.max.y)) continue;
+    if (b.min.y < e.y0 + across && b.max.y > 0) block(b.min.x - lengthwise - e.x0, b.max.x + lengthwise - e.x0, 0, w);
+    if (b.max.x > e.x1 - across && b.min.x < screen.x)
+      block(b.min.y - lengthwise - e.y0, b.max.y + lengthwise - e.y0, w, h);
+    if (b.max.y > e.y1 - across && b.min.y < screen.y)
+      block(e.x1 - b.max.x - lengthwise, e.x1 - b.min.x + lengthwise, w + h, w);
+    if (b.min.x < e.x0 + across && b.max.x > 0)
+      block(e.y1 - b.max.y - lengthwise, e.y1 - b.min.y + lengthwise, 2 * w + h, h);
+  }
+  std::sort(blocked.begin(), blocked.end());
+  std::vector<std::pair<float, float>> merged;
+  for (const auto& iv : blocked)
+    if (!merged.empty() && iv.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, iv.second);
+    else
+      merged.push_back(iv);
+  // A stretch through the top left corner is one, across the seam.
+  if (merged.size() > 1 && merged.front().first <= 0 && merged.back().second >= around) {
+    merged.back().second = around + merged.front().second;
+    merged.erase(merged.begin());
+  }
+  float blockedLength = 0;
+  for (const auto& iv : merged) blockedLength += iv.second - iv.first;
+  // The free stretches between them, each [from, to) with to > from (it may
+  // run past the seam: to > around).
+  std::vector<std::pair<float, float>> free;
+  if (merged.empty() || blockedLength >= around - gap)
+    free.push_back({0, around});
+  else
+    for (size_t i = 0; i < merged.size(); ++i) {
+      const float from = merged[i].second;
+      float to = merged[(i + 1) % merged.size()].first;
+      while (to <= from) to += around;
+      free.push_back({from, to});
     }
+  auto distance = [&](float a, float b) {
+    const float d = std::fabs(std::fmod(a - b, around));
+    return std::min(d, around - d);
+  };
+  // Which free stretch each marker goes to, and where along it: where it
+  // stands, or the nearer end of the blocked stretch it stands in.
+  struct Placed {
+    float t;
+    size_t index, stretch;
+  };
+  std::vector<Placed> placed;
+  for (size_t i = 0; i < markers.size(); ++i) {
+    const float t = along(markers[i].at);
+    Placed p{t, i, 0};
+    float best = 1e30f;
+    for (size_t k = 0; k < free.size() && best > 0; ++k)
+      for (float s : {t, t + around})
+        if (s >= free[k].first && s <= free[k].second) {
+          p = {s, i, k};
+          best = 0;
+          break;
+        } else {
+          for (float end : {free[k].first, free[k].second})
+            if (distance(t, end) < best) best = distance(t, end), p = {end, i, k};
+        }
+    placed.push_back(p);
+  }
+  // Within each stretch, in order, apart; pushed back from its far end when
+  // they run past it.
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.stretch != b.stretch ? a.stretch < b.stretch : a.t < b.t;
+  });
+  for (size_t first = 0; first < placed.size();) {
+    size_t last = first;
+    while (last < placed.size() && placed[last].stretch == placed[first].stretch) ++last;
+    const auto [from, to] = free[placed[first].stretch];
+    for (size_t k = first + 1; k < last; ++k) placed[k].t = std::max(placed[k].t, placed[k - 1].t + gap);
+    if (placed[last - 1].t > to) {
+      placed[last - 1].t = to;
+      for (size_t k = last - 1; k-- > first;) placed[k].t = std::min(placed[k].t, placed[k + 1].t - gap);
+      // Too many for the stretch: from its start, as near as they must.
+      if (placed[first].t < from) {
+        placed[first].t = from;
+        for (size_t k = first + 1; k < last; ++k) placed[k].t = std::max(placed[k].t, placed[k - 1].t + gap);
+      }
+    }
+    first = last;
+  }
+  for (const Placed& p : placed)
+    if (distance(p.t, along(markers[p.index].at)) > 1e-3f) markers[p.index].at = pointAt(p.t);
 }
 
 namespace Meshes {

@@ -161,10 +161,17 @@ struct EdgeMarker {
   float icon = 0;
 };
 bool PlaceEdgeMarker(Vec3 screenPoint, Vec2 screen, EdgeMarker& out, float keepTop = 0, float keepBottom = 0);
-// Markers placed for the same screen whose icons would overlap (two piles
-// off the same side) are moved apart along the edge, keeping their order
-// round it; each keeps pointing the way it did.
-void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop = 0, float keepBottom = 0);
+// A box on screen in window pixels, y down.
+struct ScreenBox {
+  Vec2 min, max;
+};
+// Markers placed for the same screen are moved along the edge off the boxes
+// in `keepOut` (HUD pieces standing at the edge, the Upgrades button on the
+// left say), to the nearer free stretch, and apart where their icons would
+// overlap (two piles off the same side), keeping their order round it; each
+// keeps pointing the way it did. A marker whose whole edge is kept out stays.
+void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keepTop = 0, float keepBottom = 0,
+                       const std::vector<ScreenBox>& keepOut = {});
 
 // Scene-wide look: sun, ambient, fog, sky.
 struct RenderSettings {
@@ -179,6 +186,9 @@ struct RenderSettings {
   // row or column of buttons, the bottom strip): edge markers keep inside
   // them rather than hiding under it. Written by the game's view each frame.
   float markerKeepTop = 0, markerKeepBottom = 0;
+  // The HUD's pieces elsewhere along the edges (window pixels, y down):
+  // markers slide along the edge off them.
+  std::vector<ScreenBox> markerKeepOut;
   static RenderSettings& Get();
 };
 

@@ -92,4 +92,84 @@ TEST(EdgeMarker, MarkersOffTheSameSideStandApart) {
   }
 }
 
+// HUD pieces standing at an edge below the bands (the Upgrades button on the
+// left, an upright window's round buttons on the right) keep the markers off
+// them: each slides along its edge to the nearer free stretch, the two piles'
+// markers still apart and in their order, and a marker clear of them stays.
+TEST(EdgeMarker, MarkersSlideOffTheHudPiecesAtTheEdge) {
+  struct Case {
+    const char* what;
+    hb::Vec2 screen;
+    float top, bottom;
+    std::vector<hb::ScreenBox> hud;
+    std::vector<hb::Vec2> at;  // where the markers were placed, in order round the edge
+    hb::Vec2 clear;            // a marker elsewhere, which must not move
+  };
+  const float wide = 0.06f * 720, tall = 0.06f * 720;
+  const Case cases[] = {
+      // The late-game shot: two money markers on the left edge, the upper
+      // one touching the Upgrades button's bottom.
+      {"wide, the Upgrades button on the left",
+       {1280, 720},
+       86,
+       95,
+       {{{16, 185}, {84, 250}}},
+       {{wide, 330}, {wide, 272}},
+       {1280 - wide, 300}},
+      // Both markers right beside the button: one goes above it, one below.
+      {"wide, two markers over the button",
+       {1280, 720},
+       86,
+       95,
+       {{{16, 185}, {84, 250}}},
+       {{wide, 240}, {wide, 200}},
+       {640, 720 - 95 - wide}},
+      // Upright: the sound, music and language buttons down the right edge
+      // below the band, the money pill and Upgrades on the left.
+      {"upright, the round buttons on the right",
+       {720, 1280},
+       154,
+       230,
+       {{{627, 89}, {702, 164}},
+        {{627, 178}, {702, 253}},
+        {{627, 268}, {702, 343}},
+        {{18, 132}, {272, 201}},
+        {{23, 270}, {123, 370}}},
+       {{720 - tall, 260}, {720 - tall, 300}},
+       {tall, 800}},
+  };
+  auto touches = [](const hb::EdgeMarker& m, const hb::ScreenBox& b) {
+    const float r = m.icon * 0.59f;  // its backing disc
+    return m.at.x - r < b.max.x && m.at.x + r > b.min.x && m.at.y - r < b.max.y && m.at.y + r > b.min.y;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float icon = 0.06f * std::min(c.screen.x, c.screen.y) * 1.1f;
+    std::vector<hb::EdgeMarker> ms;
+    for (hb::Vec2 at : c.at) ms.push_back({at, at.x < c.screen.x * 0.5f ? hb::Vec2{-1, 0} : hb::Vec2{1, 0}, icon});
+    ms.push_back({c.clear, {0, 1}, icon});
+    const std::vector<hb::EdgeMarker> before = ms;
+    bool touchedBefore = false;
+    for (const hb::EdgeMarker& m : before)
+      for (const hb::ScreenBox& b : c.hud) touchedBefore = touchedBefore || touches(m, b);
+    ASSERT_TRUE(touchedBefore) << "the case: a marker on a HUD piece";
+    hb::SpreadEdgeMarkers(ms, c.screen, c.top, c.bottom, c.hud);
+    for (size_t i = 0; i < ms.size(); ++i) {
+      SCOPED_TRACE(i);
+      for (const hb::ScreenBox& b : c.hud) EXPECT_FALSE(touches(ms[i], b)) << "at " << ms[i].at.x << ", " << ms[i].at.y;
+      EXPECT_EQ(ms[i].at.x, before[i].at.x) << "on the same side";
+      EXPECT_GT(ms[i].at.y, c.top) << "below the top band";
+      EXPECT_EQ(ms[i].dir.x, before[i].dir.x);
+      EXPECT_EQ(ms[i].dir.y, before[i].dir.y);
+      EXPECT_LT(std::fabs(ms[i].at.y - before[i].at.y), 0.3f * c.screen.y) << "near where it was";
+    }
+    EXPECT_GE(std::fabs(ms[0].at.y - ms[1].at.y), icon * 1.2f - 0.01f) << "apart";
+    EXPECT_EQ(ms.back().at.y, c.clear.y) << "the marker clear of the HUD stays";
+  }
+  // A HUD piece along a whole edge leaves the markers where they were.
+  std::vector<hb::EdgeMarker> ms{{{wide, 300}, {-1, 0}, 0.06f * 720 * 1.1f}};
+  hb::SpreadEdgeMarkers(ms, {1280, 720}, 0, 0, {{{0, 0}, {1280, 720}}});
+  EXPECT_EQ(ms[0].at.y, 300);
+}
+
 }  // namespace

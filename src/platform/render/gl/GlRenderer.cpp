@@ -1833,7 +1833,7 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
         places.push_back(place);
       }
     }
-    SpreadEdgeMarkers(places, screen, rs.markerKeepTop, rs.markerKeepBottom);
+    SpreadEdgeMarkers(places, screen, rs.markerKeepTop, rs.markerKeepBottom, rs.markerKeepOut);
     for (size_t mi = 0; mi < marked.size(); ++mi) {
       OffscreenMarker* m = marked[mi];
       const Vec2 at = places[mi].at, dir = places[mi].dir;
