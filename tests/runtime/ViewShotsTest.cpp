@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "game/goods/Shelf.h"
 #include "game/goods/Stack.h"
 #include "game/player/PlayerControl.h"
+#include "game/ui/NewcomerHints.h"
 #include "game/ui/UIManager.h"
 #include "platform/core/Engine.h"
 #include "platform/store/SettingsStore.h"
@@ -200,6 +203,53 @@ TEST_P(ViewShots, WritesThePicturesWhenAsked) {
   open->GetComponent<hb::Button>()->Click();
   window.Frames(120);
   Shot(window, "upgrades_late");
+}
+
+// A newcomer's first 30 seconds: the first-run wheel, the shop after its
+// spin while the newcomer reads, then walking the way the guide arrow points
+// to the pad on offer, and what the game shows once it has opened.
+TEST_P(ViewShots, FirstThirtySeconds) {
+  shots_test::ShotWindow window;
+  ASSERT_NO_FATAL_FAILURE(window.Open(GetParam().w, GetParam().h));
+  Settings("");
+  Start(window);
+  int frame = 1;
+  auto until = [&](double seconds) {
+    const int to = int(seconds * 60);
+    window.Frames(std::max(0, to - frame));
+    frame = std::max(frame, to);
+  };
+  until(4);
+  Shot(window, "first30_04s_wheel");
+  UIManager* ui = UIManager::instance.get();
+  ASSERT_TRUE(ui && ui->FirstSpinWheel);
+  hb::SceneObject* free = ui->FirstSpinWheel->FindChild("FreeTurn");
+  ASSERT_TRUE(free && free->GetComponent<hb::Button>());
+  free->GetComponent<hb::Button>()->Click();
+  until(14);
+  Shot(window, "first30_14s_hint");
+  // Walks the way the arrow points, as a newcomer would.
+  auto* hints = engine_->FindFirst<NewcomerHints>();
+  hb::SceneObject* player = Player();
+  ASSERT_TRUE(hints && hints->showing && player);
+  const hb::Vec3 pad = hints->target;
+  auto steer = [&] {
+    const hb::Vec3 d = pad - player->transform.position();
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    hb::Input::Get().SetScriptedStick(len > 0.3f ? hb::Vec2{-d.x / len, -d.z / len} : hb::Vec2{0, 0}, len > 0.3f);
+  };
+  auto walkUntil = [&](int seconds) {
+    for (; frame < seconds * 60; ++frame) {
+      steer();
+      window.Frames(1);
+    }
+  };
+  walkUntil(19);
+  Shot(window, "first30_19s_walking");
+  walkUntil(30);
+  hb::Input::Get().SetScriptedStick({0, 0}, false);
+  EXPECT_GE(GameManager::instance->currentUnlocked, 1) << "the first pad opened";
+  Shot(window, "first30_30s_after_pad");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ViewShots,

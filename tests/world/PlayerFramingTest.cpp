@@ -318,8 +318,11 @@ TEST_F(PlayerScene, TheParkedCarAndThePadsAreNotHiddenUnderTheBottomBar) {
 
 // A newcomer's hint over the player reads whole, clear of the screen's
 // sides, in both window shapes, in the longer of the two languages: the view
-// frames a label across its whole width, not just its middle.
-TEST(PlayerFraming, ANewcomersHintReadsWholeOnScreen) {
+// frames a label across its whole width, not just its middle. And a pad that
+// shows at all shows whole, clear of the bottom bar's buttons (upright, the
+// bonus crate's ad pad lay in the bottom left corner, part under the income
+// boost, part off the edge).
+TEST(PlayerFraming, ANewcomersHintAndThePadsNearShowWhole) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("haybrook-hint-framing-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
@@ -356,6 +359,42 @@ TEST(PlayerFraming, ANewcomersHintReadsWholeOnScreen) {
                  rightEnd = cam->WorldToScreen(at + right * half, screen);
       EXPECT_GE(std::min(left.x, rightEnd.x), 0.03f * screen.x) << "\"" << line->text << "\" runs off the side";
       EXPECT_LE(std::max(left.x, rightEnd.x), 0.97f * screen.x) << "\"" << line->text << "\" runs off the side";
+      // The strip the banner keeps (and, beside it, the bar's buttons) is
+      // theirs; above it a pad's tile is wholly in view and under no button.
+      hb::SceneObject* bar = engine.FindByName("BottomUI");
+      ASSERT_TRUE(bar && bar->activeInHierarchy());
+      float stripTop = 0;
+      if (hb::SceneObject* banner = engine.FindByName("HouseAdBanner"))
+        for (hb::SceneObject* c : banner->children())
+          if (auto* rt = c->GetComponent<hb::RectTransform>(); rt && rt->laidOut)
+            stripTop = std::max(stripTop, screen.y - rt->screenRect.max.y);  // y down
+      int shown = 0;
+      for (Unlock* u : engine.FindAll<Unlock>()) {
+        if (u->unlocked || u->minLevel > 0) continue;
+        SCOPED_TRACE(u->object()->parent() ? u->object()->parent()->name : u->object()->name);
+        hb::UiRect tile{{1e9f, 1e9f}, {-1e9f, -1e9f}};  // y down
+        for (int i = 0; i < 4; ++i) {
+          const Vec3 s = cam->WorldToScreen(
+              u->transform().position() + Vec3{i & 1 ? 1.2f : -1.2f, 0, i & 2 ? 1.2f : -1.2f}, screen);
+          tile.min = {std::min(tile.min.x, s.x), std::min(tile.min.y, s.y)};
+          tile.max = {std::max(tile.max.x, s.x), std::max(tile.max.y, s.y)};
+        }
+        const bool inView = tile.max.x > 0 && tile.min.x < screen.x && tile.max.y > 0 && tile.min.y < stripTop;
+        if (!inView) continue;
+        ++shown;
+        EXPECT_GE(tile.min.x, 0) << "a pad runs off the side";
+        EXPECT_LE(tile.max.x, screen.x) << "a pad runs off the side";
+        EXPECT_GE(tile.min.y, 0) << "a pad runs off the top";
+        for (hb::SceneObject* b : bar->children()) {
+          auto* rt = b->GetComponent<hb::RectTransform>();
+          if (!rt || !rt->laidOut || !b->activeSelf()) continue;
+          const hb::UiRect& r = rt->screenRect;  // y up
+          const bool over = tile.min.x < r.max.x && r.min.x < tile.max.x && tile.min.y < screen.y - r.min.y &&
+                            screen.y - r.max.y < std::min(tile.max.y, stripTop);
+          EXPECT_FALSE(over) << b->name << " covers a pad";
+        }
+      }
+      EXPECT_GE(shown, 2) << "the pad on offer and an ad pad";
     }
   }
   hb::SettingsStore::Get().OpenInMemory();

@@ -224,13 +224,15 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   static thread_local std::vector<Axes> framed;
   framed.clear();
   // A wide window shows as far across as the goals lie anyway.
-  const std::vector<Vec3> goals = Goals(target, aspect >= 1);
+  size_t cheapFrom = 0;
+  const std::vector<Vec3> goals = Goals(target, aspect >= 1, cheapFrom);
   const float across = aspect < 1 ? portraitHalfWidth : 1e30f;
   float lo = std::max(surroundingsMin.x, -across), hi = std::min(surroundingsMax.x, across);
   // A tall window has no width to spare: with a goal off to one side, the
-  // surroundings on the other side give way to it.
+  // surroundings on the other side give way to it (not for an ad pad).
   if (aspect < 1)
-    for (const Vec3& g : goals) {
+    for (size_t i = 0; i < cheapFrom; ++i) {
+      const Vec3& g = goals[i];
       if (g.x < target.x + lo) hi = std::min(hi, portraitGoalSide);
       if (g.x > target.x + hi) lo = std::max(lo, -portraitGoalSide);
     }
@@ -267,14 +269,19 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   // A goal shows above the bottom bar's buttons too, not under them.
   const Limits forGoals{needed + (aspect < 1 ? goalBackOff : wideGoalBackOff), goalLowestY,
                         std::max(bottom, BarShare())};
+  // Upright, the ad pads come after them and only where they cost little
+  // more than the view already takes (as every goal in a wide window).
+  Limits forCheapGoals = forGoals;
   bool framedGoal = false;
-  for (const Vec3& g : goals) {
+  for (size_t i = 0; i < goals.size(); ++i) {
+    const Vec3& g = goals[i];
+    if (i == cheapFrom && aspect < 1) forCheapGoals.backOff = restDepth - hb::Dot(v.fwd, at) + portraitAdPadBackOff;
     // The whole tile or pallet, and what stands on it.
     const float r = goalHalfSize;
     for (Vec3 p : {Vec3{-r, 0, -r}, Vec3{r, 0, -r}, Vec3{-r, 0, r}, Vec3{r, 0, r}, Vec3{0, goalHeight, 0}})
       framed.push_back(AxesOf(v, g + p));
     Vec3 withGoal;
-    if (solve(forGoals, withGoal)) {
+    if (solve(i < cheapFrom ? forGoals : forCheapGoals, withGoal)) {
       at = withGoal;
       framedGoal = true;
     } else {
@@ -367,15 +374,16 @@ float ViewFraming::MeasuredAspect(const hb::WorldText* t) {
   return size.y > 0 ? size.x / size.y : 0.0f;
 }
 
-std::vector<Vec3> ViewFraming::Goals(Vec3 target, bool wide) const {
+std::vector<Vec3> ViewFraming::Goals(Vec3 target, bool wide, size_t& cheapFrom) const {
   std::vector<Vec3> goals;
   auto near = [&](Vec3 p) {
     const float dx = p.x - target.x, dz = p.z - target.z;
     return dx * dx + dz * dz <= goalRadius * goalRadius;
   };
+  std::vector<Vec3> adPads;
   for (Unlock* u : hb::FindAll<Unlock>())
-    if (!u->unlocked && (wide || !u->unlockByRewardAd) && u->minLevel <= 0 && near(u->transform().position()))
-      goals.push_back(u->transform().position());
+    if (!u->unlocked && u->minLevel <= 0 && near(u->transform().position()))
+      (wide || !u->unlockByRewardAd ? goals : adPads).push_back(u->transform().position());
   const Stack* nearest = nullptr;
   float best = 0;
   for (Stack* s : hb::FindAll<Stack>()) {
@@ -385,6 +393,8 @@ std::vector<Vec3> ViewFraming::Goals(Vec3 target, bool wide) const {
     if (near(p) && (!nearest || d2 < best)) nearest = s, best = d2;
   }
   if (nearest) goals.push_back(nearest->transform().position());
+  cheapFrom = wide ? 0 : goals.size();
+  goals.insert(goals.end(), adPads.begin(), adPads.end());
   return goals;
 }
 

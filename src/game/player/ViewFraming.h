@@ -7,9 +7,10 @@
 //  - while the player serves at a checkout, the taken line places with their
 //    customers' wish bubbles;
 //  - where the player is heading when it is near: the pad on offer and the
-//    nearest pile (in a wide window the ad pads too), each as long as it fits
-//    without backing far off (a wide window shows most of them with the
-//    surroundings, so there it may back off only a little);
+//    nearest pile, each as long as it fits without backing far off (a wide
+//    window shows most of them with the surroundings, so there it may back
+//    off only a little), and the ad pads (upright: after the others, and
+//    only where that costs little);
 //  - the parked car, where the bottom bar's buttons would cover it;
 //  - the world labels near the player, nearest first, their whole width, as
 //    long as each fits without backing far off or pushing the player low on
@@ -82,6 +83,11 @@ class ViewFraming : public hb::Component {
   // (a pad low on the screen, under the bottom strip) may take the camera
   // only this much further back.
   float wideGoalBackOff = 3.0f;
+  // Upright, an ad pad near the player is framed after the rest when it
+  // takes the camera at most this much further back (the height of an upright
+  // view makes up most of what it needs; a new game's bonus crate, low in the
+  // corner under the bar, needs more than 3).
+  float portraitAdPadBackOff = 5.0f;
   float goalLowestY = -0.6f;
   float goalHeight = 1.6f;    // of a pad's price or a pile's goods above the ground
   float goalHalfSize = 1.2f;  // half a pad's tile
@@ -163,7 +169,9 @@ class ViewFraming : public hb::Component {
     float aspect = 0;
   };
   mutable std::vector<LabelWidth> widths_;
-  std::vector<hb::Vec3> Goals(hb::Vec3 target, bool wide) const;
+  // From `cheapFrom` on, goals framed only where they cost little (every one
+  // in a wide window; upright, the ad pads after the rest).
+  std::vector<hb::Vec3> Goals(hb::Vec3 target, bool wide, size_t& cheapFrom) const;
   float BottomShare() const;     // of the screen height kept clear at the bottom
   float BannerShare() const;     // ... by the banner strip
   bool BarBesideBanner() const;  // the bar's buttons stand beside the banner, in its strip
