@@ -42,12 +42,13 @@ uint64_t CellKey(int64_t x, int64_t z) { return (uint64_t(uint32_t(int32_t(x))) 
 
 // The volume's own figures its world shape depends on, besides the transform.
 void ShapeFigures(const TriggerVolume& v, float out[7]) {
+  const VolumeShape shape = v.shape();
   out[0] = v.center.x;
   out[1] = v.center.y;
   out[2] = v.center.z;
   out[3] = out[4] = out[5] = 0;
-  out[6] = float(int(v.shape()));
-  switch (v.shape()) {
+  out[6] = float(int(shape));
+  switch (shape) {
     case VolumeShape::Box: {
       const Vec3 s = static_cast<const BoxVolume&>(v).size;
       out[3] = s.x;
@@ -63,6 +64,15 @@ void ShapeFigures(const TriggerVolume& v, float out[7]) {
       out[4] = static_cast<const CapsuleVolume&>(v).height;
       break;
   }
+}
+
+// int64_t(std::floor(x)) without the library call for the values a world
+// holds (the step files every moved volume's four bounds); NaN and values
+// beyond the integer's range go the library's way as before.
+int64_t FloorToInt(float x) {
+  if (!(x > -9.0e18f && x < 9.0e18f)) return int64_t(std::floor(x));
+  const int64_t t = int64_t(x);
+  return float(t) > x ? t - 1 : t;
 }
 
 uint64_t Hash(uint64_t k) {
@@ -393,7 +403,7 @@ void PhysicsWorld::OnFixedStep() {
     for (uint32_t i = 0; i < m.entries.size(); ++i) {
       Impl::Entry& e = m.entries[i];
       if (!e.v) {
-        m.Unfile(i);
+        if (e.filed) m.Unfile(i);  // a hole left by a volume that went
         continue;
       }
       const uint64_t stamp = e.v->object()->transform.worldStamp();
@@ -411,8 +421,8 @@ void PhysicsWorld::OnFixedStep() {
         const float hi[2] = {e.shape.max.x, e.shape.max.z};
         int64_t count = 1;
         for (int a = 0; a < 2; ++a) {
-          e.c0[a] = int64_t(std::floor(lo[a] * inv));
-          e.c1[a] = int64_t(std::floor(hi[a] * inv));
+          e.c0[a] = FloorToInt(lo[a] * inv);
+          e.c1[a] = FloorToInt(hi[a] * inv);
           count *= (e.c1[a] - e.c0[a] + 1);
         }
         e.large = count > kMaxCellsPerVolume || count <= 0;
