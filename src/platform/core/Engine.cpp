@@ -86,18 +86,15 @@ void Engine::RunList(std::vector<Component*>& list, std::vector<uint8_t>& runs, 
   // each group is read only once the calls before it are made (and the
   // flags are read through the vector: a call may add components and move it).
   size_t i = 0;
-  while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t group;
-      std::memcpy(&group, runs.data() + i, 8);
-      if (group == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    if (runs[i]) call(list[i]);
-    ++i;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t group;
+    std::memcpy(&group, runs.data() + i, 8);
+    if (group == 0) continue;
+    for (size_t k = i; k < i + 8; ++k)
+      if (runs[k]) call(list[k]);
   }
+  for (; i < n; ++i)
+    if (runs[i]) call(list[i]);
   if (listsDirty_) {
     auto compact = [](std::vector<Component*>& l, std::vector<uint8_t>& r, size_t Component::*slot) {
       size_t w = 0;
