@@ -321,6 +321,27 @@ void AutoplayBot::Stop() {
   hasPath_ = false;
 }
 
+namespace {
+
+constexpr float kCornerReach = 0.35f;  // near enough to a corner to head for the next one
+constexpr float kCornerAt = 0.1f;      // on the corner, as near as a frame's walk comes to it
+constexpr float kProbeStep = 0.1f;     // about a frame's walk
+
+// Whether a step from `at` straight towards `p` keeps most of its length on
+// the ground rather than being turned aside by an edge of the mesh.
+bool StepMakesHeadway(hb::NavWorld* nav, hb::Vec3 at, hb::Vec3 p) {
+  const hb::Vec3 d{p.x - at.x, 0, p.z - at.z};
+  const float len = d.Length();
+  if (!nav || len < 1e-4f) return true;
+  const float step = std::min(len, kProbeStep);
+  hb::Vec3 got;
+  if (!nav->TryMoveAlongSurface(at, at + d * (step / len), &got)) return true;
+  const float ahead = ((got.x - at.x) * d.x + (got.z - at.z) * d.z) / len;
+  return ahead >= 0.5f * step;
+}
+
+}  // namespace
+
 bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
   const hb::Vec3 at = PlayerPosition();
   if (Distance2D(at, target) <= within) return true;
@@ -336,8 +357,25 @@ bool AutoplayBot::WalkTo(hb::Vec3 target, float within) {
     repathTimer_ = 0.5f;
     hasPath_ = true;
   }
-  while (pathNext_ + 1 < path_.size() && Distance2D(at, path_[pathNext_]) < 0.35f) ++pathNext_;
+  // A corner is passed once the walker is near it, unless the way on from
+  // here runs into the wall the corner goes round: heading off early would
+  // slide the walker back along that wall, out of reach of the corner, and
+  // back again, for good.
+  auto* nav = hb::Engine::Get().FindSystem<hb::NavWorld>();
+  while (pathNext_ + 1 < path_.size()) {
+    const float d = Distance2D(at, path_[pathNext_]);
+    if (d >= kCornerReach || !StepMakesHeadway(nav, at, path_[pathNext_ + 1])) break;
+    ++pathNext_;
+  }
   hb::Vec3 next = path_[std::min(pathNext_, path_.size() - 1)];
+  // On the corner itself, yet the way on still meets the wall: a step at
+  // the corner would overshoot it into the wall, so the walker aims a little
+  // way along the next leg instead and comes round.
+  if (pathNext_ + 1 < path_.size() && Distance2D(at, next) < kCornerAt) {
+    const hb::Vec3 leg{path_[pathNext_ + 1].x - next.x, 0, path_[pathNext_ + 1].z - next.z};
+    const float l = leg.Length();
+    if (l > 1e-4f) next = next + leg * (std::min(l, 2.0f * kCornerAt) / l);
+  }
   hb::Vec3 d{next.x - at.x, 0, next.z - at.z};
   const float len = d.Length();
   if (len < 1e-4f) return false;

@@ -24,8 +24,11 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/physics/TriggerVolume.h"
 #include "platform/store/SettingsStore.h"
+#include "world/Environment.h"
+#include "world/EventsSection.h"
 #include "world/GoodsCatalog.h"
 #include "world/Sections.h"
+#include "world/UnlockOrder.h"
 
 namespace {
 
@@ -131,6 +134,32 @@ TEST_F(AutoplayRun, OnItsWayTheBotWalksRoundWhatItMustNotTouch) {
     EXPECT_FALSE(entered);
     EXPECT_EQ(pc->cart->cart.size(), 0u) << "picked up on the way";
     AutoplayBot::ignoredWords.clear();
+  }
+}
+
+// Beside the checkout a wall's end stands in the way to the back of the shop:
+// the path turns round it. A walker that heads for the leg after the corner
+// while still short of it runs into the wall, slides back along it out of
+// the corner's reach and heads for the corner again, for good.
+TEST_F(AutoplayRun, TheBotTakesTheWayOnRoundACornerOnlyWhenItIsOpen) {
+  world_test::StoreOpenedWorld(int32_t(world::MoneyUnlockOrder().size()), 0, {}, {});
+  hb::Engine e;
+  Open(e, 3);
+  auto* bot = e.CreateObject("Autoplay")->AddComponent<AutoplayBot>();
+  PlayerControl* pc = bot->Player();
+  ASSERT_TRUE(pc);
+  for (const hb::Vec3 from : {hb::Vec3{7.6f, world::kGroundY, -0.3f}, hb::Vec3{7.5f, world::kGroundY, -0.3f}}) {
+    SCOPED_TRACE("from " + std::to_string(from.x) + ", " + std::to_string(from.z));
+    const hb::Vec3 to = world::kZombiePos;
+    pc->transform().SetPosition(from);
+    e.RunFor(0.2, kStep);
+    bool arrived = false;
+    for (int frame = 0; frame < 30 * 60 && !arrived; ++frame) {
+      arrived = bot->WalkTo(to, 1.0f);
+      e.Frame(kStep);
+    }
+    bot->Stop();
+    EXPECT_TRUE(arrived) << "stuck at " << pc->transform().position().x << ", " << pc->transform().position().z;
   }
 }
 

@@ -74,7 +74,7 @@ struct Cut {
 };
 
 // Bump when the bake itself changes, so old cache files are not read.
-constexpr uint32_t kCacheVersion = 2;
+constexpr uint32_t kCacheVersion = 3;
 constexpr char kCacheMagic[4] = {'H', 'B', 'N', 'M'};
 constexpr size_t kCacheFilesKept = 16;
 constexpr int kTileCells = NavWorld::kTileCells;
@@ -102,12 +102,16 @@ struct TileInput {
   uint64_t key = 0;
 };
 
+// The whole of Recast's configuration goes into the key (every field the bake
+// reads: cells, tile, erosion, region sizes, simplification, detail), so a
+// mesh baked with other settings is never read back for these.
 uint64_t TileKey(const NavBakeSettings& st, const TileInput& t) {
+  static_assert(sizeof(rcConfig) == 23 * 4, "rcConfig is hashed whole: it must have no padding");
   Fnv f;
   f.Add(kCacheVersion), f.Add(kTileCells);
   f.Add(st.cellSize), f.Add(st.cellHeight), f.Add(st.agentRadius), f.Add(st.agentHeight);
-  f.Add(st.agentMaxClimb), f.Add(st.agentMaxSlope), f.Add(t.cfg.cs);
-  f.Add(t.x), f.Add(t.z), f.Add(t.cfg.bmin), f.Add(t.cfg.bmax);
+  f.Add(st.agentMaxClimb), f.Add(st.agentMaxSlope), f.Add(t.cfg);
+  f.Add(t.x), f.Add(t.z);
   f.Add(t.verts.data(), t.verts.size() * sizeof(float));
   f.Add(t.tris.data(), t.tris.size() * sizeof(int));
   for (const Cut* c : t.cuts) {
@@ -722,7 +726,7 @@ bool NavWorld::Bake() {
   cfg.maxEdgeLen = int(12.0f / cfg.cs);
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 16;
-  cfg.mergeRegionArea = 400;
+  cfg.mergeRegionArea = 0;  // the layer split merges no regions
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6.0f;
   cfg.detailSampleMaxError = cfg.ch;
@@ -936,8 +940,11 @@ bool BuildTile(const NavBakeSettings& st, const TileInput& in, NavTile* out) {
   for (const Cut* c : in.cuts)
     rcMarkConvexPolyArea(&ctx, c->hv, c->n, c->lo - st.agentMaxClimb, c->hi, RC_NULL_AREA, *chf);
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("erode");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("distance field");
-  if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");
+  // Recast's watershed split cuts open ground into fans of thin polygons round
+  // every obstacle corner; the layer split leaves it in a few large ones, and
+  // a corridor that crosses fewer polygons makes every corner search and move
+  // step of the crowd cheaper (it needs no distance field either).
+  if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) return fail("regions");
   RcPtr<rcContourSet> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return fail("contours");
   if (cset->nconts == 0) return true;

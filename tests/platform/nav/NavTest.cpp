@@ -352,3 +352,28 @@ TEST(NavTiles, APocketTooSmallToWalkIsNoGroundAcrossATileEdge) {
     EXPECT_EQ(nav.SamplePosition({0, kGround, z}, 0.3f, &at), !walled) << (walled ? "walled" : "open");
   }
 }
+
+// Open ground round a few boxes is a few large polygons, not fans of thin
+// ones from every corner (29 here, against 13): each polygon a walker's
+// corridor crosses costs the crowd's corner search and move step, every update.
+TEST(Nav, OpenGroundRoundObstaclesIsAFewLargePolygons) {
+  Engine e;
+  // Within one tile, so tile edges cut nothing.
+  SceneObject* g = e.CreateObject("ground");
+  g->transform.localPosition = {12.8f, kGround - 0.1f, 12.8f};
+  g->AddComponent<NavSurface>()->size = {24, 0.2f, 24};
+  const Vec3 boxes[][2] = {
+      {{6, 0, 6}, {2, 2, 2}}, {{18, 0, 8}, {4, 2, 1}}, {{9, 0, 18}, {1, 2, 5}}, {{19, 0, 19}, {3, 2, 3}}};
+  for (const auto& b : boxes) {
+    SceneObject* o = e.CreateObject("box");
+    o->transform.localPosition = {b[0].x, kGround + 1, b[0].z};
+    o->AddComponent<NavObstacle>()->size = b[1];
+  }
+  NavWorld& nav = e.System<NavWorld>();
+  ASSERT_TRUE(nav.Bake());
+  EXPECT_EQ(nav.tileCount(), 1);
+  EXPECT_LE(nav.polygonCount(), 20);
+  // Still the same ground: across the yard between the boxes, a straight walk.
+  const std::vector<Vec3> path = nav.FindPath({1, kGround, 12}, {24, kGround, 12});
+  ASSERT_EQ(path.size(), 2u);
+}
