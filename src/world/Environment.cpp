@@ -13,6 +13,7 @@
 #include "platform/nav/NavWorld.h"
 #include "platform/render/CameraRig.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Terrain.h"
 #include "platform/ui/Text.h"
 #include "world/Sections.h"
 #include "world/TerrainSection.h"
@@ -89,6 +90,26 @@ SceneObject* Solid(const char* name, SceneObject* parent, const MeshPtr& mesh, C
   auto* mr = o->AddComponent<hb::MeshRenderer>(mesh, color);
   mr->castShadows = shadows;
   return o;
+}
+
+// Floors laid on the ground for good hide it wholly: the terrain leaves its
+// ground under them out of the drawing, where a software rasteriser would
+// shade it in vain (TerrainData::CutHole). World x-z rectangles (centre and
+// size), given to the terrain once the environment is built.
+std::vector<std::pair<Vec3, Vec3>>& GroundCovers() {
+  static std::vector<std::pair<Vec3, Vec3>> covers;
+  return covers;
+}
+void CoversGround(Vec3 center, Vec3 size) { GroundCovers().push_back({center, size}); }
+
+void CutGroundHoles(hb::Terrain* t) {
+  if (t && t->terrainData) {
+    const Vec3 o = t->transform().position();
+    for (const auto& [c, size] : GroundCovers())
+      t->terrainData->CutHole(c.x - size.x * 0.5f - o.x, c.z - size.z * 0.5f - o.z, c.x + size.x * 0.5f - o.x,
+                              c.z + size.z * 0.5f - o.z);
+  }
+  GroundCovers().clear();
 }
 
 void Block(SceneObject* o, Vec3 size, Vec3 center = {0, 1, 0}) {
@@ -186,11 +207,13 @@ MeshPtr House(Color roof, Color walls) {
 
 // ---- sections of the environment -------------------------------------------------
 
-void BuildGround(SceneObject* root) {
+// The terrain, if there is one.
+hb::Terrain* BuildGround(SceneObject* root) {
   SceneObject* ground = Make("Ground", root, {0, kGroundY, 0});
+  hb::Terrain* terrain = nullptr;
   // The visible grass runs far past the walkable square and fades into the fog.
   if (TerrainEnabled())
-    BuildTerrain(root);
+    terrain = BuildTerrain(root)->GetComponent<hb::Terrain>();
   else
     Solid("Grass", ground, Meshes::Plane(), Palette::Grass, {}, {400, 1, 400}, {}, false);
   SceneObject* walk = Make("Walkable", ground, {0, -0.1f, 0});
@@ -209,6 +232,7 @@ void BuildGround(SceneObject* root) {
     Solid("GrassPatch", ground, Meshes::Cylinder(9), i % 3 == 0 ? Palette::GrassLight : Palette::GrassDark, p,
           {r, 0.02f, r * sc.Range(0.6f, 1.0f)}, Quat::Euler(0, sc.Range(0, 180), 0), false);
   }
+  return terrain;
 }
 
 void BuildRoads(SceneObject* root) {
@@ -222,11 +246,15 @@ void BuildRoads(SceneObject* root) {
   for (float x = -78; x <= 78; x += 5)
     dashes.push_back(P(Meshes::Box(), {x, 0.05f, kRoadZ}, {2.2f, 0.02f, 0.25f}, Palette::RoadLine));
   Solid("RoadLines", roads, Meshes::Merge(dashes), Palette::White, {}, {1, 1, 1}, {}, false);
+  CoversGround({0, 0, kRoadZ}, {160, 0, kRoadWidth + 1.2f});  // the road and its kerbs
   // A side road north past the shop, and the sand path from the road to the shop front.
-  Solid("SideRoad", roads, Meshes::Box(), Palette::Road, {14, 0.02f, -14}, {kRoadWidth, 0.04f, 56}, {}, false);
-  Solid("ShopPath", roads, Meshes::Box(), Palette::Path,
-        {0, 0.015f, (kShopCenter.z + kShopSize.z * 0.5f + kRoadZ) * 0.5f},
-        {4.5f, 0.03f, kRoadZ - (kShopCenter.z + kShopSize.z * 0.5f)}, {}, false);
+  const Vec3 sideRoadAt{14, 0.02f, -14}, sideRoad{kRoadWidth, 0.04f, 56};
+  Solid("SideRoad", roads, Meshes::Box(), Palette::Road, sideRoadAt, sideRoad, {}, false);
+  CoversGround(sideRoadAt, sideRoad);
+  const Vec3 pathAt{0, 0.015f, (kShopCenter.z + kShopSize.z * 0.5f + kRoadZ) * 0.5f};
+  const Vec3 path{4.5f, 0.03f, kRoadZ - (kShopCenter.z + kShopSize.z * 0.5f)};
+  Solid("ShopPath", roads, Meshes::Box(), Palette::Path, pathAt, path, {}, false);
+  CoversGround(pathAt, path);
 }
 
 void BuildShopBuilding(SceneObject* root) {
@@ -253,6 +281,7 @@ void BuildShopBuilding(SceneObject* root) {
     tiles.push_back(P(Meshes::Box(), {side * (fx + ox) * 0.5f, 0.05f, (d * 0.5f - fz) * 0.5f},
                       {ox - fx, 0.1f, d * 0.5f + fz}, Palette::WallTrim));
   Solid("Floor", shop, Meshes::Merge(tiles), Palette::White, {}, {1, 1, 1}, {}, false);
+  CoversGround(kShopCenter, {2 * ox, 0, 2 * oz});  // the tiles and their trim
 
   // Walls: back and sides, open toward +z (the camera side). The sides and
   // the front pillars are objects of their own, so each fades on its own
@@ -337,6 +366,8 @@ void BuildFarmField(SceneObject* root) {
   // Between the first and second columns of lots.
   lanes.push_back(P(Meshes::Box(), {-20.9f, 0.012f, -11.5f}, {1.6f, 0.03f, 40.0f}, Palette::Path));
   Solid("Lanes", farm, Meshes::Merge(lanes), Palette::White, {}, {1, 1, 1}, {}, false);
+  for (const Meshes::Piece& lane : lanes)
+    CoversGround(lane.transform.TransformPoint({}), lane.transform.TransformDir({1, 1, 1}));
   Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xF0C85A), {-11.0f, 0.6f, 10.0f}, {1.2f, 1.4f, 1.2f},
         Quat::Euler(0, 0, 90));
   Solid("HayBale", farm, Meshes::Cylinder(10), Color::Hex(0xE8BD4E), {-12.6f, 0.6f, 10.6f}, {1.2f, 1.4f, 1.2f},
@@ -499,10 +530,12 @@ void BuildEnvironment() {
   hb::Engine& e = hb::Engine::Get();
   hb::ConstructionScope scope(e);
   SceneObject* root = e.CreateObject("Environment");
-  BuildGround(root);
+  GroundCovers().clear();
+  hb::Terrain* terrain = BuildGround(root);
   BuildRoads(root);
   BuildShopBuilding(root);
   BuildFarmField(root);
+  CutGroundHoles(terrain);
   BuildHouses(root);
   BuildGreenery(root);
   BuildLightAndCameras(root);

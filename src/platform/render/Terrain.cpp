@@ -245,6 +245,24 @@ float TerrainData::DetailDensityAt(int x, int z) const {
   return detail_.At(x, z);
 }
 
+// ---- holes ------------------------------------------------------------------------------------
+
+void TerrainData::CutHole(float minX, float minZ, float maxX, float maxZ) {
+  if (!(minX < maxX && minZ < maxZ) || !std::isfinite(minX) || !std::isfinite(minZ) || !std::isfinite(maxX) ||
+      !std::isfinite(maxZ)) {
+    Log::Warning("TerrainData: an empty hole ignored");
+    return;
+  }
+  holes_.push_back({minX, minZ, maxX, maxZ});
+  ++version_;
+}
+
+void TerrainData::ClearHoles() {
+  if (holes_.empty()) return;
+  holes_.clear();
+  ++version_;
+}
+
 // ---- maps only a renderer reads ---------------------------------------------------------------
 
 bool TerrainData::ReleaseLayers() {

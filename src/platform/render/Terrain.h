@@ -9,6 +9,7 @@
 //   basemapDistance                       beyond it the ground shows the flat base map, not the layer blend
 //   shadowCastingMode                     whether hills cast shadows
 //   detailObjectDistance / Density        how far grass is drawn, and what share of its clumps
+//   holes (on the data)                   flat ground hidden under floors, left out of the drawing
 //   wavingGrass* (on the data)            the wind: speed, amount (sway), strength (bend) and tint
 // The tree settings are kept for terrains that carry trees; this one carries none.
 #include <cstdint>
@@ -113,6 +114,20 @@ class TerrainData {
   float wavingGrassStrength = 0.5f;
   Color wavingGrassTint{0.7f, 0.6f, 0.5f, 1};
 
+  // ---- holes: ground hidden for good under something laid on it ------------------
+  // A road or a floor laid flat on the ground hides it, and a rasteriser
+  // would shade the hidden ground there for nothing. Each rectangle (local x
+  // and z, as SampleHeight takes them) marks ground the renderer may leave
+  // out: the cells (squares between four neighbouring samples) wholly inside
+  // it, where the ground is flat. Heights, SampleHeight and the grass are
+  // unchanged. Only what stays in place and lets no light through may cut one.
+  struct Hole {
+    float minX, minZ, maxX, maxZ;
+  };
+  void CutHole(float localMinX, float localMinZ, float localMaxX, float localMaxZ);
+  const std::vector<Hole>& holes() const { return holes_; }
+  void ClearHoles();
+
   // Bumped by every change of the maps, so a renderer knows to rebuild.
   uint64_t version() const { return version_; }
 
@@ -135,6 +150,7 @@ class TerrainData {
  private:
   void EnsureLayers() const;
   int detailPatches_ = 1;
+  std::vector<Hole> holes_;
   TerrainGrid heights_;
   mutable TerrainGrid alphamaps_, detail_;  // made again on a read after ReleaseLayers
   uint64_t version_ = 1;

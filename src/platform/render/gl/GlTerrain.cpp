@@ -228,7 +228,7 @@ uint32_t Hash(uint32_t x) {
 }
 float Hash01(uint32_t x) { return float(Hash(x) >> 8) / float(1u << 24); }
 
-constexpr int kChunkCells = 32;
+constexpr int kChunkCells = kGroundChunkCells;
 constexpr int kLods = 5;  // grid steps 1, 2, 4, 8, 16
 constexpr float kSkirt = 3.0f;
 
@@ -240,6 +240,164 @@ const std::string kPixelAlbedo = "#define PIXEL_ALBEDO\n";
 constexpr int kMaxColourTexels = 1024;
 
 }  // namespace
+
+std::vector<GroundCut> CutFlatGround(int side, const std::vector<bool>& flat, const std::vector<uint8_t>& holeCells,
+                                     int cells) {
+  const int N = kGroundChunkCells;
+  std::vector<GroundCut> out;
+  auto inHole = [&](int gx, int gz) {
+    return gx < cells && gz < cells && holeCells[size_t(gz) * size_t(cells) + size_t(gx)] != 0;
+  };
+  struct Rect {
+    int x0, z0, x1, z1;  // samples of the chunk, 0..N
+  };
+  const size_t chunks = flat.size();
+  std::vector<std::vector<Rect>> rects(chunks);
+  std::vector<bool> custom(chunks, false);
+  for (size_t i = 0; i < chunks; ++i) {
+    if (!flat[i]) continue;
+    const int x0c = int(i) % side * N, z0c = int(i) / side * N;
+    std::vector<uint8_t> hole(size_t(N * N));
+    bool any = false;
+    for (int z = 0; z < N; ++z)
+      for (int x = 0; x < N; ++x) any |= (hole[size_t(z * N + x)] = inHole(x0c + x, z0c + z) ? 1 : 0) != 0;
+    if (!any) continue;
+    custom[i] = true;
+    // Rows of the same holes make a band; each run of ground in a band, a
+    // rectangle.
+    for (int z0 = 0; z0 < N;) {
+      int z1 = z0 + 1;
+      while (z1 < N && std::equal(&hole[size_t(z1 * N)], &hole[size_t(z1 * N + N)], &hole[size_t(z0 * N)])) ++z1;
+      for (int x0 = 0; x0 < N;) {
+        if (hole[size_t(z0 * N + x0)]) {
+          ++x0;
+          continue;
+        }
+        int x1 = x0 + 1;
+        while (x1 < N && !hole[size_t(z0 * N + x1)]) ++x1;
+        rects[i].push_back({x0, z0, x1, z1});
+        x0 = x1;
+      }
+      z0 = z1;
+    }
+  }
+  // Corners of a chunk's rectangles along its edge e (z = 0, x = N, z = N, x = 0).
+  auto edgeCorners = [&](size_t i, int e, std::vector<int>& out) {
+    for (const Rect& r : rects[i])
+      for (auto [x, z] : {std::pair{r.x0, r.z0}, std::pair{r.x1, r.z0}, std::pair{r.x0, r.z1}, std::pair{r.x1, r.z1}}) {
+        if (e == 0 && z == 0) out.push_back(x);
+        if (e == 1 && x == N) out.push_back(z);
+        if (e == 2 && z == N) out.push_back(x);
+        if (e == 3 && x == 0) out.push_back(z);
+      }
+  };
+  auto neighbour = [&](size_t i, int e) -> int {
+    const int cx = int(i) % side, cz = int(i) / side;
+    const int nx = cx + (e == 1) - (e == 3), nz = cz + (e == 2) - (e == 0);
+    return nx < 0 || nz < 0 || nx >= side || nz >= side ? -1 : nz * side + nx;
+  };
+  auto plainPoint = [&](int k) { return k == 0 || k == N / 2 || k == N; };
+  // A flat neighbour whose shared edge gains corners takes lists of its own
+  // too, without holes: one rectangle carrying them.
+  for (size_t i = 0; i < chunks; ++i) {
+    if (!custom[i] || rects[i].empty()) continue;
+    for (int e = 0; e < 4; ++e) {
+      const int n = neighbour(i, e);
+      if (n < 0 || custom[size_t(n)] || !flat[size_t(n)]) continue;
+      std::vector<int> pts;
+      edgeCorners(i, e, pts);
+      if (std::all_of(pts.begin(), pts.end(), plainPoint)) continue;
+      custom[size_t(n)] = true;
+      rects[size_t(n)].push_back({0, 0, N, N});
+    }
+  }
+  const int row = N + 1;
+  for (size_t i = 0; i < chunks; ++i) {
+    if (!custom[i]) continue;
+    // The points each edge must carry: the coarsest step's, this chunk's
+    // corners and its neighbour's (the same set seen from either side).
+    std::vector<int> need[4];
+    for (int e = 0; e < 4; ++e) {
+      need[e] = {0, N / 2, N};
+      edgeCorners(i, e, need[e]);
+      const int n = neighbour(i, e);
+      if (n >= 0 && custom[size_t(n)]) edgeCorners(size_t(n), (e + 2) % 4, need[e]);
+      std::sort(need[e].begin(), need[e].end());
+      need[e].erase(std::unique(need[e].begin(), need[e].end()), need[e].end());
+    }
+    GroundCut cut;
+    cut.chunk = int(i);
+    for (const Rect& r : rects[i]) {
+      // The rectangle's outline, counter-clockwise in x, z, with every point
+      // lying on its edges.
+      std::vector<int> bottom{r.x0, r.x1}, right{r.z0, r.z1}, topRow{r.x0, r.x1}, left{r.z0, r.z1};
+      for (const Rect& o : rects[i]) {
+        for (int x : {o.x0, o.x1}) {
+          if ((o.z0 == r.z0 || o.z1 == r.z0) && x > r.x0 && x < r.x1) bottom.push_back(x);
+          if ((o.z0 == r.z1 || o.z1 == r.z1) && x > r.x0 && x < r.x1) topRow.push_back(x);
+        }
+      }
+      auto addEdge = [&](std::vector<int>& to, int e, int lo, int hi) {
+        for (int k : need[e])
+          if (k > lo && k < hi) to.push_back(k);
+      };
+      if (r.z0 == 0) addEdge(bottom, 0, r.x0, r.x1);
+      if (r.x1 == N) addEdge(right, 1, r.z0, r.z1);
+      if (r.z1 == N) addEdge(topRow, 2, r.x0, r.x1);
+      if (r.x0 == 0) addEdge(left, 3, r.z0, r.z1);
+      for (auto* v : {&bottom, &right, &topRow, &left}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+      }
+      std::vector<std::pair<int, int>> loop;  // x, z
+      for (size_t k = 0; k + 1 < bottom.size(); ++k) loop.push_back({bottom[k], r.z0});
+      for (size_t k = 0; k + 1 < right.size(); ++k) loop.push_back({r.x1, right[k]});
+      for (size_t k = topRow.size() - 1; k > 0; --k) loop.push_back({topRow[k], r.z1});
+      for (size_t k = left.size() - 1; k > 0; --k) loop.push_back({r.x0, left[k]});
+      // A convex outline: any corner that is not on a straight line is an ear.
+      // Each triangle is wound as the grid's are (clockwise in x, z).
+      while (loop.size() >= 3) {
+        bool clipped = false;
+        for (size_t k = 0; k < loop.size() && !clipped; ++k) {
+          const auto p = loop[(k + loop.size() - 1) % loop.size()], q = loop[k], n = loop[(k + 1) % loop.size()];
+          const long cross =
+              long(q.first - p.first) * long(n.second - p.second) - long(q.second - p.second) * long(n.first - p.first);
+          if (cross == 0) continue;
+          // Nor an ear whose new edge would run through another point of
+          // the outline (the rest of it lying on one line).
+          bool through = false;
+          for (const auto& v : loop)
+            through |= v != p && v != n && v != q &&
+                       long(n.first - p.first) * long(v.second - p.second) ==
+                           long(n.second - p.second) * long(v.first - p.first) &&
+                       std::min(p.first, n.first) <= v.first && v.first <= std::max(p.first, n.first) &&
+                       std::min(p.second, n.second) <= v.second && v.second <= std::max(p.second, n.second);
+          if (through) continue;
+          cut.triangles.insert(cut.triangles.end(),
+                               {uint32_t(p.second * row + p.first), uint32_t(n.second * row + n.first),
+                                uint32_t(q.second * row + q.first)});
+          loop.erase(loop.begin() + std::ptrdiff_t(k));
+          clipped = true;
+        }
+        if (!clipped) break;  // what is left lies on one line
+      }
+      // Where the rectangle reaches the chunk's edges: stretches a skirt may
+      // hang from, point to point.
+      auto stretches = [&](int e, const std::vector<int>& pts) {
+        for (size_t k = 0; k + 1 < pts.size(); ++k) {
+          cut.skirts[e].push_back({pts[k], pts[k + 1]});
+          if (!plainPoint(pts[k]) || !plainPoint(pts[k + 1])) cut.plain[e] = false;
+        }
+      };
+      if (r.z0 == 0) stretches(0, bottom);
+      if (r.x1 == N) stretches(1, right);
+      if (r.z1 == N) stretches(2, topRow);
+      if (r.x0 == 0) stretches(3, left);
+    }
+    out.push_back(std::move(cut));
+  }
+  return out;
+}
 
 struct GlTerrain::Impl {
   bool gles = false;
@@ -265,6 +423,20 @@ struct GlTerrain::Impl {
     int x0 = 0, z0 = 0;  // first sample
     Vec3 lo, hi;         // local bounds (skirts included)
     bool flat = false;   // every sample at one height: the coarsest grid loses nothing
+    int cut = -1;        // into Cache::cuts: flat ground with holes, drawn from lists of its own
+  };
+  // Flat ground with holes in it (TerrainData::CutHole), and a flat chunk
+  // beside it whose shared edge the holes cut, is drawn from index lists of
+  // its own: what is left is cut into rectangles, and each rectangle's edges
+  // carry every corner lying on them (its chunk's rectangles' and, along a
+  // chunk's edge, the grid step's and the neighbour's), so no triangle meets
+  // another at a T and no crack can open between them.
+  struct Cut {
+    std::vector<uint32_t> ground;
+    std::vector<std::pair<int, int>> skirts[4];  // along each edge: the stretches of ground, point to point
+    bool plain[4] = {true, true, true, true};    // the edge's points are the coarsest step's
+    GLuint ibo[16] = {};
+    GLsizei count[16] = {};
   };
   struct Patch {
     GLint firstClump = 0;
@@ -279,6 +451,7 @@ struct GlTerrain::Impl {
     float density = -1;
     std::vector<Chunk> chunks;  // row by row, chunksPerSide a row
     int chunksPerSide = 0;
+    std::vector<Cut> cuts;
     std::vector<Patch> patches;
     GLuint colourTex = 0, baseTex = 0, heightTex = 0, clumpTex = 0;
     uint64_t colourKey = 0;  // the layers and the place the colour map was made for
@@ -290,6 +463,9 @@ struct GlTerrain::Impl {
 
   // Binds the index list of a grid step and a set of skirts; its length.
   GLsizei Indices(int lod, int skirts);
+  // The same for ground with holes.
+  GLsizei CutIndices(Cut& cut, int skirts);
+  void BuildCuts(Cache& c, const TerrainData& d);
   void Release(Cache& c);
   void Rebuild(Cache& c, const Terrain& t, TerrainData& d);
   void BuildGround(Cache& c, const TerrainData& d);
@@ -366,6 +542,31 @@ GLsizei GlTerrain::Impl::Indices(int l, int skirts) {
   return lodCount[l][skirts];
 }
 
+GLsizei GlTerrain::Impl::CutIndices(Cut& cut, int skirts) {
+  GLuint& ibo = cut.ibo[skirts];
+  if (!ibo) {
+    const int N = kChunkCells, row = N + 1;
+    auto top = [&](int e, int k) {
+      // Edges: z = 0, x = N, z = N, x = 0 (as Indices numbers them).
+      const int x = e == 0 || e == 2 ? k : (e == 1 ? N : 0), z = e == 1 || e == 3 ? k : (e == 2 ? N : 0);
+      return uint32_t(z * row + x);
+    };
+    auto skirt = [&](int e, int k) { return uint32_t(row * row + e * row + k); };
+    std::vector<uint32_t> idx = cut.ground;
+    for (int e = 0; e < 4; ++e) {
+      if (!(skirts & (1 << e))) continue;
+      for (auto [k0, k1] : cut.skirts[e])
+        idx.insert(idx.end(), {top(e, k0), skirt(e, k0), top(e, k1), top(e, k1), skirt(e, k0), skirt(e, k1)});
+    }
+    gl::GenBuffers(1, &ibo);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    cut.count[skirts] = GLsizei(idx.size());
+  }
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+  return cut.count[skirts];
+}
+
 void GlTerrain::Impl::ReleaseGrass(Cache& c) {
   c.patches.clear();
   if (c.clumpTex) gl::DeleteTextures(1, &c.clumpTex), c.clumpTex = 0;
@@ -373,6 +574,10 @@ void GlTerrain::Impl::ReleaseGrass(Cache& c) {
 
 void GlTerrain::Impl::Release(Cache& c) {
   c.chunks.clear();
+  for (Cut& cut : c.cuts)
+    for (GLuint& b : cut.ibo)
+      if (b) gl::DeleteBuffers(1, &b), b = 0;
+  c.cuts.clear();
   ReleaseGrass(c);
   for (GLuint* tex : {&c.colourTex, &c.baseTex, &c.heightTex})
     if (*tex) gl::DeleteTextures(1, tex), *tex = 0;
@@ -443,6 +648,36 @@ void GlTerrain::Impl::BuildGround(Cache& c, const TerrainData& d) {
       ch.flat = top - bottom < 1e-3f;
       c.chunks.push_back(ch);
     }
+  if (!d.holes().empty()) BuildCuts(c, d);
+}
+
+void GlTerrain::Impl::BuildCuts(Cache& c, const TerrainData& d) {
+  const int res = d.heightmapResolution();
+  const float cellX = d.size.x / float(res - 1), cellZ = d.size.z / float(res - 1);
+  // A cell is left out when it lies wholly inside a hole (a little slack for
+  // the rounding of the edges' places).
+  const int cells = res - 1;
+  std::vector<uint8_t> holeCells(size_t(cells) * size_t(cells), 0);
+  for (const TerrainData::Hole& h : d.holes()) {
+    const int gx0 = std::max(0, int(std::ceil(h.minX / cellX - 1e-3f)));
+    const int gz0 = std::max(0, int(std::ceil(h.minZ / cellZ - 1e-3f)));
+    const int gx1 = std::min(cells, int(std::floor(h.maxX / cellX + 1e-3f)));
+    const int gz1 = std::min(cells, int(std::floor(h.maxZ / cellZ + 1e-3f)));
+    for (int gz = gz0; gz < gz1; ++gz)
+      for (int gx = gx0; gx < gx1; ++gx) holeCells[size_t(gz) * size_t(cells) + size_t(gx)] = 1;
+  }
+  std::vector<bool> flat(c.chunks.size());
+  for (size_t i = 0; i < c.chunks.size(); ++i) flat[i] = c.chunks[i].flat;
+  for (GroundCut& g : CutFlatGround(c.chunksPerSide, flat, holeCells, cells)) {
+    c.chunks[size_t(g.chunk)].cut = int(c.cuts.size());
+    Cut cut;
+    cut.ground = std::move(g.triangles);
+    for (int e = 0; e < 4; ++e) {
+      cut.skirts[e] = std::move(g.skirts[e]);
+      cut.plain[e] = g.plain[e];
+    }
+    c.cuts.push_back(std::move(cut));
+  }
 }
 
 void GlTerrain::Impl::BindGround(GlProgram& p, const Cache& c, const TerrainData& d) {
@@ -896,10 +1131,17 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         // Edges z = 0, x = N, z = N, x = 0 (as Indices numbers them).
         const int nx[4] = {cx, cx + 1, cx, cx - 1}, nz[4] = {cz - 1, cz, cz + 1, cz};
         int skirts = 0;
-        for (int e = 0; e < 4; ++e)
-          if (nx[e] < 0 || nz[e] < 0 || nx[e] >= side || nz[e] >= side ||
-              s.chunkLods[size_t(nz[e] * side + nx[e])] != lod)
+        for (int e = 0; e < 4; ++e) {
+          const bool outside = nx[e] < 0 || nz[e] < 0 || nx[e] >= side || nz[e] >= side;
+          const size_t n = outside ? 0 : size_t(nz[e] * side + nx[e]);
+          if (outside || s.chunkLods[n] != lod) {
             skirts |= 1 << e;
+          } else if (ch.cut >= 0 && !c->chunks[n].flat && !c->cuts[size_t(ch.cut)].plain[e]) {
+            // Holes put points on this edge that a neighbour of the same step
+            // lacks; flat neighbours carry them too.
+            skirts |= 1 << e;
+          }
+        }
         Kind k = kColour;
         if (near >= baseDist)
           k = kBase;
@@ -937,7 +1179,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         const GLint chunkAt = p.U("uChunk");
         for (const Drawn& dr : byKind[k]) {
           gl::Uniform2i(chunkAt, dr.chunk->x0, dr.chunk->z0);
-          const GLsizei count = s.Indices(dr.lod, dr.skirts);
+          const GLsizei count = dr.chunk->cut >= 0 ? s.CutIndices(c->cuts[size_t(dr.chunk->cut)], dr.skirts)
+                                                   : s.Indices(dr.lod, dr.skirts);
           gl::DrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr);
           stats.drawCalls++;
           stats.triangles += count / 3;
