@@ -1,11 +1,11 @@
 #include "app/WindowedRun.h"
 
 #include "app/Autoplay.h"
-#include "app/Timeline.h"
 #include "app/AutoplayEvents.h"
 #include "app/HeadlessRun.h"
-#include "app/StateSummary.h"
 #include "app/Options.h"
+#include "app/StateSummary.h"
+#include "app/Timeline.h"
 #include "platform/app/HouseAds.h"
 #include "platform/core/Log.h"
 
@@ -163,6 +163,9 @@ int RunWindowed(const Options& o) {
     }
 
     const int w = window.drawableWidth(), h = window.drawableHeight();
+    // The sprites painted so far are packed tighter before the renderer
+    // takes the page (after that this costs nothing).
+    hb::UiSystem::Get().atlas.Repack();
     drawList = hb::UiSystem::Get().Build();
     renderer.Render(engine, w, h, &drawList);
 

@@ -137,6 +137,90 @@ bool SpriteAtlas::Add(const std::string& name, int w, int h, const std::function
   return true;
 }
 
+bool SpriteAtlas::Repack() {
+  if (page_->pixelsReleased || order_.size() == packedCount_) return false;
+  packedCount_ = order_.size();
+  std::vector<SpriteRef*> refs;
+  refs.reserve(order_.size());
+  for (const std::string& n : order_) refs.push_back(&sprites_[n]);
+  std::stable_sort(refs.begin(), refs.end(), [](const SpriteRef* a, const SpriteRef* b) {
+    return a->height != b->height ? a->height > b->height : a->width > b->width;
+  });
+  // The free space as maximal rectangles (they overlap); each sprite takes
+  // the place where its bottom is lowest, then the leftmost.
+  struct Rect {
+    int x, y, w, h;
+  };
+  std::vector<Rect> free{{0, 0, page_->width, maxSize_}}, placed;
+  placed.reserve(refs.size());
+  int used = 0;
+  for (const SpriteRef* r : refs) {
+    const int w = r->width + 2 * kPad, h = r->height + 2 * kPad;
+    const Rect* best = nullptr;
+    for (const Rect& f : free)
+      if (w <= f.w && h <= f.h && (!best || f.y + h < best->y + h || (f.y + h == best->y + h && f.x < best->x)))
+        best = &f;
+    if (!best) return false;  // cannot happen while the layout now fits; kept as it is
+    const Rect at{best->x, best->y, w, h};
+    placed.push_back(at);
+    used = std::max(used, at.y + h);
+    std::vector<Rect> next;
+    for (const Rect& f : free) {
+      if (at.x >= f.x + f.w || at.x + w <= f.x || at.y >= f.y + f.h || at.y + h <= f.y) {
+        next.push_back(f);
+        continue;
+      }
+      if (at.x > f.x) next.push_back({f.x, f.y, at.x - f.x, f.h});
+      if (at.x + w < f.x + f.w) next.push_back({at.x + w, f.y, f.x + f.w - at.x - w, f.h});
+      if (at.y > f.y) next.push_back({f.x, f.y, f.w, at.y - f.y});
+      if (at.y + h < f.y + f.h) next.push_back({f.x, at.y + h, f.w, f.y + f.h - at.y - h});
+    }
+    free.clear();
+    for (size_t i = 0; i < next.size(); ++i) {
+      const Rect& a = next[i];
+      bool inside = false;
+      for (size_t j = 0; j < next.size() && !inside; ++j) {
+        const Rect& b = next[j];
+        inside = j != i && b.x <= a.x && b.y <= a.y && b.x + b.w >= a.x + a.w && b.y + b.h >= a.y + a.h &&
+                 (j < i || b.x != a.x || b.y != a.y || b.w != a.w || b.h != a.h);
+      }
+      if (!inside) free.push_back(a);
+    }
+  }
+  const int rows = std::min(maxSize_, (used + kGrowRows - 1) / kGrowRows * kGrowRows);
+  if (rows >= page_->height) return false;
+  // Each sprite's block, its padding included, moves whole.
+  const size_t width = size_t(page_->width);
+  std::vector<uint8_t> px(width * size_t(rows) * 4, 0);
+  for (size_t i = 0; i < refs.size(); ++i) {
+    SpriteRef& r = *refs[i];
+    const Rect& at = placed[i];
+    for (int y = 0; y < at.h; ++y)
+      std::copy_n(&page_->rgba[(size_t(r.y - kPad + y) * width + size_t(r.x - kPad)) * 4], size_t(at.w) * 4,
+                  &px[(size_t(at.y + y) * width + size_t(at.x)) * 4]);
+    r.x = at.x + kPad;
+    r.y = at.y + kPad;
+    r.uvMin = {float(r.x) / float(page_->width), float(r.y) / float(rows)};
+    r.uvMax = {float(r.x + r.width) / float(page_->width), float(r.y + r.height) / float(rows)};
+  }
+  page_->rgba = std::move(px);
+  page_->height = rows;
+  page_->version++;
+  // Sprites added later go on the skyline over what stands now.
+  std::vector<int> top(width, 0);
+  for (const Rect& at : placed)
+    for (int x = at.x; x < at.x + at.w; ++x) top[size_t(x)] = std::max(top[size_t(x)], at.y + at.h);
+  skyline_.clear();
+  for (int x = 0; x < page_->width; ++x) {
+    if (!skyline_.empty() && skyline_.back().y == top[size_t(x)])
+      skyline_.back().width++;
+    else
+      skyline_.push_back({x, top[size_t(x)], 1});
+  }
+  usedHeight_ = used;
+  return true;
+}
+
 const SpriteRef* SpriteAtlas::Find(const std::string& name) const {
   auto it = sprites_.find(name);
   return it == sprites_.end() ? nullptr : &it->second;

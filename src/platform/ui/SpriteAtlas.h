@@ -34,6 +34,14 @@ class SpriteAtlas {
   // is replaced. False (with an error logged) when the page is full at its
   // largest. A grown page keeps every sprite's pixels; their uv rects follow.
   bool Add(const std::string& name, int w, int h, const std::function<void(Painter&)>& paint);
+  // Lays every sprite out again, tallest first, each as low as it fits
+  // (under an overhang too), when that takes fewer rows: added in the order
+  // they are painted, a tall one late finds the rows full of short ones and
+  // starts a band of its own. Only while the page still holds its pixels
+  // (before the renderer took it); what Find returned stays valid, its place
+  // and uv rect follow. Cheap when nothing was added since the last call.
+  // True when the page got shorter.
+  bool Repack();
   // Sprites are replaced in place and never removed, so what Find returns
   // stays valid (and current) for the atlas's life.
   const SpriteRef* Find(const std::string& name) const;
@@ -63,6 +71,7 @@ class SpriteAtlas {
   };
   std::vector<Span> skyline_;
   int usedHeight_ = 0;
+  size_t packedCount_ = 0;  // sprites there were at the last Repack
   std::unordered_map<std::string, SpriteRef> sprites_;
   std::vector<std::string> order_;
 };

@@ -335,6 +335,72 @@ TEST(SpriteAtlas, PacksWithoutOverlapAndRefusesWhenFull) {
   EXPECT_TRUE(atlas.Has("a"));
 }
 
+// Painted in order, a tall icon that comes after a run of short ones starts
+// a band of rows of its own; laid out again tallest first the page is
+// shorter, and every icon keeps its pixels under its (moved) uv rect. Once
+// the renderer has the page, nothing moves any more.
+TEST(SpriteAtlas, RepackedTallestFirstThePageIsShorterAndEveryIconKeepsItsPixels) {
+  SpriteAtlas atlas(256, 32);
+  auto paint = [](int i) {
+    return [i](Painter& p) {
+      // A pattern of its own in every icon, so a block moved wrong shows.
+      p.FillGradient([](Vec2) { return -1.0f; }, {float(i % 5) / 4, 0.2f, float(i % 3) / 2, 1},
+                     {0.1f, float(i % 7) / 6, 1, 1}, 0, 40);
+    };
+  };
+  std::vector<std::string> names = {"white", "circle"};
+  for (int i = 0; i < 10; ++i) {
+    names.push_back("short" + std::to_string(i));
+    ASSERT_TRUE(atlas.Add(names.back(), 40, 40, paint(i)));
+  }
+  names.push_back("tall");
+  ASSERT_TRUE(atlas.Add("tall", 40, 120, paint(99)));
+  const UiImage& page = *atlas.page();
+  auto pixels = [&](const SpriteRef& r) {
+    std::vector<uint8_t> out;
+    for (int y = 0; y < r.height; ++y)
+      out.insert(out.end(), &page.rgba[(size_t(r.y + y) * page.width + size_t(r.x)) * 4],
+                 &page.rgba[(size_t(r.y + y) * page.width + size_t(r.x + r.width)) * 4]);
+    return out;
+  };
+  std::vector<std::vector<uint8_t>> before;
+  for (const std::string& n : names) before.push_back(pixels(*atlas.Find(n)));
+  const int heightBefore = page.height;
+  const uint64_t version = page.version;
+
+  ASSERT_TRUE(atlas.Repack());
+  EXPECT_LT(page.height, heightBefore);
+  EXPECT_GT(page.version, version);
+  EXPECT_LT(page.height - atlas.usedHeight(), 32);
+  EXPECT_FALSE(atlas.Repack()) << "nothing new since";
+  // One added after the repack goes on top of what stands, overlapping nothing.
+  names.push_back("later");
+  ASSERT_TRUE(atlas.Add("later", 40, 40, paint(7)));
+  before.push_back(pixels(*atlas.Find("later")));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const SpriteRef* s = atlas.Find(names[i]);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(pixels(*s), before[i]) << names[i];
+    EXPECT_FLOAT_EQ(s->uvMin.x, float(s->x) / float(page.width)) << names[i];
+    EXPECT_FLOAT_EQ(s->uvMin.y, float(s->y) / float(page.height)) << names[i];
+    EXPECT_FLOAT_EQ(s->uvMax.y, float(s->y + s->height) / float(page.height)) << names[i];
+    for (size_t j = 0; j < i; ++j) {
+      const SpriteRef* o = atlas.Find(names[j]);
+      EXPECT_FALSE(s->x < o->x + o->width && o->x < s->x + s->width && s->y < o->y + o->height &&
+                   o->y < s->y + s->height)
+          << names[i] << " over " << names[j];
+    }
+  }
+
+  // The renderer took the page: its pixels are gone and the layout stays.
+  atlas.page()->ReleasePixels();
+  ASSERT_TRUE(atlas.Add("after upload", 40, 120, paint(3)));
+  const SpriteRef kept = *atlas.Find("tall");
+  EXPECT_FALSE(atlas.Repack());
+  EXPECT_EQ(atlas.Find("tall")->x, kept.x);
+  EXPECT_EQ(atlas.Find("tall")->y, kept.y);
+}
+
 // Icons go as low as they fit, so short ones fill the rows beside a tall one
 // instead of starting a row under it, and the page is never more than a band
 // of rows taller than what it holds.
