@@ -63,18 +63,52 @@ ViewFraming::Axes ViewFraming::AxesOf(const View& v, Vec3 p) {
   return {hb::Dot(v.right, p), hb::Dot(v.up, p), hb::Dot(v.fwd, p)};
 }
 
-bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& points, Limits limits,
-                        Vec3& cameraAt) const {
+void ViewFraming::Settled::Add(const Axes& p) {
+  // beats(a, b): a bound a sets is at least as tight as b's at every depth.
+  auto keep = [&p](std::vector<Axes>& edge, auto beats) {
+    for (const Axes& q : edge)
+      if (beats(q, p)) return;
+    std::erase_if(edge, [&](const Axes& q) { return beats(p, q); });
+    edge.push_back(p);
+  };
+  keep(left, [](const Axes& a, const Axes& b) { return a.x >= b.x && a.z <= b.z; });
+  keep(right, [](const Axes& a, const Axes& b) { return a.x <= b.x && a.z <= b.z; });
+  keep(down, [](const Axes& a, const Axes& b) { return a.y >= b.y && a.z <= b.z; });
+  keep(up, [](const Axes& a, const Axes& b) { return a.y <= b.y && a.z <= b.z; });
+  nearestZ = std::min(nearestZ, p.z);
+  const double x = p.x, y = p.y, z = p.z;
+  sane = sane && std::fabs(x) < 1e18 && std::fabs(y) < 1e18 && std::fabs(z) < 1e18;
+  scale = std::max({scale, std::fabs(x), std::fabs(y), std::fabs(z)});
+  ++count;
+}
+
+void ViewFraming::Settled::Clear() {
+  count = 0;
+  left.clear();
+  right.clear();
+  down.clear();
+  up.clear();
+  nearestZ = std::numeric_limits<float>::infinity();
+  scale = 1;
+  sane = true;
+}
+
+bool ViewFraming::Solve(Vec3 target, float aspect, const std::vector<Vec3>& points, Limits limits, Vec3& cameraAt,
+                        size_t settledCount) const {
   View v;
   if (!MakeView(target, aspect, v, cameraAt)) return false;
   static thread_local std::vector<Axes> axes;
   axes.clear();
   for (const Vec3& p : points) axes.push_back(AxesOf(v, p));
-  return SolveFramed(v, target, aspect, axes, limits, cameraAt);
+  if (settledCount == 0) return SolveFramed(v, target, aspect, axes, limits, cameraAt);
+  Settled settled;
+  settled.Clear();
+  for (size_t i = 0; i < std::min(settledCount, axes.size()); ++i) settled.Add(axes[i]);
+  return SolveFramed(v, target, aspect, axes, limits, cameraAt, &settled);
 }
 
 bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const std::vector<Axes>& axes, Limits limits,
-                              Vec3& cameraAt) const {
+                              Vec3& cameraAt, const Settled* settled) const {
   const Vec3 right = v.right, up = v.up, fwd = v.fwd, rest = v.rest;
   const float tanV = v.tanV, tanH = v.tanH, xr = v.xr, yHi = v.yHi, nearest = v.nearest;
   const float yLo = -1 + 2 * (limits.bottomShare >= 0 ? limits.bottomShare : BottomShare());
@@ -88,13 +122,19 @@ bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const st
   };
   const bool limitTarget = limits.lowestY > -1;
   const Axes targetAxes = AxesOf(v, target);
+  // Each bound a point sets at depth z from the camera; the settled points'
+  // shortcut must round exactly as the full pass does.
+  auto leftBound = [&](const Axes& p, float z) { return p.x - xr * tanH * z; };
+  auto rightBound = [&](const Axes& p, float z) { return p.x + xr * tanH * z; };
+  auto lowBound = [&](const Axes& p, float z, float yTop) { return p.y - yTop * tanV * z; };
+  auto highBound = [&](const Axes& p, float z, float yBottom) { return p.y - yBottom * tanV * z; };
   auto bound = [&](const Axes& p, float cf, float yTop, float yBottom, Range& across, Range& upward) {
     float z = p.z - cf;
     if (z < nearest) return false;
-    across.lo = std::max(across.lo, p.x - xr * tanH * z);
-    across.hi = std::min(across.hi, p.x + xr * tanH * z);
-    upward.lo = std::max(upward.lo, p.y - yTop * tanV * z);
-    upward.hi = std::min(upward.hi, p.y - yBottom * tanV * z);
+    across.lo = std::max(across.lo, leftBound(p, z));
+    across.hi = std::min(across.hi, rightBound(p, z));
+    upward.lo = std::max(upward.lo, lowBound(p, z, yTop));
+    upward.hi = std::min(upward.hi, highBound(p, z, yBottom));
     return true;
   };
   // The ranges at depth `cf`; false when a point is too near or they are empty.
@@ -125,9 +165,35 @@ bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const st
   const double kx = double(xr * tanH), ky = double(yHi * tanV), kb = double(yLo * tanV),
                kt = double(limits.lowestY * tanV);
   const bool oneWay = kx > 0 && ky >= 0 && kb <= 0 && (!limitTarget || kt <= 0);
+  // The settled points need only their edges while the bounds' slopes have
+  // the signs that make one point beat another at every depth.
+  const Settled* known = settled && settled->count <= axes.size() && settled->sane && oneWay ? settled : nullptr;
+  const size_t fresh = known ? known->count : 0;
+  auto fitsKnown = [&](float cf) {
+    Range across, upward;
+    if (limitTarget && (!bound(targetAxes, cf, yHi, limits.lowestY, across, upward) || !across.ok() || !upward.ok()))
+      return false;
+    for (size_t i = axes.size(); i-- > fresh;)
+      if (!bound(axes[i], cf, yHi, yLo, across, upward) || !across.ok() || !upward.ok()) return false;
+    if (known->count == 0) return true;
+    if (known->nearestZ - cf < nearest) return false;
+    for (const Axes& p : known->left) across.lo = std::max(across.lo, leftBound(p, p.z - cf));
+    for (const Axes& p : known->right) across.hi = std::min(across.hi, rightBound(p, p.z - cf));
+    if (!across.ok()) return false;
+    for (const Axes& p : known->down) upward.lo = std::max(upward.lo, lowBound(p, p.z - cf, yHi));
+    for (const Axes& p : known->up) upward.hi = std::min(upward.hi, highBound(p, p.z - cf, yLo));
+    return upward.ok();
+  };
   float fitsUpTo = -std::numeric_limits<float>::infinity(), failsFrom = std::numeric_limits<float>::infinity();
   auto fits = [&](float cf) {
     if (!oneWay) return fitsAt(cf);
+    if (known) {
+      if (cf <= fitsUpTo) return true;
+      if (cf >= failsFrom) return false;
+      const bool f = fitsKnown(cf);
+      (f ? fitsUpTo : failsFrom) = cf;
+      return f;
+    }
     if (cf <= fitsUpTo) return true;
     if (cf >= failsFrom) return false;
     const bool f = fitsAt(cf);
@@ -151,7 +217,15 @@ bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const st
       top = std::min(top, ky * z - y);
       if (asBottom) bottom = std::min(bottom, y - kb * z);
     };
-    for (const Axes& p : axes) take(p, true);
+    if (known) {
+      nearZ = known->nearestZ;
+      scale = known->scale;
+      for (const Axes& p : known->left) left = std::min(left, kx * double(p.z) - double(p.x));
+      for (const Axes& p : known->right) right = std::min(right, kx * double(p.z) + double(p.x));
+      for (const Axes& p : known->down) top = std::min(top, ky * double(p.z) - double(p.y));
+      for (const Axes& p : known->up) bottom = std::min(bottom, double(p.y) - kb * double(p.z));
+    }
+    for (size_t i = fresh; i < axes.size(); ++i) take(axes[i], true);
     if (limitTarget) take(targetAxes, false);
     double edge =
         std::min({nearZ - double(nearest), (left + right) / (2 * kx), ky - kb > 0 ? (top + bottom) / (ky - kb) : kInf});
@@ -199,7 +273,7 @@ bool ViewFraming::SolveFramed(const View& v, Vec3 target, float aspect, const st
 }
 
 bool ViewFraming::Remembered(size_t index, const View& v, Vec3 target, float aspect, const std::vector<Axes>& points,
-                             Limits limits, Vec3& cameraAt) const {
+                             Limits limits, Vec3& cameraAt, Settled* settled, size_t framedBefore) const {
   if (memo_.size() <= index) memo_.resize(index + 1);
   Memo& m = memo_[index];
   const Memo::Key key{v, target, aspect, limits.backOff, limits.lowestY, limits.bottomShare, portraitTargetY};
@@ -208,7 +282,9 @@ bool ViewFraming::Remembered(size_t index, const View& v, Vec3 target, float asp
     cameraAt = m.at;
     return m.fits;
   }
-  m.fits = SolveFramed(v, target, aspect, points, limits, m.at);
+  if (settled)
+    while (settled->count < framedBefore) settled->Add(points[settled->count]);
+  m.fits = SolveFramed(v, target, aspect, points, limits, m.at, settled);
   m.key = key;
   m.points = points;
   m.valid = true;
@@ -257,10 +333,14 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   const float bottom = BottomShare();
   const Limits free{maxBackOff, -2, bottom};
   size_t solveIndex = 0;
-  auto solve = [&](const Limits& limits, Vec3& out) {
-    return Remembered(solveIndex++, v, target, aspect, framed, limits, out);
+  // Each later solve tries the points framed so far plus `trying` more.
+  settled_.Clear();
+  auto solve = [&](const Limits& limits, Vec3& out, size_t trying) {
+    return Remembered(solveIndex++, v, target, aspect, framed, limits, out, reuseEdges ? &settled_ : nullptr,
+                      framed.size() - trying);
   };
-  solve(free, at);
+  // The surroundings and the line: nothing settled yet.
+  Remembered(solveIndex++, v, target, aspect, framed, free, at, nullptr, 0);
   const float restDepth = hb::Dot(v.fwd, v.rest);
   float needed = restDepth - hb::Dot(v.fwd, at);
 
@@ -281,7 +361,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     for (Vec3 p : {Vec3{-r, 0, -r}, Vec3{r, 0, -r}, Vec3{-r, 0, r}, Vec3{r, 0, r}, Vec3{0, goalHeight, 0}})
       framed.push_back(AxesOf(v, g + p));
     Vec3 withGoal;
-    if (solve(i < cheapFrom ? forGoals : forCheapGoals, withGoal)) {
+    if (solve(i < cheapFrom ? forGoals : forCheapGoals, withGoal, 5)) {
       at = withGoal;
       framedGoal = true;
     } else {
@@ -310,7 +390,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     if (carBox.empty() || carFramed || !UnderBar(v, at, carBox)) return;
     for (const Vec3& p : carBox) framed.push_back(AxesOf(v, p));
     Vec3 withCar;
-    if (solve(forCar, withCar)) {
+    if (solve(forCar, withCar, carBox.size())) {
       at = withCar;
       carFramed = framedGoal = true;
     } else {
@@ -344,7 +424,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   for (const Near& l : labels) {
     for (const Vec3& p : {l.top, l.bottom, l.left, l.right}) framed.push_back(AxesOf(v, p));
     Vec3 withLabel;
-    if (solve(forLabels, withLabel))
+    if (solve(forLabels, withLabel, 4))
       at = withLabel;
     else
       framed.resize(framed.size() - 4);

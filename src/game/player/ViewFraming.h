@@ -22,6 +22,7 @@
 // A label that still reaches into the HUD's band (one walking into view from
 // the top edge) fades out there, so no label is ever drawn under the HUD.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,9 @@ class ViewFraming : public hb::Component {
   // followed point prefers: the spare height goes to what lies ahead, not to
   // empty ground behind the player.
   float portraitTargetY = -0.3f;
+  // Later solves of a frame read only the edges of what earlier ones framed;
+  // off, each reads every point (the answer is the same to the bit).
+  bool reuseEdges = true;
   float easeTime = 0.35f;  // seconds to close ~63 % of a change
   float fadeTime = 0.15f;  // seconds for a label to fade in or out
 
@@ -113,8 +117,10 @@ class ViewFraming : public hb::Component {
   // Where the camera stands to keep `points` in the safe area for a screen of
   // `aspect` (width / height) while following `target`, with the rig's angle.
   // False (and the furthest view allowed) when they cannot all fit.
-  bool Solve(hb::Vec3 target, float aspect, const std::vector<hb::Vec3>& points, Limits limits,
-             hb::Vec3& cameraAt) const;
+  // The first `settled` points take the shortcut a frame's later solves take
+  // for what earlier ones already framed; the answer is the same either way.
+  bool Solve(hb::Vec3 target, float aspect, const std::vector<hb::Vec3>& points, Limits limits, hb::Vec3& cameraAt,
+             size_t settled = 0) const;
   // The camera position for this frame: surroundings and line first, then
   // the labels that fit.
   hb::Vec3 Frame(hb::Vec3 target, float aspect) const;
@@ -140,14 +146,33 @@ class ViewFraming : public hb::Component {
     float x, y, z;
   };
   static Axes AxesOf(const View& v, hb::Vec3 p);
+  // What decides whether a set of points fits, kept as points are added: a
+  // frame's solves each add a few points to those already framed, and only
+  // the points on these edges can decide a bound. For each bound, the points
+  // no other point beats at every depth (one further across or up and no
+  // further ahead gives a bound at least as tight, to the bit, at any depth:
+  // every step of a bound rounds one way with its inputs).
+  struct Settled {
+    size_t count = 0;                         // of the solve's points, from the front
+    std::vector<Axes> left, right, down, up;  // most left / right / low / high for their depth
+    float nearestZ = std::numeric_limits<float>::infinity();
+    double scale = 1;
+    bool sane = true;  // every coordinate finite and far from overflowing
+    void Add(const Axes& p);
+    void Clear();
+  };
+  mutable Settled settled_;
   // False (and where the camera stands then) without a rig or a screen.
   bool MakeView(hb::Vec3 target, float aspect, View& v, hb::Vec3& cameraAt) const;
+  // `settled`, when given, is what the first settled->count points decide.
   bool SolveFramed(const View& v, hb::Vec3 target, float aspect, const std::vector<Axes>& points, Limits limits,
-                   hb::Vec3& cameraAt) const;
+                   hb::Vec3& cameraAt, const Settled* settled = nullptr) const;
   // SolveFramed for the index-th solve of a frame, answered from the last
   // frame's while what it reads is the same to the bit.
+  // The first `framedBefore` points are the ones earlier solves kept: they
+  // join `settled` when a solve has to be worked out.
   bool Remembered(size_t index, const View& v, hb::Vec3 target, float aspect, const std::vector<Axes>& points,
-                  Limits limits, hb::Vec3& cameraAt) const;
+                  Limits limits, hb::Vec3& cameraAt, Settled* settled, size_t framedBefore) const;
   struct Memo {
     struct Key {
       View v;

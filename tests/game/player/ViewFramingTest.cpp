@@ -128,6 +128,7 @@ TEST_F(Framing, SolveGivesWhatThePlainSearchGives) {
   auto pick = [&](std::initializer_list<float> v) {
     return *(v.begin() + std::uniform_int_distribution<size_t>(0, v.size() - 1)(rng));
   };
+  std::mt19937 splits(11);
   int fitted = 0, backedOff = 0, failed = 0;
   for (int n = 0; n < 3000; ++n) {
     SCOPED_TRACE(n);
@@ -159,6 +160,11 @@ TEST_F(Framing, SolveGivesWhatThePlainSearchGives) {
     ASSERT_EQ(gotFits, wantFits);
     ASSERT_TRUE(SameBits(got, want)) << got.x << " " << got.y << " " << got.z << " vs " << want.x << " " << want.y
                                      << " " << want.z;
+    // The same when the first points count as settled by an earlier solve.
+    const size_t settled = std::uniform_int_distribution<size_t>(1, std::max<size_t>(points.size(), 1))(splits);
+    Vec3 viaSettled;
+    ASSERT_EQ(framing->Solve(target, aspect, points, limits, viaSettled, settled), wantFits) << settled;
+    ASSERT_TRUE(SameBits(viaSettled, want)) << settled;
     const Vec3 rest = rig->PositionFor(target + rig->targetOffset);
     (!wantFits ? failed : (want - rest).Length() < 1e-3f ? fitted : backedOff) += 1;
   }
@@ -221,6 +227,38 @@ TEST_F(Framing, ARememberedFramingFollowsEveryChange) {
     EXPECT_FALSE(SameBits(got, before)) << "the change moves the camera";
     before = got;
   }
+}
+
+// A frame's later solves read only the edges of what the earlier ones kept:
+// walking among labels of which some fit and some do not, in a wide and a
+// tall window, every frame lands where reading every point lands.
+TEST_F(Framing, LaterSolvesAgreeWithReadingEveryPoint) {
+  framing->surroundingsMin = {-2, 0, -2};
+  framing->surroundingsMax = {2, 2, 2};
+  framing->labelBackOff = 2;
+  std::mt19937 rng(3);
+  auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  for (int i = 0; i < 24; ++i) {
+    hb::SceneObject* o = e.CreateObject("Label");
+    o->transform.SetPosition({uni(-14, 14), uni(0, 4), uni(-14, 14)});
+    auto* t = o->AddComponent<hb::WorldText>();
+    t->text = i % 3 ? "4/12" : "Corn field";
+    t->worldHeight = uni(0.4f, 1.5f);
+  }
+  ViewFraming* full = Fresh(framing);
+  full->reuseEdges = false;
+  ViewFraming* bare = Fresh(framing);
+  bare->labelRadius = 0;
+  int moved = 0;
+  for (float aspect : {16.0f / 9.0f, 0.5f})
+    for (int step = 0; step < 120; ++step) {
+      SCOPED_TRACE(step);
+      const Vec3 target{8 * std::sin(step * 0.11f), 0, 8 * std::cos(step * 0.07f)};
+      const Vec3 got = framing->Frame(target, aspect);
+      ASSERT_TRUE(SameBits(got, full->Frame(target, aspect)));
+      moved += !SameBits(got, bare->Frame(target, aspect));
+    }
+  EXPECT_GT(moved, 100) << "the labels move the camera";
 }
 
 // A label under one of the HUD's pictures fades out, and back in once the
