@@ -576,7 +576,13 @@ void ViewFraming::Update() {
   if (!follow) return;
   if (!camera) camera = hb::Camera::main();
   const Vec3 target = follow->transform.position();
-  const Vec3 cameraAt = Frame(target, AspectNow());
+  Vec3 cameraAt;
+  {
+    // Framing only reads poses: the places, piles and labels under one area
+    // check their shared ancestors once.
+    const hb::Transform::ReadOnlyScope readOnly;
+    cameraAt = Frame(target, AspectNow());
+  }
   // The rig stands at target + offset − fwd · distance.
   const Vec3 fwd = r->Rotation() * Vec3::Forward();
   const Vec3 wanted = cameraAt + fwd * r->distance - target;

@@ -8,8 +8,11 @@
 // screen pixels (origin bottom-left, y up). A world canvas is placed by its own
 // transform and RectTransform (sizeDelta in canvas units) and drawn projected
 // through the main camera.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 
 namespace hb {
 
@@ -25,6 +28,16 @@ class Canvas : public Component {
 
   // Written by the layout: window pixels per canvas unit (overlay).
   float scaleFactor = 1;
+  // Written by the layout: what the canvas handed its children in its last
+  // pass, to tell whether they may be placed as they were.
+  struct LayoutMemo {
+    uint64_t pass = 0, pastPass = 0;
+    UiRect rect;
+    Mat4 world, viewProjection;
+    Vec2 screen;
+    const void* camera = nullptr;
+    bool overlay = false;
+  } layoutMemo;
 
   // Scale factor for a window size.
   float ScaleFor(Vec2 screen) const;

@@ -5,6 +5,8 @@
 // they differ the rect stretches between them and sizeDelta is added to that
 // span. The pivot (fractions of this rect) is the point placed at the anchor
 // plus anchoredPosition, and the point scale turns about.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -18,6 +20,28 @@ struct UiRect {
   bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
+// What the layout last made of a node, and in which pass: a node whose own
+// inputs are the same to the bit as then, under a parent that came out of
+// this pass as it did of that one, is placed as it was (UiSystem).
+struct UiLayoutMemo {
+  uint64_t pass = 0;             // the layout pass that last placed it (0: none)
+  uint64_t pastPass = 0;         // the one before that
+  const void* parent = nullptr;  // the object it was placed under in `pass`
+  // Its own inputs as that pass left them.
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta, layoutLocal, layoutAnchored;
+  Vec3 localPosition;
+  Quat localRotation;
+  Vec3 localScale;
+  float pressedScale = 0;  // 0 while not pressed
+  // What it came to: the rect and matrix its children are placed in, and
+  // where it showed on screen.
+  UiRect local;
+  Mat4 world;
+  Vec2 min, max;
+  float angle = 0;
+  bool visible = false;
+};
+
 class RectTransform : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -27,11 +51,12 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100, 100};
 
   // Written by the layout (UiSystem) each frame:
-  UiRect screenRect;        // bounds on screen, UI pixels (origin bottom-left, y up)
-  UiRect localRect;         // own rect around the pivot, canvas units
+  UiRect screenRect;          // bounds on screen, UI pixels (origin bottom-left, y up)
+  UiRect localRect;           // own rect around the pivot, canvas units
   Vec2 layoutAnchored{0, 0};  // anchoredPosition and local xy the layout last saw,
   Vec2 layoutLocal{0, 0};     // to tell whether a tween moved the transform instead
   bool laidOut = false;
+  UiLayoutMemo layoutMemo;
 
   // The point, in the parent's space, that anchoredPosition is measured from.
   Vec2 AnchorReference(const UiRect& parent) const {

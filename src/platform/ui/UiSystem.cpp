@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 
@@ -127,6 +128,52 @@ Mat4 ComposeLocal(const Mat4& parent, const Transform& tr) {
   return r;
 }
 
+template <class T>
+bool Bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The bits of a pair of floats, and of one.
+uint64_t Pair(const void* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+uint32_t One(const void* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// A node's own layout inputs, as the memo holds them. Nearly every node of a
+// frame asks this, so it is one pass of word compares with no early way out.
+bool SameInputs(const UiLayoutMemo& m, const RectTransform& rt, const Transform& tr, float pressedScale) {
+  auto two = [](const auto& a, const auto& b) { return Pair(&a) ^ Pair(&b); };
+  auto three = [](const Vec3& a, const Vec3& b) { return (Pair(&a) ^ Pair(&b)) | (One(&a.z) ^ One(&b.z)); };
+  const uint64_t differ = two(m.anchorMin, rt.anchorMin) | two(m.anchorMax, rt.anchorMax) | two(m.pivot, rt.pivot) |
+                          two(m.anchoredPosition, rt.anchoredPosition) | two(m.sizeDelta, rt.sizeDelta) |
+                          two(m.layoutLocal, rt.layoutLocal) | two(m.layoutAnchored, rt.layoutAnchored) |
+                          three(m.localPosition, tr.localPosition) |
+                          (Pair(&m.localRotation.x) ^ Pair(&tr.localRotation.x)) |
+                          (Pair(&m.localRotation.z) ^ Pair(&tr.localRotation.z)) | three(m.localScale, tr.localScale) |
+                          (One(&m.pressedScale) ^ One(&pressedScale));
+  return differ == 0;
+}
+
+void Remember(UiLayoutMemo& m, const RectTransform& rt, const Transform& tr, float pressedScale) {
+  m.anchorMin = rt.anchorMin;
+  m.anchorMax = rt.anchorMax;
+  m.pivot = rt.pivot;
+  m.anchoredPosition = rt.anchoredPosition;
+  m.sizeDelta = rt.sizeDelta;
+  m.layoutLocal = rt.layoutLocal;
+  m.layoutAnchored = rt.layoutAnchored;
+  m.localPosition = tr.localPosition;
+  m.localRotation = tr.localRotation;
+  m.localScale = tr.localScale;
+  m.pressedScale = pressedScale;
+}
+
 // The nearest Button or Slider at or above `o`, whichever comes first.
 Component* NearestControl(SceneObject* o) {
   for (; o; o = o->parent()) {
@@ -243,6 +290,7 @@ std::vector<Canvas*> RootCanvases() {
 }  // namespace
 
 void UiSystem::Layout() {
+  ++layoutPass_;
   passCamera_ = false;
   for (Canvas* c : RootCanvases()) LayoutCanvas(*c, false);
 }
@@ -253,6 +301,7 @@ const UiDrawList& UiSystem::Build() {
   builtFrame_ = frame;
   drawList.Clear();
   buildingHits_.clear();
+  ++layoutPass_;
   passCamera_ = false;
   for (Canvas* c : RootCanvases()) LayoutCanvas(*c, true);
   hits_.swap(buildingHits_);
@@ -312,8 +361,23 @@ void UiSystem::LayoutCanvas(Canvas& canvas, bool draw) {
     if (rt) rt->localRect = rect;
     if (!st.cam) draw = false;  // nothing to project through
   }
+  // What the children are placed in, against what they were placed in last.
+  Canvas::LayoutMemo& m = canvas.layoutMemo;
+  const Mat4 viewProjection = st.overlay ? Mat4{} : st.viewProjection;
+  const void* cam = st.overlay ? nullptr : st.cam;
+  const bool same = m.pass != 0 && Bits(m.rect, rect) && Bits(m.world, world) && Bits(m.screen, st.screen) &&
+                    m.overlay == st.overlay && m.camera == cam && Bits(m.viewProjection, viewProjection);
+  m.pastPass = m.pass;
+  m.pass = layoutPass_;
+  m.rect = rect;
+  m.world = world;
+  m.screen = st.screen;
+  m.overlay = st.overlay;
+  m.camera = cam;
+  m.viewProjection = viewProjection;
+  const Above above{o, m.pastPass, same};
   for (SceneObject* child : o->children())
-    if (child->activeSelf()) LayoutNode(child, rect, world, st, draw);
+    if (child->activeSelf()) LayoutNode(child, rect, world, st, draw, above);
 }
 
 bool UiSystem::ProjectRect(const UiRect& r, const Mat4& world, const DrawState& st, Vec2& mn, Vec2& mx,
@@ -355,13 +419,38 @@ void UiSystem::AddHit(Component* c, Vec2 mn, Vec2 mx, const DrawState& st) {
   buildingHits_.push_back({Ref<Component>(c), mn, mx});
 }
 
-void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st,
-                          bool draw) {
+void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st, bool draw,
+                          Above above) {
   Transform& tr = obj->transform;
   const NodeParts parts = PartsOf(obj);
   RectTransform* rt = parts.rt;
+  Button* button = parts.button;
+  const bool buttonOn = button && button->isActiveAndEnabled();
+  const float pressedScale = buttonOn && button->interactable && button->isPressed ? button->pressedScale : 0;
   UiRect local;
-  if (rt) {
+  const Mat4* world = nullptr;
+  std::optional<Mat4> own;  // a matrix worked out this pass (a kept one is the memo's)
+  Vec2 mn, mx;
+  float angle = 0;
+  bool visible = false;
+  // Placed as in its last pass: under the same parent, handing on what it
+  // did then, with its own inputs as that pass left them.
+  UiLayoutMemo* memo = rt ? &rt->layoutMemo : nullptr;
+  const bool reuse =
+      memo && reuseLayout && above.same && memo->pass != 0 && memo->pass == above.pastPass &&
+      memo->parent == above.obj && rt->laidOut && SameInputs(*memo, *rt, tr, pressedScale) &&
+      !(Vec2{tr.localPosition.x, tr.localPosition.y} != rt->layoutLocal && rt->anchoredPosition == rt->layoutAnchored);
+  bool same = reuse;
+  if (reuse) {
+    local = memo->local;
+    world = &memo->world;
+    mn = memo->min;
+    mx = memo->max;
+    angle = memo->angle;
+    visible = memo->visible;
+    rt->localRect = local;
+    if (visible) rt->screenRect = {{mn.x, st.screen.y - mx.y}, {mx.x, st.screen.y - mn.y}};
+  } else if (rt) {
     Vec2 ref = rt->AnchorReference(parentRect);
     Vec2 cur{tr.localPosition.x, tr.localPosition.y};
     // A move tween or SetPosition changed the transform: the anchored position follows it.
@@ -382,24 +471,41 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
     Vec2 lp{tr.localPosition.x, tr.localPosition.y};
     local = {parentRect.min - lp, parentRect.max - lp};
   }
-  Mat4 world = ComposeLocal(parentWorld, tr);
-
-  Button* button = parts.button;
-  Color savedTint = st.tint;
-  if (button && button->isActiveAndEnabled()) {
-    if (!button->interactable)
-      st.tint = Mul(st.tint, button->disabledTint);
-    else if (button->isPressed) {
-      st.tint = Mul(st.tint, button->pressedTint);
+  if (!reuse) {
+    own.emplace(ComposeLocal(parentWorld, tr));
+    if (buttonOn && button->interactable && button->isPressed) {
       float k = button->pressedScale;
-      world = world * Mat4::TRS({0, 0, 0}, Quat::Identity(), {k, k, 1});
+      *own = *own * Mat4::TRS({0, 0, 0}, Quat::Identity(), {k, k, 1});
+    }
+    world = &*own;
+    visible = ProjectRect(local, *world, st, mn, mx, angle);
+    if (rt && visible) rt->screenRect = {{mn.x, st.screen.y - mx.y}, {mx.x, st.screen.y - mn.y}};
+    if (memo) {
+      same = memo->pass != 0 && Bits(memo->local, local) && Bits(memo->world, *own);
+      Remember(*memo, *rt, tr, pressedScale);
+      memo->local = local;
+      memo->world = *own;
+      memo->min = mn;
+      memo->max = mx;
+      memo->angle = angle;
+      memo->visible = visible;
     }
   }
+  Above below{obj, 0, false};
+  if (memo) {
+    below = {obj, memo->pass, same};
+    memo->pastPass = memo->pass;
+    memo->pass = layoutPass_;
+    memo->parent = above.obj;
+  }
 
-  Vec2 mn, mx;
-  float angle = 0;
-  bool visible = ProjectRect(local, world, st, mn, mx, angle);
-  if (rt && visible) rt->screenRect = {{mn.x, st.screen.y - mx.y}, {mx.x, st.screen.y - mn.y}};
+  Color savedTint = st.tint;
+  if (buttonOn) {
+    if (!button->interactable)
+      st.tint = Mul(st.tint, button->disabledTint);
+    else if (button->isPressed)
+      st.tint = Mul(st.tint, button->pressedTint);
+  }
 
   if (auto* slider = parts.slider) {
     float t = slider->normalizedValue();
@@ -418,13 +524,13 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
       // The quad is only for a drawn frame; the hit takes presses either way.
       if (st.quads) {
         const Projected placed{mn, mx, angle};
-        EmitImage(*img, *rt, world, st, &placed);
+        EmitImage(*img, *rt, *world, st, &placed);
       }
       if (img->raycastTarget) AddHit(img, mn, mx, st);
     }
-    if (button && button->isActiveAndEnabled()) AddHit(button, mn, mx, st);
+    if (buttonOn) AddHit(button, mn, mx, st);
   }
-  if (auto* txt = parts.txt; txt && txt->isActiveAndEnabled() && rt) EmitText(*txt, *rt, world, st, draw && visible);
+  if (auto* txt = parts.txt; txt && txt->isActiveAndEnabled() && rt) EmitText(*txt, *rt, *world, st, draw && visible);
 
   bool savedHasClip = st.hasClip;
   int savedClip = st.clip;
@@ -476,7 +582,7 @@ void UiSystem::LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4
   }
 
   for (SceneObject* child : obj->children())
-    if (child->activeSelf()) LayoutNode(child, local, world, st, draw);
+    if (child->activeSelf()) LayoutNode(child, local, *world, st, draw, below);
 
   st.tint = savedTint;
   st.hasClip = savedHasClip;

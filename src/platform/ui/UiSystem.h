@@ -69,6 +69,10 @@ class UiSystem : public EngineSystem {
   // Layout plus the draw list and the hit list; at most once a frame.
   const UiDrawList& Build();
   UiDrawList drawList;
+  // A node whose inputs and parent came out as in the last pass keeps the
+  // rects and matrix worked out then; off, every node is worked out afresh
+  // (the same to the bit).
+  bool reuseLayout = true;
 
   // ---- pointer ----
   // The topmost element that takes a press at a window point (y down): a
@@ -91,7 +95,15 @@ class UiSystem : public EngineSystem {
   };
   struct DrawState;
   void LayoutCanvas(Canvas& canvas, bool draw);
-  void LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st, bool draw);
+  // The parent a node is laid out under: its pass before this one, and
+  // whether it hands on the same rect and matrix as then.
+  struct Above {
+    const SceneObject* obj = nullptr;
+    uint64_t pastPass = 0;
+    bool same = false;
+  };
+  void LayoutNode(SceneObject* obj, const UiRect& parentRect, const Mat4& parentWorld, DrawState& st, bool draw,
+                  Above above);
   // `placed`: the node's own rect as the layout already projected it (the
   // picture reuses it unless fitting its aspect changes the rect).
   struct Projected {
@@ -111,6 +123,7 @@ class UiSystem : public EngineSystem {
   std::unordered_map<std::string, CachedText> textCache_;
   std::vector<HitEntry> hits_, buildingHits_;
   int builtFrame_ = -1;
+  uint64_t layoutPass_ = 0;  // counts the layout passes (a node's memo names one)
   // The main camera and its view, found once per layout pass.
   bool passCamera_ = false;
   Camera* passCam_ = nullptr;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
@@ -432,4 +435,127 @@ TEST(SpriteAtlas, ShortIconsFillTheRowsBesideATallOne) {
           << names[i] << " over " << names[j];
     }
   }
+}
+
+// A layout that keeps what it worked out for nodes whose inputs did not
+// change must place every node as one working everything out afresh. The same
+// changes (fields written directly, as tweens and game code write them) play
+// on two engines, one keeping and one not; after every frame the rects,
+// positions, draw list and hits are the same to the bit.
+TEST(UiKeptLayout, PlacesEveryNodeAsAFreshLayoutDoes) {
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  auto play = [](bool keep, std::vector<std::string>& names) {
+    std::vector<std::vector<uint32_t>> frames;
+    Engine e;
+    Input::Get().SetScreenSize({1280, 720});
+    UiSystem& ui = UiSystem::Get();
+    ui.reuseLayout = keep;
+    SceneObject* cam = e.CreateObject("cam");
+    cam->AddComponent<Camera>();
+    cam->transform.SetPosition({0, 4, -10});
+    cam->transform.LookAt({0, 0, 0});
+
+    Canvas* hud = ui::MakeCanvas("hud", 0, {1920, 1080});
+    RectTransform* panel = ui::MakeRect(hud->object(), "panel", {0.5f, 0.5f}, {0, 0}, {600, 400});
+    RectTransform* inner = ui::MakeRect(panel->object(), "inner", {0, 1}, {20, -20}, {200, 100}, {0, 1});
+    Image* icon = ui::MakeImage(inner->object(), "icon", {1, 0}, {-10, 10}, {40, 40}, {1, 0, 0, 1});
+    icon->raycastTarget = true;
+    Button* button = ui::MakeButton(panel->object(), "button", {0.5f, 0}, {0, 60}, {240, 90}, {0, 1, 0, 1}, "Go");
+    SceneObject* group = e.CreateObject("group", panel->object());  // no rect of its own
+    ui::MakeImage(group, "grouped", {0, 0}, {30, 30}, {50, 50}, {0, 0, 1, 1})->raycastTarget = true;
+    ScrollList* list = ui::MakeScrollList(hud->object(), "list", {1, 0.5f}, {-200, 0}, {300, 400}, {1, 1, 1, 0.5f});
+    std::vector<RectTransform*> items;
+    for (int i = 0; i < 4; ++i)
+      items.push_back(ui::MakeImage(list->content.get(), "item", {0.5f, 1}, {0, 0}, {260, 120}, {1, 1, 0, 1})
+                          ->GetComponent<RectTransform>());
+    Slider* slider = ui::MakeSlider(hud->object(), "slider", {0.5f, 0}, {0, 40}, {500, 30}, {0.2f, 0.2f, 0.2f, 1},
+                                    {1, 1, 1, 1});
+    SceneObject* board = e.CreateObject("board");
+    Canvas* world = board->AddComponent<Canvas>();
+    world->mode = CanvasMode::World;
+    board->AddComponent<RectTransform>()->sizeDelta = {4, 2};
+    board->transform.SetPosition({0, 1, 0});
+    ui::MakeImage(board, "sign", {0.5f, 0.5f}, {0, 0}, {3, 1}, {1, 1, 1, 1})->raycastTarget = true;
+
+    SceneObject* spare = nullptr;
+    const std::vector<Step> steps = {
+        {"nothing changes", [] {}},
+        {"the panel moves", [&] { panel->anchoredPosition = {40, -30}; }},
+        {"the panel grows", [&] { panel->sizeDelta = {700, 450}; }},
+        {"the inner rect's pivot", [&] { inner->pivot = {0.5f, 0.5f}; }},
+        {"the inner rect stretches", [&] { inner->anchorMax = {1, 1}; }},
+        {"the icon is moved by position",
+         [&] { icon->object()->transform.SetPosition(icon->object()->transform.position() + Vec3{15, 5, 0}); }},
+        {"the inner rect turns", [&] { inner->object()->transform.localRotation = Quat::Euler(0, 0, 30); }},
+        {"the panel is scaled", [&] { panel->object()->transform.localScale = {1.2f, 1.2f, 1}; }},
+        {"the button is held", [&] { button->isPressed = true; }},
+        {"and let go", [&] { button->isPressed = false; }},
+        {"the button is switched off", [&] { button->interactable = false; }},
+        {"the plain group moves", [&] { group->transform.localPosition = {25, -10, 0}; }},
+        {"the inner rect is hidden", [&] { inner->object()->SetActive(false); }},
+        {"the panel moves while it is hidden", [&] { panel->anchoredPosition = {-60, 10}; }},
+        {"it shows again", [&] { inner->object()->SetActive(true); }},
+        {"the icon moves to the panel", [&] { icon->object()->SetParent(panel->object(), false); }},
+        {"and back", [&] { icon->object()->SetParent(inner->object(), false); }},
+        {"the list scrolls", [&] { list->scroll = 70; }},
+        {"an item grows", [&] { items[1]->sizeDelta.y = 200; }},
+        {"an item is hidden", [&] { items[0]->object()->SetActive(false); }},
+        {"the slider moves", [&] { slider->SetNormalizedValue(0.7f); }},
+        {"the camera moves", [&] { cam->transform.SetPosition({1, 4, -9}); }},
+        {"the board moves", [&] { board->transform.SetPosition({0.5f, 1, 0}); }},
+        {"a new rect comes", [&] { spare = ui::MakeRect(panel->object(), "spare", {0, 0}, {5, 5}, {20, 20})->object(); }},
+        {"it goes", [&] { Engine::Get().Destroy(spare); }},
+        {"the window turns tall", [&] { Input::Get().SetScreenSize({720, 1280}); }},
+        {"the canvas's reference changes", [&] { hud->referenceResolution = {1080, 1920}; }},
+    };
+    std::vector<RectTransform*> rects;
+    for (const Step& s : steps) {
+      names.push_back(s.what);
+      s.change();
+      // A second frame without change: what was kept must still hold.
+      for (int twice = 0; twice < 2; ++twice) {
+        e.Frame(1.0 / 60);
+        std::vector<uint32_t> bits;
+        auto add = [&](const auto& v) {
+          const size_t at = bits.size();
+          bits.resize(at + sizeof v / 4);
+          std::memcpy(bits.data() + at, &v, sizeof v);
+        };
+        for (RectTransform* rt : e.FindAll<RectTransform>(true)) {
+          add(rt->localRect);
+          add(rt->screenRect);
+          add(rt->anchoredPosition);
+          add(rt->object()->transform.localPosition);
+        }
+        for (const UiQuad& q : ui.drawList.quads) {
+          add(q.min);
+          add(q.max);
+          add(q.angle);
+          add(q.color);
+          add(q.clipIndex);
+        }
+        for (const UiClip& c : ui.drawList.clips) add(c);
+        for (float x = 0; x < 1280; x += 40)
+          for (float y = 0; y < 1280; y += 40) {
+            Component* hit = ui.Raycast({x, y});
+            const uint32_t id = hit ? uint32_t(std::hash<std::string>{}(hit->object()->name)) : 0;
+            add(id);
+          }
+        frames.push_back(std::move(bits));
+      }
+    }
+    return frames;
+  };
+  std::vector<std::string> names, unused;
+  const auto kept = play(true, names);
+  const auto fresh = play(false, unused);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == fresh[i]) << names[i / 2];
+  // The changes are seen at all: each frame after one differs from the one before.
+  size_t moved = 0;
+  for (size_t i = 2; i < fresh.size(); i += 2) moved += fresh[i] != fresh[i - 1];
+  EXPECT_GE(moved, names.size() - 3);
 }
