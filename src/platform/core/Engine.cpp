@@ -344,11 +344,25 @@ void Engine::DestroyImmediate(SceneObject* obj) {
 }
 
 void Engine::ProcessDestroyQueue() {
-  if (destroyQueue_.empty()) return;
+  // Delayed destroys (puffs, flights) wait here over many frames: most frames
+  // nothing is due, and the queue is left as it is.
+  const double now = time_.time + 1e-9;
+  size_t first = 0;
+  while (first < destroyQueue_.size() && destroyQueue_[first].due > now) ++first;
+  if (first == destroyQueue_.size()) return;
+  // The due ones in the order asked; the rest keep theirs, and destroys asked
+  // for by the handlers below come after them.
   std::vector<PendingDestroy> due;
-  std::vector<PendingDestroy> later;
-  for (auto& d : destroyQueue_) (d.due <= time_.time + 1e-9 ? due : later).push_back(std::move(d));
-  destroyQueue_ = std::move(later);
+  size_t kept = first;
+  for (size_t r = first; r < destroyQueue_.size(); ++r) {
+    if (destroyQueue_[r].due <= now) {
+      due.push_back(std::move(destroyQueue_[r]));
+    } else {
+      if (kept != r) destroyQueue_[kept] = std::move(destroyQueue_[r]);
+      ++kept;
+    }
+  }
+  destroyQueue_.resize(kept);
   for (auto& d : due) {
     if (SceneObject* o = d.obj.get()) DestroyNow(o);
     if (Component* c = d.comp.get()) DestroyComponentNow(c);

@@ -168,6 +168,48 @@ TEST(Lifecycle, ComponentSwitchedOnMidFrameBeyondIdleOnesUpdatesThatFrame) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "added:update"), 64);
 }
 
+// Destroys that come due go in the order they were asked for; those still
+// waiting keep theirs, and one asked for by a handler of a destroyed object
+// goes at the next frame's end.
+TEST(Lifecycle, DestroysGoInTheOrderAskedAndLaterOnesKeepWaiting) {
+  Log_ log;  // outlives the engine, whose teardown still calls handlers
+  Engine e;
+  auto make = [&](const char* n) { return e.CreateObject(n)->AddComponent<Recorder>(&log, n); };
+  Recorder* late = make("late");
+  Recorder* a = make("a");
+  Recorder* mid = make("mid");
+  Recorder* b = make("b");
+  Recorder* chained = make("chained");
+  e.Frame(kFrame);
+  struct OnGone : Component {
+    std::function<void()> fn;
+    void OnDestroy() override { fn(); }
+  };
+  b->object()->AddComponent<OnGone>()->fn = [&] { Destroy(chained->object()); };
+  Destroy(late->object(), 0.5f);
+  Destroy(a->object());
+  Destroy(mid->object(), 0.1f);
+  Destroy(b->object());
+  auto gone = [&] {
+    Log_ out;
+    for (const std::string& s : log)
+      if (s.ends_with(":destroy")) out.push_back(s.substr(0, s.size() - 8));
+    log.clear();
+    return out;
+  };
+  log.clear();
+  e.Frame(kFrame);
+  EXPECT_EQ(gone(), (Log_{"a", "b"}));
+  e.Frame(kFrame);
+  EXPECT_EQ(gone(), (Log_{"chained"}));
+  e.RunFor(0.1);
+  EXPECT_EQ(gone(), (Log_{"mid"}));
+  e.RunFor(0.2);
+  EXPECT_EQ(gone(), Log_{});
+  e.RunFor(0.3);
+  EXPECT_EQ(gone(), (Log_{"late"}));
+}
+
 TEST(Lifecycle, ChildrenFollowParentActivationAndDestruction) {
   Log_ log;  // outlives the engine, whose teardown still calls handlers
   Engine e;
