@@ -13,8 +13,10 @@ class SceneObject;
 
 namespace world {
 
-// The car waits beside the shop path, nose toward the shop.
-constexpr hb::Vec3 kCarParking{8.5f, kGroundY, 8.0f};
+// The car waits beside the shop path, nose toward the shop, its tail at the
+// road's kerb: far enough from the shop that a wide window's start view, which
+// frames the shop, does not show its cab behind the bottom bar's buttons.
+constexpr hb::Vec3 kCarParking{8.5f, kGroundY, 10.9f};
 constexpr float kCarParkingYaw = 180.0f;
 constexpr float kCarSpeed = 9.0f;
 // The zombie stands behind the shop, just beside the start of its coin's hop

@@ -244,8 +244,8 @@ TEST_P(ViewShots, FirstThirtySeconds) {
       window.Frames(1);
     }
   };
-  walkUntil(19);
-  Shot(window, "first30_19s_walking");
+  walkUntil(16);
+  Shot(window, "first30_16s_walking");
   walkUntil(30);
   hb::Input::Get().SetScriptedStick({0, 0}, false);
   EXPECT_GE(GameManager::instance->currentUnlocked, 1) << "the first pad opened";

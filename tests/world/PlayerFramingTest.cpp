@@ -347,7 +347,7 @@ TEST(PlayerFraming, ANewcomersHintAndThePadsNearShowWhole) {
     const hb::WorldText* line = hints->text.get();
     hb::Camera* cam = hb::Camera::main();
     ASSERT_TRUE(cam);
-    for (Vec2 screen : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+    for (Vec2 screen : {Vec2{720, 1280}, Vec2{1280, 720}, Vec2{1280, 800}}) {
       SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
       hb::Input::Get().SetScreenSize(screen);
       engine.RunFor(1.5, 1.0 / 60);
@@ -395,6 +395,26 @@ TEST(PlayerFraming, ANewcomersHintAndThePadsNearShowWhole) {
         }
       }
       EXPECT_GE(shown, 2) << "the pad on offer and an ad pad";
+      // The parked car shows whole above the strip or not at all (parked
+      // nearer the shop, a wide start view showed its cab behind the income
+      // boost and the wheel, down in the strip).
+      hb::SceneObject* car = engine.FindByName("PlayerWithCar");
+      ASSERT_TRUE(car);
+      hb::UiRect body{{1e9f, 1e9f}, {-1e9f, -1e9f}};  // y down
+      for (hb::MeshRenderer* m : car->GetComponentsInChildren<hb::MeshRenderer>()) {
+        if (!m->mesh || !m->object()->activeInHierarchy()) continue;
+        const Vec3 lo = m->mesh->boundsMin, hi = m->mesh->boundsMax;
+        for (int i = 0; i < 8; ++i) {
+          const Vec3 corner{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+          const Vec3 s = cam->WorldToScreen(m->object()->transform.TransformPoint(corner), screen);
+          body.min = {std::min(body.min.x, s.x), std::min(body.min.y, s.y)};
+          body.max = {std::max(body.max.x, s.x), std::max(body.max.y, s.y)};
+        }
+      }
+      ASSERT_LT(body.min.x, body.max.x);
+      if (body.max.x > 0 && body.min.x < screen.x && body.max.y > 0 && body.min.y < screen.y) {
+        EXPECT_LE(body.max.y, stripTop) << "the parked car peeks in at the bottom";
+      }
     }
   }
   hb::SettingsStore::Get().OpenInMemory();
