@@ -394,7 +394,7 @@ void SpreadEdgeMarkers(std::vector<EdgeMarker>& markers, Vec2 screen, float keep
     return a.stretch != b.stretch ? a.stretch < b.stretch : a.t < b.t;
   });
   for (size_t first = 0; first < placed.size();) {
-    size_t last = first;
+    size_t last = first + 1;
     while (last < placed.size() && placed[last].stretch == placed[first].stretch) ++last;
     const auto [from, to] = free[placed[first].stretch];
     for (size_t k = first + 1; k < last; ++k) placed[k].t = std::max(placed[k].t, placed[k - 1].t + gap);
