@@ -293,6 +293,11 @@ bool ViewFraming::Remembered(size_t index, const View& v, Vec3 target, float asp
 }
 
 Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
+  // The bottom strip and bar as the UI last laid them out: the same for every
+  // solve of the frame and for the edge markers after it.
+  barShare_ = BarShare();
+  const bool beside = BarBesideBanner();
+  bottomShare_ = std::max(beside ? barShare_ : 0.0f, BannerShare());
   View v;
   Vec3 at;
   if (!MakeView(target, aspect, v, at)) return at;
@@ -330,7 +335,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
     }
   }
   // The same for every solve of the frame.
-  const float bottom = BottomShare();
+  const float bottom = bottomShare_;
   const Limits free{maxBackOff, -2, bottom};
   size_t solveIndex = 0;
   // Each later solve tries the points framed so far plus `trying` more.
@@ -348,7 +353,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
   // each as long as it fits without backing far off.
   // A goal shows above the bottom bar's buttons too, not under them.
   const Limits forGoals{needed + (aspect < 1 ? goalBackOff : wideGoalBackOff), goalLowestY,
-                        std::max(bottom, BarShare())};
+                        std::max(bottom, barShare_)};
   // Upright, the ad pads come after them and only where they cost little
   // more than the view already takes (as every goal in a wide window).
   Limits forCheapGoals = forGoals;
@@ -383,8 +388,7 @@ Vec3 ViewFraming::Frame(Vec3 target, float aspect) const {
       for (int i = 0; i < 8; ++i)
         carBox.push_back(c + Vec3{i & 1 ? h.x : -h.x, i & 2 ? 2 * h.y : 0, i & 4 ? h.z : -h.z});
   }
-  const bool beside = BarBesideBanner();
-  const Limits forCar{needed + (beside ? wideGoalBackOff : goalBackOff), goalLowestY, std::max(bottom, BarShare())};
+  const Limits forCar{needed + (beside ? wideGoalBackOff : goalBackOff), goalLowestY, std::max(bottom, barShare_)};
   bool carFramed = false;
   auto frameCar = [&] {
     if (carBox.empty() || carFramed || !UnderBar(v, at, carBox)) return;
@@ -596,7 +600,7 @@ void ViewFraming::Update() {
   const hb::Vec2 screen = hb::Input::Get().screenSize();
   hb::RenderSettings& look = hb::RenderSettings::Get();
   look.markerKeepTop = topReserved * screen.y;
-  look.markerKeepBottom = std::max(0.0f, std::max(BottomShare(), BarShare()) - bottomMargin) * screen.y;
+  look.markerKeepBottom = std::max(0.0f, std::max(bottomShare_, barShare_) - bottomMargin) * screen.y;
 }
 
 void ViewFraming::OnDisable() {

@@ -201,6 +201,8 @@ class ViewFraming : public hb::Component {
   float BannerShare() const;     // ... by the banner strip
   bool BarBesideBanner() const;  // the bar's buttons stand beside the banner, in its strip
   float BarShare() const;        // ... by the bottom bar's buttons
+  // The two shares as the last Frame found them, for the edge markers.
+  mutable float bottomShare_ = 0, barShare_ = 0;
   // Whether a point seen from a camera at `cameraAt` lands on one of the
   // bottom bar's buttons.
   bool UnderBar(const View& v, hb::Vec3 cameraAt, const std::vector<hb::Vec3>& points) const;

@@ -16,7 +16,8 @@ struct RenderStats {
   int blobs = 0;        // soft shadows under moving things
   int shadowBakes = 0;  // static shadow map rendered this frame (0 or 1)
   int64_t triangles = 0;
-  int64_t meshVertices = 0;  // mesh vertices shaded in the main pass, each instance's
+  int64_t meshVertices = 0;    // mesh vertices shaded in the main pass, each instance's
+  int64_t uiMaskedPixels = 0;  // under opaque UI panels, kept from the world's shading (overlaps counted twice)
   // Milliseconds per pass. Without `timePasses` these are the CPU's time to
   // issue the pass; a software rasteriser does the work later, at the flush.
   float collectMs = 0, shadowMs = 0, opaqueMs = 0, blendMs = 0, uiMs = 0, totalMs = 0;

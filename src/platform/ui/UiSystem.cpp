@@ -263,8 +263,10 @@ void UiSystem::EvictTexts() {
 
 namespace {
 std::vector<Canvas*> RootCanvases() {
+  const std::vector<Canvas*> all = Engine::Get().FindAll<Canvas>();
   std::vector<Canvas*> out;
-  for (Canvas* c : Engine::Get().FindAll<Canvas>()) {
+  out.reserve(all.size());
+  for (Canvas* c : all) {
     if (!c->isActiveAndEnabled()) continue;
     SceneObject* p = c->object()->parent();
     bool nested = false;

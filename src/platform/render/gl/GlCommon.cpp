@@ -163,7 +163,12 @@ flat out vec4 vSun;   // what the sun adds where it reaches; the shadow bias
 out vec3 vBase;
 out vec3 vSun;
 #endif
+// NO_FOG: for what lies nearer than the fog begins.
+#ifdef NO_FOG
+out vec3 vLightFog;  // shadow map coordinates and depth
+#else
 out vec4 vLightFog;  // shadow map coordinates and depth; the fog
+#endif
 void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float ndl = max(dot(N, -uSunDir), 0.0);
   vec3 amb = mix(uGroundAmb, uSkyAmb, N.y * 0.5 + 0.5);
@@ -183,7 +188,13 @@ void SunAndFog(vec3 world, vec3 N, vec3 albedo) {
   float fog = dot(world, uFogPlane.xyz) + uFogPlane.w;
 #ifdef FLAT_FACES
   vSun.w = bias;
+#ifdef NO_FOG
+  vLightFog = lp;
+#else
   vLightFog = vec4(lp, fog);
+#endif
+#elif defined(NO_FOG)
+  vLightFog = vec3(lp.xy, min(lp.z - bias, 1.0));
 #else
   vLightFog = vec4(lp.xy, min(lp.z - bias, 1.0), fog);
 #endif
@@ -203,7 +214,11 @@ flat in vec4 vSun;
 in vec3 vBase;
 in vec3 vSun;
 #endif
+#ifdef NO_FOG
+in vec3 vLightFog;
+#else
 in vec4 vLightFog;
+#endif
 uniform sampler2DShadow uShadow;
 uniform vec3 uFogColor;
 #ifdef PIXEL_ALBEDO
@@ -220,7 +235,11 @@ vec3 Lit(vec3 albedo) {
 #ifdef PIXEL_ALBEDO
   col += uDim.rgb;
 #endif
+#ifdef NO_FOG
+  return col;
+#else
   return mix(col, uFogColor, clamp(vLightFog.w, 0.0, 1.0));
+#endif
 }
 )";
 

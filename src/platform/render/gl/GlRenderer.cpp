@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "platform/anim/ParticleEffect.h"
 #include "platform/core/Engine.h"
@@ -47,15 +48,23 @@ flat out float vAlpha;
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 world = M * vec4(aPos, 1.0);
+  // SWAY, PALETTE: the variant for batches that sway or take palette colours
+  // (the others neither fetch nor work out what they would not use).
+#ifdef SWAY
   if (iParams.x > 0.0) {
     float h = max(aPos.y - uSwayBase, 0.0);
     float t = uTime * 1.6 + iParams.y;
     world.xz += vec2(sin(t), cos(t * 0.77)) * (iParams.x * h * h);
   }
+#endif
   // The inverse transpose of rotation * scale, without an inverse.
   vec3 s = vec3(dot(M[0].xyz, M[0].xyz), dot(M[1].xyz, M[1].xyz), dot(M[2].xyz, M[2].xyz));
   vec3 N = normalize(mat3(M) * (aNormal / max(s, vec3(1e-8))));
+#ifdef PALETTE
   vec4 c = aSlot < 0.5 ? aColor : (aSlot < 1.5 ? iPal0 : (aSlot < 2.5 ? iPal1 : iPal2));
+#else
+  vec4 c = aColor;
+#endif
   c *= iColor;
   SunAndFog(world.xyz, N, c.rgb);
   vAlpha = c.a;
@@ -250,6 +259,20 @@ void main() {
 }
 )";
 
+// Marks pixels the UI will cover with an opaque panel as nearer than
+// anything: the world's pixels there then fail the depth test, which a
+// software rasteriser checks before it shades.
+const char* kUiMaskVS = R"(
+layout(location = 0) in vec2 aPos;
+uniform vec2 uScreen;
+void main() { gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, -1.0, 1.0); }
+)";
+
+const char* kUiMaskFS = R"(
+out vec4 oColor;
+void main() { oColor = vec4(0.0); }
+)";
+
 struct InstanceData {
   float model[16];
   float color[4];
@@ -309,6 +332,9 @@ struct UiVertex {
   float local[2];
   float rect[3];
 };
+
+// The mesh program variants, by what a batch needs.
+constexpr int kMeshPalette = 1, kMeshSway = 2, kMeshFog = 4, kMeshAll = 7;
 
 // The UI program variants, by UiKind bits.
 constexpr int kUiTextured = 1, kUiRounded = 2, kUiKinds = 4;
@@ -382,7 +408,13 @@ struct GlRenderer::Impl {
   bool software = false;     // a software rasteriser (see BakeStaticShadows)
   bool plainFailed = false;  // the plain program would not build: the game's shading stands in
   using Program = GlProgram;
-  Program mesh, plain, depth, sky, sprite, ui[kUiKinds];
+  Program mesh, plain, depth, sky, sprite, ui[kUiKinds], uiMask;
+  // The mesh program by what a batch needs (kMeshPalette | kMeshSway |
+  // kMeshFog); `mesh` is the one with all three. Each is built when first
+  // needed and given the frame's uniforms when first used in a frame.
+  Program meshVariants[8];
+  bool meshVariantFailed[8] = {};
+  int meshVariantFrame[8] = {};
 
   struct GpuMesh {
     std::weak_ptr<const MeshData> source;
@@ -390,6 +422,7 @@ struct GlRenderer::Impl {
     GLsizei vertexCount = 0, indexCount = 0;
     GLenum indexType = GL_UNSIGNED_INT;  // 16 bits when the vertices allow
     float baseY = 0;
+    bool palette = false;  // some vertex takes its colour from the palette
     // A mesh drawn from shared corners (see WeldCorners) and let go keeps
     // its own index list here, to be read back as it was made.
     GLuint sourceIbo = 0;
@@ -414,6 +447,9 @@ struct GlRenderer::Impl {
   size_t spriteCapacity = 0;
   GLuint uiVao = 0, uiVbo = 0;
   size_t uiCapacity = 0;
+  GLuint maskVao = 0, maskVbo = 0;
+  size_t maskCapacity = 0;
+  std::vector<float> maskVerts;
 
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -453,6 +489,7 @@ struct GlRenderer::Impl {
     bool transparent;
     std::vector<float> keys;  // distance order of the items
     float minKey = 1e30f;
+    bool sway = false, fog = false;  // some item sways; some may reach into the fog
   };
   struct Blob {
     Vec3 at;
@@ -517,10 +554,11 @@ bool GlRenderer::Init(bool gles) {
     LiveRenderers().push_back(&s);
   // The plain reference shading is built when first asked for: a software
   // rasteriser keeps a compiled program's code for the program's life.
-  const std::string flat = "#define FLAT_FACES\n";  // the meshes are flat-shaded
+  // The meshes are flat-shaded; this one sways and takes palettes and fog.
+  const std::string flat = "#define FLAT_FACES\n#define PALETTE\n#define SWAY\n";
   if (!s.mesh.Build(flat + kGlSunAndFogVS + kMeshVS, flat + kGlSunAndFogFS + kMeshFS, gles) ||
       !s.depth.Build(kDepthVS, kDepthFS, gles) || !s.sky.Build(kSkyVS, std::string(kGlDimFS) + kSkyFS, gles) ||
-      !s.sprite.Build(kSpriteVS, kSpriteFS, gles))
+      !s.sprite.Build(kSpriteVS, kSpriteFS, gles) || !s.uiMask.Build(kUiMaskVS, kUiMaskFS, gles))
     return false;
   for (int k = 0; k < kUiKinds; ++k) {
     std::string defines =
@@ -541,6 +579,7 @@ bool GlRenderer::Init(bool gles) {
                      {2, 4, offsetof(UiVertex, color)},
                      {3, 2, offsetof(UiVertex, local)},
                      {4, 3, offsetof(UiVertex, rect)}});
+  GlMakeVertexArray(s.maskVao, s.maskVbo, 8, {{0, 2, 0}});
   gl::BindVertexArray(0);
 
   {
@@ -620,7 +659,9 @@ void GlRenderer::Shutdown() {
     gl::DeleteTextures(1, &t.id);
   }
   s.textures.clear();
-  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite}) p->Release();
+  for (Impl::Program* p : {&s.mesh, &s.plain, &s.depth, &s.sky, &s.sprite, &s.uiMask}) p->Release();
+  for (Impl::Program& p : s.meshVariants) p.Release();
+  GlDeleteVertexArray(s.maskVao, s.maskVbo);
   for (Impl::Program& p : s.ui) p.Release();
   GLuint bufs[] = {s.instanceVbo, s.skyVbo, s.spriteVbo, s.uiVbo};
   gl::DeleteBuffers(4, bufs);
@@ -770,6 +811,8 @@ GlRenderer::Impl::GpuMesh* GetMesh(GlRenderer::Impl& s, const MeshPtr& mesh) {
   std::vector<MeshVertex> welded;
   std::vector<uint32_t> weldedIndices;
   const bool weld = WeldCorners(*mesh, welded, weldedIndices);
+  g.palette =
+      std::any_of(mesh->vertices.begin(), mesh->vertices.end(), [](const MeshVertex& v) { return v.slot > 0.5f; });
   const std::vector<MeshVertex>& vertices = weld ? welded : mesh->vertices;
   const std::vector<uint32_t>& indices = weld ? weldedIndices : mesh->indices;
   {
@@ -1087,7 +1130,7 @@ bool EnsureMsaa(GlRenderer::Impl& s, int w, int h, int samples) {
 }
 
 void AddInstance(std::vector<GlRenderer::Impl::Batch>& batches, std::unordered_map<const MeshData*, size_t>& index,
-                 const MeshPtr& mesh, const InstanceData& inst, bool transparent, float key) {
+                 const MeshPtr& mesh, const InstanceData& inst, bool transparent, float key, bool fog = true) {
   auto it = index.find(mesh.get());
   size_t i;
   if (it == index.end() || batches[it->second].transparent != transparent) {
@@ -1101,6 +1144,8 @@ void AddInstance(std::vector<GlRenderer::Impl::Batch>& batches, std::unordered_m
   b.items.push_back(inst);
   b.keys.push_back(key);
   b.minKey = std::min(b.minKey, key);
+  b.sway = b.sway || inst.params[0] > 0;
+  b.fog = b.fog || fog;
 }
 
 // Frames a caster must keep its place before it counts as standing still,
@@ -1159,12 +1204,33 @@ void BindInstanceAttribs() {
 
 // Draws every batch: each batch's instances go up and are drawn at once.
 // `finishEach`: wait for each batch to be rasterised before the next.
-void DrawBatches(GlRenderer::Impl& s, GlRenderer::Impl::Program& prog, std::vector<GlRenderer::Impl::Batch>& batches,
-                 bool transparentPass, RenderStats& stats, bool finishEach = false) {
+// The mesh program for what a batch needs; null when it would not build.
+GlProgram* MeshVariant(GlRenderer::Impl& s, int want) {
+  if (want == kMeshAll) return &s.mesh;
+  GlProgram& p = s.meshVariants[want];
+  if (!p.id && !s.meshVariantFailed[want]) {
+    std::string defines = "#define FLAT_FACES\n";
+    if (want & kMeshPalette) defines += "#define PALETTE\n";
+    if (want & kMeshSway) defines += "#define SWAY\n";
+    if (!(want & kMeshFog)) defines += "#define NO_FOG\n";
+    s.meshVariantFailed[want] =
+        !p.Build(defines + kGlSunAndFogVS + kMeshVS, defines + kGlSunAndFogFS + kMeshFS, s.gles);
+  }
+  return p.id ? &p : nullptr;
+}
+
+// `pick`, when given, gives each batch the program it needs (and makes it current).
+void DrawBatches(
+    GlRenderer::Impl& s, GlRenderer::Impl::Program& given, std::vector<GlRenderer::Impl::Batch>& batches,
+    bool transparentPass, RenderStats& stats, bool finishEach = false,
+    const std::function<GlProgram*(const GlRenderer::Impl::Batch&, const GlRenderer::Impl::GpuMesh&)>& pick = nullptr) {
   for (auto& b : batches) {
     if (b.transparent != transparentPass || b.items.empty()) continue;
     auto* g = GetMesh(s, b.keep);
     if (!g) continue;
+    GlProgram* picked = pick ? pick(b, *g) : &given;
+    if (!picked) continue;
+    GlProgram& prog = *picked;
     gl::BindVertexArray(g->vao);
     UploadInstances(s, b.items);
     BindInstanceAttribs();
@@ -1337,6 +1403,53 @@ void FoldBackdrops(GlRenderer::Impl& s, const UiDrawList* ui, Vec2 screen, bool 
     }
   }
   s.worldDim = above;
+}
+
+// The UI's opaque panels (a plain colour, no image, fill or turn; inside
+// their rounded corners and a pixel in from their edges) go into the depth
+// buffer as nearer than the world, before the world is drawn: the world's
+// pixels under them would be shaded and then covered.
+void MaskUnderOpaqueUi(GlRenderer::Impl& s, const UiDrawList* ui, int width, int height, RenderStats& stats) {
+  s.maskVerts.clear();
+  if (!ui) return;
+  auto add = [&](float x0, float y0, float x1, float y1) {
+    if (x1 - x0 < 16 || y1 - y0 < 16) return;  // not worth a draw
+    const float v[12] = {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1};
+    s.maskVerts.insert(s.maskVerts.end(), v, v + 12);
+    stats.uiMaskedPixels += int64_t((x1 - x0) * (y1 - y0));
+  };
+  for (size_t i = 0; i < ui->quads.size(); ++i) {
+    const UiQuad& q = ui->quads[i];
+    if (q.image || q.color.a < 1.0f || q.fill != UiFill::None || q.angle != 0 || s.folded[i]) continue;
+    float x0 = q.min.x, y0 = q.min.y, x1 = q.max.x, y1 = q.max.y;
+    if (q.clipIndex >= 0) {
+      if (q.clipIndex >= int(ui->clips.size())) continue;
+      const UiClip& c = ui->clips[size_t(q.clipIndex)];
+      x0 = std::max(x0, c.min.x), y0 = std::max(y0, c.min.y), x1 = std::min(x1, c.max.x), y1 = std::min(y1, c.max.y);
+    }
+    const float r = std::max(q.cornerRadius, 0.0f) + 1;
+    add(x0 + r, y0 + 1, x1 - r, y1 - 1);
+    if (r > 1) add(x0 + 1, y0 + r, x1 - 1, y1 - r);
+  }
+  if (s.maskVerts.empty()) return;
+  gl::UseProgram(s.uiMask.id);
+  gl::Uniform2f(s.uiMask.U("uScreen"), float(width), float(height));
+  gl::BindVertexArray(s.maskVao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, s.maskVbo);
+  const size_t bytes = s.maskVerts.size() * sizeof(float);
+  if (bytes > s.maskCapacity) {
+    s.maskCapacity = std::max(bytes, s.maskCapacity * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.maskCapacity), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), s.maskVerts.data());
+  gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_ALWAYS);
+  gl::DrawArrays(GL_TRIANGLES, 0, GLsizei(s.maskVerts.size() / 2));
+  stats.drawCalls++;
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::BindVertexArray(0);
 }
 
 // Renders the casters that stand still into the shadow map.
@@ -1546,7 +1659,10 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
       // first hides the rest from the pixel shader.
       float key = (c - camPos).Length();
       if (e.y < 0.1f * std::max(e.x, e.z)) key += 1e4f;
-      AddInstance(s.batches, s.batchIndex, coarse(*mr, c, e) ? mr->coarseMesh : mr->mesh, inst, transparent, key);
+      // Whether any of it may lie past where the fog begins.
+      const bool fogged = Dot(c - camPos, camFwd) + e.Length() >= rs.fogStart;
+      AddInstance(s.batches, s.batchIndex, coarse(*mr, c, e) ? mr->coarseMesh : mr->mesh, inst, transparent, key,
+                  fogged);
       stats.meshesDrawn++;
     } else {
       stats.meshesCulled++;
@@ -1629,8 +1745,9 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   const Color clear = s.worldDim.On(rs.fogColor);
   gl::ClearColor(clear.r, clear.g, clear.b, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
   gl::Disable(GL_BLEND);
+  MaskUnderOpaqueUi(s, ui, width, height, stats);
+
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::Enable(GL_CULL_FACE);
@@ -1662,7 +1779,26 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
     gl::Uniform1f(s.mesh.U("uTime"), time);
     sun.Apply(s.mesh);
   }
-  DrawBatches(s, meshProg, s.batches, false, stats);
+  GlProgram* current = &meshProg;
+  auto pick = [&](const Impl::Batch& b, const Impl::GpuMesh& g) -> GlProgram* {
+    if (plain) return &meshProg;
+    const int want = (g.palette ? kMeshPalette : 0) | (b.sway ? kMeshSway : 0) | (b.fog ? kMeshFog : 0);
+    GlProgram* p = MeshVariant(s, want);
+    if (!p) p = &s.mesh;
+    if (p != current) {
+      gl::UseProgram(p->id);
+      current = p;
+    }
+    if (p != &s.mesh && s.meshVariantFrame[want] != s.shadedFrame) {
+      s.meshVariantFrame[want] = s.shadedFrame;
+      GlSetMat(p->U("uViewProj"), viewProj);
+      gl::Uniform1f(p->U("uTime"), time);
+      sun.Apply(*p);
+    }
+    return p;
+  };
+  DrawBatches(s, meshProg, s.batches, false, stats, false, pick);
+  gl::UseProgram(meshProg.id);
   if (terrain_) {
     GlTerrainFrame tf{viewProj, camPos, sun, plain, time, height, cam ? cam->FieldOfViewFor(aspect) : 50.0f};
     terrain_->Draw(engine, tf, stats);
@@ -1727,7 +1863,8 @@ void GlRenderer::Render(Engine& engine, int width, int height, const UiDrawList*
   // Transparent meshes, then camera-facing sprites, without depth writes.
   gl::UseProgram(meshProg.id);
   gl::Enable(GL_CULL_FACE);
-  DrawBatches(s, meshProg, s.batches, true, stats);
+  current = &meshProg;
+  DrawBatches(s, meshProg, s.batches, true, stats, false, pick);
 
   s.spriteVerts.clear();
   s.spriteBatches.clear();

@@ -218,6 +218,13 @@ float DistanceToBox(Vec3 p, Vec3 lo, Vec3 hi) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The fog's amount at the box's corner that lies deepest in it (below 0:
+// none of the box is fogged).
+float FogReaches(const float plane[4], Vec3 lo, Vec3 hi) {
+  return (plane[0] > 0 ? hi.x : lo.x) * plane[0] + (plane[1] > 0 ? hi.y : lo.y) * plane[1] +
+         (plane[2] > 0 ? hi.z : lo.z) * plane[2] + plane[3];
+}
+
 uint32_t Hash(uint32_t x) {
   x ^= x >> 16;
   x *= 0x7feb352d;
@@ -407,6 +414,9 @@ struct GlTerrain::Impl {
   // that band.
   GlProgram groundBlend;
   bool blendFailed = false;
+  // The ground nearer than the fog begins, built when first needed.
+  GlProgram groundNear;
+  bool nearFailed = false;
   // The plain reference's programs, built when first asked for.
   GlProgram plainGround, plainGrass;
   bool plainFailed = false;
@@ -503,7 +513,8 @@ void GlTerrain::Shutdown() {
     for (GLuint& b : lod)
       if (b) gl::DeleteBuffers(1, &b), b = 0;
   if (s.pullVao) gl::DeleteVertexArrays(1, &s.pullVao), s.pullVao = 0;
-  for (GlProgram* p : {&s.ground, &s.groundBlend, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass}) p->Release();
+  for (GlProgram* p : {&s.ground, &s.groundBlend, &s.groundNear, &s.grass, &s.shadow, &s.plainGround, &s.plainGrass})
+    p->Release();
 }
 
 // Chunk vertices: the (N+1)² grid, then four skirt rows (one per edge, N+1
@@ -1100,12 +1111,12 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
       // map where the base map has not begun, the base map alone (the same
       // program) where it has wholly taken over, the blend only in the band
       // between. A software rasteriser pays for a shader branch on every pixel.
-      enum Kind { kColour, kBase, kBlend };
+      enum Kind { kNear, kColour, kBase, kBlend };
       struct Drawn {
         const Impl::Chunk* chunk;
         int lod, skirts;
       };
-      std::vector<Drawn> byKind[3];
+      std::vector<Drawn> byKind[4];
       const float baseDist = c->baseTex && !plain ? t->basemapDistance : 1e9f;
       // Every chunk's grid step first: a chunk's skirts go only along the
       // edges where its neighbour takes another step (or where the terrain
@@ -1147,6 +1158,8 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
           k = kBase;
         else if (FarthestInBox(f.camPos, lo, hi) > baseDist * 0.85f)
           k = kBlend;
+        else if (!plain && FogReaches(f.sun.fogPlane, lo, hi) < 0)
+          k = kNear;  // the fog is linear in the place: nothing in the box reaches it
         byKind[k].push_back({&ch, lod, skirts});
       }
       if (!byKind[kBlend].empty() && !s.groundBlend.id && !s.blendFailed)
@@ -1157,9 +1170,17 @@ void GlTerrain::Draw(Engine& engine, const GlTerrainFrame& f, RenderStats& stats
         byKind[kColour].insert(byKind[kColour].end(), byKind[kBlend].begin(), byKind[kBlend].end());
         byKind[kBlend].clear();
       }
-      for (int k = kColour; k <= kBlend; ++k) {
+      if (!byKind[kNear].empty() && !s.groundNear.id && !s.nearFailed)
+        s.nearFailed = !s.groundNear.Build(kPixelAlbedo + "#define NO_FOG\n" + s.groundVs,
+                                           kPixelAlbedo + "#define NO_FOG\n" + kGlSunAndFogFS + kGroundFS, s.gles,
+                                           "Terrain shader");
+      if (s.nearFailed) {
+        byKind[kColour].insert(byKind[kColour].begin(), byKind[kNear].begin(), byKind[kNear].end());
+        byKind[kNear].clear();
+      }
+      for (int k = kNear; k <= kBlend; ++k) {
         if (byKind[k].empty()) continue;
-        GlProgram& p = plain ? s.plainGround : k == kBlend ? s.groundBlend : s.ground;
+        GlProgram& p = plain ? s.plainGround : k == kBlend ? s.groundBlend : k == kNear ? s.groundNear : s.ground;
         gl::UseProgram(p.id);
         GlSetMat(p.U("uViewProj"), f.viewProj);
         f.sun.Apply(p);
