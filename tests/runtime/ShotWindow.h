@@ -27,6 +27,14 @@ inline std::string ShotsDir() {
 
 class ShotWindow {
  public:
+  // The renderer hands back the mesh arrays it let go while the context
+  // still lives: the shared meshes outlive this window, and the next test's
+  // renderer could not draw them otherwise (the player and the pads went
+  // missing from every picture after a process's first).
+  ~ShotWindow() {
+    if (rendering_) renderer_.Shutdown();
+  }
+
   // Opens the window and the renderer; before the engine, as the game does.
   void Open(int width, int height) {
     hb::WindowConfig wc;
@@ -36,6 +44,7 @@ class ShotWindow {
     wc.vsync = false;
     ASSERT_TRUE(window_.Open(wc));
     ASSERT_TRUE(renderer_.Init(window_.gles()));
+    rendering_ = true;
   }
 
   // Once the scene is loaded: the input's screen size, the UI's sprites and
@@ -69,6 +78,7 @@ class ShotWindow {
   hb::GlRenderer renderer_;
   hb::Engine* engine_ = nullptr;
   int w_ = 0, h_ = 0;
+  bool rendering_ = false;
 };
 
 }  // namespace shots_test
